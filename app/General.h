@@ -1,0 +1,59 @@
+#pragma once
+
+#include "game/Jeu.h"
+#include "game/Tstade.h"
+
+#include <QWidget>
+
+class TGlimaud;
+class Tmonimage;
+
+// The main window: the play area, the seven buttons, and the handlers that drive the game.
+class TCadreGeneral : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kLargeurClient = 331;
+    static constexpr int kHauteurClient = 291;
+
+    explicit TCadreGeneral(QWidget *parent = nullptr);
+    ~TCadreGeneral() override;
+
+    EtatJeu &etat() { return m_etat; }
+    Canevas &canevas() { return m_canevas; }
+    Jeu &jeu() { return m_jeu; }
+
+    // Handlers of the buttons and of typed characters.
+    void AproposdeMorbalin();
+    void QuitterMorbalin();
+    void AfficheAide();
+    void AproposPlumerac();
+    void param();
+    void Play(char &touche);
+    void Jeu_Suivant();
+    void Reponse();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void creeBoutons();
+    void FormCreate();
+    void Init();
+    // Runs a handler; an error it raises ends it and is shown in the error box.
+    template <typename F> void protege(F &&handler);
+    void signaleErreur(const QString &message);
+
+    EtatJeu m_etat;
+    Canevas m_canevas;
+    Jeu m_jeu;
+
+    TGlimaud *GlimaudLogo = nullptr;
+    TGlimaud *GlimaudAide = nullptr;
+    TGlimaud *GlimaudQuitter = nullptr;
+    TGlimaud *GlimaudOutils = nullptr;
+    TGlimaud *GlimaudPlumerac = nullptr;
+    TGlimaud *GlimaudOK = nullptr;
+    TGlimaud *GlimaudAnnul = nullptr;
+    Tmonimage *ImageJeu = nullptr;
+};

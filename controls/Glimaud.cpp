@@ -1,0 +1,122 @@
+#include "controls/Glimaud.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolTip>
+
+TGlimaud::TGlimaud(QWidget *owner) : QWidget(owner)
+{
+    // Never a tab stop and never the focus: typed keys must reach the window.
+    setFocusPolicy(Qt::NoFocus);
+    // The pointer is followed with no button held too, as the look depends on where it is.
+    setMouseTracking(true);
+    // Where the picture does not cover the button, the parent window's colour shows.
+    setAutoFillBackground(true);
+}
+
+void TGlimaud::setBitmapUp(const QImage &picture)
+{
+    update();
+    m_bitmapUp = picture.copy();
+}
+
+void TGlimaud::setBitmapDown(const QImage &picture)
+{
+    update();
+    m_bitmapDown = picture.copy();
+}
+
+bool TGlimaud::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *aide = static_cast<QHelpEvent *>(e);
+        if (m_showHint && !m_hint.isEmpty())
+            QToolTip::showText(aide->globalPos(), m_hint, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TGlimaud::paintEvent(QPaintEvent *)
+{
+    const QImage &picture = (m_pressed && m_pointerInside) ? m_bitmapDown : m_bitmapUp;
+    if (picture.isNull())
+        return;
+    QPainter p(this);
+    // Pixel art: never smoothed, even when the screen scales the window.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QPoint(0, 0), picture);
+}
+
+bool TGlimaud::contient(QPoint p) const
+{
+    return p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < height();
+}
+
+void TGlimaud::appuie(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    emit OnMouseDown(e->button(), e->modifiers(), p.x(), p.y());
+    if (!m_pressed) {
+        m_pressed = true;
+        update();
+    }
+}
+
+void TGlimaud::relache(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    emit OnMouseUp(e->button(), e->modifiers(), p.x(), p.y());
+    if (m_pressed) {
+        m_pressed = false;
+        update();
+    }
+}
+
+void TGlimaud::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_clicPossible = true;
+    appuie(e);
+}
+
+void TGlimaud::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // The second press of a double click is a double click, not the start of a click.
+    if (e->button() == Qt::LeftButton) {
+        m_clicPossible = false;
+        emit OnDblClick();
+    }
+    appuie(e);
+}
+
+void TGlimaud::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    emit OnMouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
+    const bool dedans = contient(p);
+    if (dedans != m_pointerInside) {
+        m_pointerInside = dedans;
+        update();
+    }
+}
+
+void TGlimaud::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && m_clicPossible) {
+        m_clicPossible = false;
+        if (contient(e->position().toPoint())) {
+            // The click runs while the button still looks pressed; a handler may open a
+            // modal dialog, or end the window that owns the button.
+            QPointer<TGlimaud> vivant(this);
+            emit OnClick();
+            if (!vivant)
+                return;
+        }
+    }
+    relache(e);
+}

@@ -1,0 +1,51 @@
+#include "game/Cp1252.h"
+
+#include <QList>
+
+#include <array>
+
+namespace {
+
+// 0x80..0x9F, the only range where Windows-1252 differs from Latin-1.
+constexpr std::array<char16_t, 32> kHaut = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+int octetCp1252(char32_t c)
+{
+    for (int i = 0; i < int(kHaut.size()); ++i) {
+        if (kHaut[i] == c)
+            return 0x80 + i;
+    }
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    return -1;
+}
+
+QByteArray versCp1252(QStringView texte)
+{
+    QByteArray octets;
+    octets.reserve(texte.size());
+    for (char32_t c : texte.toUcs4()) {
+        const int o = octetCp1252(c);
+        if (o >= 0)
+            octets.append(char(o));
+    }
+    return octets;
+}
+
+QString depuisCp1252(QByteArrayView octets)
+{
+    QString texte;
+    texte.reserve(octets.size());
+    for (char o : octets) {
+        const auto u = static_cast<unsigned char>(o);
+        texte.append(u >= 0x80 && u < 0xA0 ? QChar(kHaut[u - 0x80]) : QChar(u));
+    }
+    return texte;
+}

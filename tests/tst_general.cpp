@@ -1,0 +1,227 @@
+#include "app/Clavier.h"
+#include "app/General.h"
+#include "app/StyleVistalou.h"
+#include "controls/Glimaud.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QColor kBleu(0, 0, 255);
+const QColor kAqua(0, 255, 255);
+
+TGlimaud *bouton(TCadreGeneral &w, const char *nom)
+{
+    auto *b = w.findChild<TGlimaud *>(QLatin1String(nom));
+    if (!b)
+        qFatal("no button %s", nom);
+    return b;
+}
+
+} // namespace
+
+class TestGeneral : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowIsFixedWithMinimiseAndClose();
+    void layoutTable_data();
+    void layoutTable();
+    void buttonsLieAbovePlayArea();
+    void hintsWaitThreeSeconds();
+    void playAreaIsAquaWithBlueFrame();
+    void startStateHasTheDefaults();
+    void clickOnPlayAreaDoesNothing();
+    void typedKeysBecomeWindows1252Bytes_data();
+    void typedKeysBecomeWindows1252Bytes();
+    void quitButtonEndsTheEventLoop();
+};
+
+void TestGeneral::windowIsFixedWithMinimiseAndClose()
+{
+    TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vistalou ?"));
+    QCOMPARE(w.size(), QSize(331, 291));
+    QCOMPARE(w.minimumSize(), QSize(331, 291));
+    QCOMPARE(w.maximumSize(), QSize(331, 291));
+    QCOMPARE(w.pos(), QPoint(301, 130));
+    const Qt::WindowFlags f = w.windowFlags();
+    QVERIFY(f.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(f.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(f.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!f.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.palette().color(QPalette::Window), kBleu);
+}
+
+void TestGeneral::layoutTable_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("GlimaudAnnul") << "GlimaudAnnul" << QRect(2, 217, 36, 36) << "Réponse";
+    QTest::newRow("GlimaudOK") << "GlimaudOK" << QRect(293, 217, 36, 36) << "Suite";
+    QTest::newRow("GlimaudLogo") << "GlimaudLogo" << QRect(0, 255, 98, 36)
+                                 << "A propos de Vistalou ?";
+    QTest::newRow("GlimaudQuitter") << "GlimaudQuitter" << QRect(98, 255, 36, 36) << "Quitter";
+    QTest::newRow("GlimaudOutils") << "GlimaudOutils" << QRect(134, 255, 63, 36)
+                                   << "Les paramètres";
+    QTest::newRow("GlimaudAide") << "GlimaudAide" << QRect(197, 255, 36, 36) << "L'aide";
+    QTest::newRow("GlimaudPlumerac") << "GlimaudPlumerac" << QRect(233, 255, 98, 36)
+                                     << "A propos de Plumerac";
+}
+
+// Each button at its place and size, with its hint turned on, its two pictures of its own
+// size, and no focus.
+void TestGeneral::layoutTable()
+{
+    QFETCH(QString, nom);
+    QFETCH(QRect, place);
+    QFETCH(QString, hint);
+    TCadreGeneral w;
+    TGlimaud *b = bouton(w, qPrintable(nom));
+    QCOMPARE(b->geometry(), place);
+    QCOMPARE(b->Hint(), hint);
+    QVERIFY(b->ShowHint());
+    QCOMPARE(b->BitmapUp().size(), place.size());
+    QCOMPARE(b->BitmapDown().size(), place.size());
+    QVERIFY(b->BitmapUp() != b->BitmapDown());
+    QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+}
+
+// The answer and next buttons cover the play area's lower corners; the bottom strip fills the
+// width exactly.
+void TestGeneral::buttonsLieAbovePlayArea()
+{
+    TCadreGeneral w;
+    QCOMPARE(w.childAt(300, 230), bouton(w, "GlimaudOK"));
+    QCOMPARE(w.childAt(10, 230), bouton(w, "GlimaudAnnul"));
+    auto *image = w.findChild<QWidget *>(QStringLiteral("ImageJeu"));
+    QVERIFY(image);
+    QCOMPARE(image->geometry(), QRect(0, 0, 331, 255));
+    QCOMPARE(w.childAt(150, 100), image);
+    for (int x = 0; x < 331; ++x)
+        QVERIFY(qobject_cast<TGlimaud *>(w.childAt(x, 270)));
+}
+
+void TestGeneral::hintsWaitThreeSeconds()
+{
+    TCadreGeneral w;
+    TGlimaud *b = bouton(w, "GlimaudOK");
+    QVERIFY(qobject_cast<const StyleVistalou *>(b->style()));
+    QCOMPARE(b->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, b), 3000);
+    // A second window does not stack a second style.
+    TCadreGeneral w2;
+    QCOMPARE(QApplication::style(), b->style());
+}
+
+void TestGeneral::playAreaIsAquaWithBlueFrame()
+{
+    TCadreGeneral w;
+    const Canevas &c = w.canevas();
+    QCOMPARE(c.image.size(), QSize(331, 255));
+    QCOMPARE(c.stylo, kBleu);
+    QCOMPARE(c.pinceau, kAqua);
+    QCOMPARE(c.couleurPolice, kBleu);
+    QVERIFY(QFontMetrics(c.police).height() <= 10);
+    for (int y = 0; y < 255; ++y) {
+        for (int x = 0; x < 331; ++x) {
+            const bool cadre = x == 0 || y == 0 || x == 330 || y == 254;
+            if (c.image.pixelColor(x, y) != (cadre ? kBleu : kAqua))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+    // What is on screen is the picture.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage vue = w.grab(QRect(0, 0, 331, 217)).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(vue, c.image.copy(0, 0, 331, 217));
+}
+
+void TestGeneral::startStateHasTheDefaults()
+{
+    TCadreGeneral w;
+    const EtatJeu &e = w.etat();
+    QCOMPARE(e.NumMot, 100);
+    QCOMPARE(e.NumMotPrecedent, 100);
+    QCOMPARE(e.Caracteres, uint8_t(1));
+    QCOMPARE(e.TypeExercice, uint8_t(1));
+    QCOMPARE(e.TailleMini, uint8_t(1));
+    QCOMPARE(e.TailleMaxi, uint8_t(21));
+    QVERIFY(e.Accents && e.Traits && !e.ResultatAffiche);
+    QCOMPARE(e.NbErreurs + e.NbOublis + e.NbAides + e.Serie, 0);
+}
+
+// Presses of every mouse button on the play area change neither the state nor the picture.
+void TestGeneral::clickOnPlayAreaDoesNothing()
+{
+    TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *image = w.findChild<QWidget *>(QStringLiteral("ImageJeu"));
+    const EtatJeu avant = w.etat();
+    const QImage imageAvant = w.canevas().image.copy();
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(image, b, {}, QPoint(150, 100));
+        QTest::mouseDClick(image, b, {}, QPoint(150, 100));
+    }
+    QVERIFY(w.etat() == avant);
+    QCOMPARE(w.canevas().image, imageAvant);
+}
+
+void TestGeneral::typedKeysBecomeWindows1252Bytes_data()
+{
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QByteArray>("octets");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "\x1b" << QByteArray("\x1b");
+    QTest::newRow("Escape without text") << int(Qt::Key_Escape) << "" << QByteArray("\x1b");
+    QTest::newRow("Return") << int(Qt::Key_Return) << "\r" << QByteArray("\r");
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "" << QByteArray("\r");
+    QTest::newRow("letter") << int(Qt::Key_B) << "b" << QByteArray("b");
+    QTest::newRow("capital") << int(Qt::Key_B) << "B" << QByteArray("B");
+    QTest::newRow("space") << int(Qt::Key_Space) << " " << QByteArray(" ");
+    QTest::newRow("e acute") << int(Qt::Key_Eacute) << "é" << QByteArray("\xe9");
+    QTest::newRow("c cedilla") << int(Qt::Key_Ccedilla) << "ç" << QByteArray("\xe7");
+    QTest::newRow("oe ligature") << 0 << "œ" << QByteArray("\x9c");
+    QTest::newRow("euro") << 0 << "€" << QByteArray("\x80");
+    QTest::newRow("at sign") << int(Qt::Key_At) << "@" << QByteArray("@");
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << "\x01" << QByteArray("\x01");
+    QTest::newRow("no Windows-1252 code") << 0 << "ā" << QByteArray();
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << "" << QByteArray();
+    QTest::newRow("arrow") << int(Qt::Key_Left) << "" << QByteArray();
+}
+
+void TestGeneral::typedKeysBecomeWindows1252Bytes()
+{
+    QFETCH(int, touche);
+    QFETCH(QString, texte);
+    QFETCH(QByteArray, octets);
+    const QKeyEvent e(QEvent::KeyPress, touche, Qt::NoModifier, texte);
+    QCOMPARE(octetsTapes(e), octets);
+}
+
+// The Quit button ends the application's event loop.
+void TestGeneral::quitButtonEndsTheEventLoop()
+{
+    TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TGlimaud *quitter = bouton(w, "GlimaudQuitter");
+    QEventLoop boucle;
+    bool fini = false;
+    QTimer::singleShot(0, quitter, [&] {
+        QTest::mouseClick(quitter, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    QTimer::singleShot(5000, &boucle, [&] { boucle.exit(1); });
+    fini = boucle.exec() == 0;
+    QVERIFY(fini);
+}
+
+QTEST_MAIN(TestGeneral)
+#include "tst_general.moc"
