@@ -2,12 +2,16 @@
 #include "app/General.h"
 #include "app/StyleVistalou.h"
 #include "controls/Glimaud.h"
+#include "Fixtures.h"
+#include "FixturesFenetre.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +32,8 @@ class TestGeneral : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void windowIsFixedWithMinimiseAndClose();
     void layoutTable_data();
     void layoutTable();
@@ -38,8 +44,25 @@ private slots:
     void clickOnPlayAreaDoesNothing();
     void typedKeysBecomeWindows1252Bytes_data();
     void typedKeysBecomeWindows1252Bytes();
+    void startUpErrorIsShownAndTheGameGoesOn();
+    // Last: once the application is told to end, no later event loop of this run would run.
     void quitButtonEndsTheEventLoop();
+
+private:
+    std::unique_ptr<DossierJeu> m_dossier;
 };
+
+// Each test starts in a fresh folder holding the picture of the first word.
+void TestGeneral::init()
+{
+    m_dossier = std::make_unique<DossierJeu>();
+    m_dossier->ajouteImage(QStringLiteral("CANARD"));
+}
+
+void TestGeneral::cleanup()
+{
+    m_dossier.reset();
+}
 
 void TestGeneral::windowIsFixedWithMinimiseAndClose()
 {
@@ -120,6 +143,8 @@ void TestGeneral::hintsWaitThreeSeconds()
     QCOMPARE(QApplication::style(), b->style());
 }
 
+// The play area is aqua in a one-pixel blue frame, with the first word's picture drawn
+// unscaled at (134, 50); the window shows that picture.
 void TestGeneral::playAreaIsAquaWithBlueFrame()
 {
     TCadreGeneral w;
@@ -129,14 +154,20 @@ void TestGeneral::playAreaIsAquaWithBlueFrame()
     QCOMPARE(c.pinceau, kAqua);
     QCOMPARE(c.couleurPolice, kBleu);
     QVERIFY(QFontMetrics(c.police).height() <= 10);
+    const QRect image(134, 50, 64, 64);
+    const QRect ligne(10, 150, 312, 29);
     for (int y = 0; y < 255; ++y) {
         for (int x = 0; x < 331; ++x) {
             const bool cadre = x == 0 || y == 0 || x == 330 || y == 254;
-            if (c.image.pixelColor(x, y) != (cadre ? kBleu : kAqua))
+            QColor attendu = cadre ? kBleu : kAqua;
+            if (image.contains(x, y))
+                attendu = QColor(200, 120, 40);
+            else if (ligne.contains(x, y))
+                continue;
+            if (c.image.pixelColor(x, y) != attendu)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
         }
     }
-    // What is on screen is the picture.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QImage vue = w.grab(QRect(0, 0, 331, 217)).toImage().convertToFormat(QImage::Format_RGB32);
@@ -221,6 +252,31 @@ void TestGeneral::quitButtonEndsTheEventLoop()
     QTimer::singleShot(5000, &boucle, [&] { boucle.exit(1); });
     fini = boucle.exec() == 0;
     QVERIFY(fini);
+}
+
+// A picture that cannot be opened at start-up is reported in the error box with its path; the
+// window opens all the same, holds the word, and draws no name for it.
+void TestGeneral::startUpErrorIsShownAndTheGameGoesOn()
+{
+    QFile::remove(QStringLiteral("images/CANARD.bmp"));
+    RepondeurBoites boites;
+    TCadreGeneral w;
+    QCOMPARE(boites.textes, QStringList{QStringLiteral("Ne peut ouvrir le fichier ./images/CANARD.bmp")});
+    QCOMPARE(boites.titres, QStringList{QStringLiteral("Vistalou ?")});
+    QCOMPARE(boites.icones.value(0), QMessageBox::Critical);
+    QCOMPARE(w.etat().Nom, QByteArray("canard"));
+    QCOMPARE(w.etat().CodeImage, QByteArray("CANARD"));
+    // The picture and the letter row are left as they were: the plain play area.
+    QCOMPARE(w.canevas().image.pixelColor(166, 160), QColor(0, 255, 255));
+
+    // The next handler runs normally: a key redraws nothing without a name laid out, but an
+    // error raised later is reported again.
+    m_dossier->ajouteImage(QStringLiteral("CANARD"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_Return);
+    QTRY_COMPARE(boites.textes.size(), 2);
+    QVERIFY(boites.textes[1].startsWith(QStringLiteral("Ne peut ouvrir le fichier ./images/")));
 }
 
 QTEST_MAIN(TestGeneral)

@@ -1,0 +1,388 @@
+#include "game/LecteurBmp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+// What is read, and how the doubtful cases are settled:
+// - headers of 12 (OS/2 core, 3-byte palette entries), 40, 52, 56, 108 and 124 bytes; any other
+//   size is Format. The file header's size field is not used: writers often get it wrong.
+// - 1, 4, 8, 24 bits per pixel, and 16 and 32 with fixed or BI_BITFIELDS masks (in the header,
+//   or in the 12 or 16 bytes after a 40-byte one); RLE8 with 8 bits and RLE4 with 4 bits, only
+//   bottom-up. Every other depth or compression is Format.
+// - Width 1..32767 and height 1..32767 (a negative height is top-down); anything else is Format.
+// - The palette holds biClrUsed entries (2^bpp when 0), at most 2^bpp, and no more than fit
+//   before bfOffBits; an indexed picture left without any colour is Format. A pixel whose
+//   index lies beyond the palette is black.
+// - bfOffBits 0 means "right after the palette"; an offset inside the headers is Format, one
+//   past the end of the file is Lecture.
+// - A file that ends inside a header, the palette or the rows the header announces is
+//   Lecture; for RLE, the data is biSizeImage bytes (the rest of the file when 0). An RLE
+//   stream that stops without its end-of-bitmap code leaves the rest in colour 0, as do the
+//   pixels that delta and end-of-line codes skip.
+// - Dimensions are checked against the data first (so a big header in a small file is
+//   Lecture); then the picture may hold at most kPixelsMax pixels (Format).
+
+namespace {
+
+constexpr qint64 kCoteMax = 32767;
+// Every 24-bit file under the file size limit fits; only giant 1-bit pictures do not.
+constexpr qint64 kPixelsMax = qint64(1) << 25;
+// RLE codes can skip any number of pixels in 2 bytes, so the header alone would let a few
+// bytes claim a giant picture. Real pictures stay far below 256 pixels per byte of data
+// (a full run is 255 pixels in 2 bytes); every picture up to a megapixel is accepted whatever
+// its data, which keeps the memory a small multiple of the file.
+constexpr qint64 kPixelsRleMin = qint64(1) << 20;
+constexpr qint64 kPixelsParOctetRle = 256;
+
+enum : uint32_t {
+    kBiRgb = 0,
+    kBiRle8 = 1,
+    kBiRle4 = 2,
+    kBiBitfields = 3,
+    kBiAlphaBitfields = 6,
+};
+
+constexpr qint64 kTailleEnteteFichier = 14;
+constexpr uint32_t kTailleEnteteCore = 12;
+constexpr uint32_t kTailleEnteteInfo = 40;
+
+uint16_t lit16(const uchar *p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+
+uint32_t lit32(const uchar *p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+ImageLue echec(ErreurImage e)
+{
+    return {QImage(), e};
+}
+
+// One colour channel of a 16- or 32-bit pixel, brought to 8 bits: a narrower field repeats its
+// bits (5-bit 31 is 255, full white), a wider one keeps its top 8.
+class Canal {
+public:
+    explicit Canal(uint32_t masque)
+        : m_masque(masque)
+        , m_decalage(masque ? std::countr_zero(masque) : 0)
+        , m_bits(std::bit_width(masque >> m_decalage))
+    {
+    }
+    uint32_t operator()(uint32_t pixel) const
+    {
+        const uint32_t v = (pixel & m_masque) >> m_decalage;
+        if (m_bits == 0)
+            return 0;
+        if (m_bits >= 8)
+            return v >> (m_bits - 8);
+        uint32_t r = 0;
+        for (int pos = 8 - m_bits; pos > -m_bits; pos -= m_bits)
+            r |= pos >= 0 ? v << pos : v >> -pos;
+        return r & 0xFF;
+    }
+
+private:
+    uint32_t m_masque;
+    int m_decalage;
+    int m_bits;
+};
+
+struct Masques {
+    Canal rouge, vert, bleu;
+    QRgb operator()(uint32_t pixel) const { return qRgb(rouge(pixel), vert(pixel), bleu(pixel)); }
+};
+
+using Palette = std::array<QRgb, 256>;
+
+void decodeLignes(QImage &image, const uchar *donnees, qint64 pas, bool hautEnBas, int bpp,
+                  const Palette &palette, const Masques &masques)
+{
+    const int largeur = image.width();
+    const int hauteur = image.height();
+    for (int r = 0; r < hauteur; ++r) {
+        const uchar *src = donnees + r * pas;
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(hautEnBas ? r : hauteur - 1 - r));
+        switch (bpp) {
+        case 1:
+        case 4: {
+            const int parOctet = 8 / bpp;
+            const unsigned masque = (1u << bpp) - 1;
+            for (int x = 0; x < largeur; ++x) {
+                const int rang = parOctet - 1 - x % parOctet;
+                dst[x] = palette[(src[x / parOctet] >> (rang * bpp)) & masque];
+            }
+            break;
+        }
+        case 8:
+            for (int x = 0; x < largeur; ++x)
+                dst[x] = palette[src[x]];
+            break;
+        case 16:
+            for (int x = 0; x < largeur; ++x)
+                dst[x] = masques(lit16(src + 2 * x));
+            break;
+        case 24:
+            for (int x = 0; x < largeur; ++x, src += 3)
+                dst[x] = qRgb(src[2], src[1], src[0]);
+            break;
+        case 32:
+            for (int x = 0; x < largeur; ++x)
+                dst[x] = masques(lit32(src + 4 * x));
+            break;
+        }
+    }
+}
+
+// Every code moves the read position on by at least 2 bytes, so the loop ends by itself; any
+// pixel outside the picture is dropped.
+void decodeRle(QImage &image, const uchar *donnees, qint64 taille, bool rle4, const Palette &palette)
+{
+    const qint64 largeur = image.width();
+    const qint64 hauteur = image.height();
+    image.fill(palette[0]);
+    uchar *pixels = image.bits();
+    const qint64 pasImage = image.bytesPerLine();
+    qint64 x = 0;
+    qint64 y = 0;  // counted from the bottom row
+    auto pose = [&](qint64 px, unsigned index) {
+        reinterpret_cast<QRgb *>(pixels + (hauteur - 1 - y) * pasImage)[px] = palette[index];
+    };
+    qint64 pos = 0;
+    while (taille - pos >= 2 && y < hauteur) {
+        const unsigned n = donnees[pos];
+        const unsigned v = donnees[pos + 1];
+        pos += 2;
+        if (n > 0) {
+            const qint64 fin = std::min<qint64>(x + n, largeur);
+            for (qint64 px = x; px < fin; ++px)
+                pose(px, rle4 ? ((px - x) % 2 == 0 ? v >> 4 : v & 0x0F) : v);
+            x += n;
+        } else if (v == 0) {
+            x = 0;
+            ++y;
+        } else if (v == 1) {
+            break;
+        } else if (v == 2) {
+            if (taille - pos < 2)
+                break;
+            x += donnees[pos];
+            y += donnees[pos + 1];
+            pos += 2;
+        } else {
+            // An absolute run of v pixels, padded to a whole number of 16-bit words.
+            const qint64 octets = rle4 ? (v + 1) / 2 : v;
+            const qint64 presents = std::min(octets, taille - pos);
+            const qint64 nombre = std::min<qint64>(v, rle4 ? 2 * presents : presents);
+            const qint64 fin = std::min(x + nombre, largeur);
+            for (qint64 px = x; px < fin; ++px) {
+                const qint64 i = px - x;
+                const unsigned o = donnees[pos + (rle4 ? i / 2 : i)];
+                pose(px, rle4 ? (i % 2 == 0 ? o >> 4 : o & 0x0F) : o);
+            }
+            x += v;
+            pos += (octets + 1) & ~qint64(1);
+        }
+    }
+}
+
+} // namespace
+
+ImageLue decodeBmp(QByteArrayView octets)
+{
+    const auto *d = reinterpret_cast<const uchar *>(octets.data());
+    const qint64 taille = octets.size();
+
+    if ((taille >= 1 && d[0] != 'B') || (taille >= 2 && d[1] != 'M'))
+        return echec(ErreurImage::Format);
+    if (taille < kTailleEnteteFichier + 4)
+        return echec(ErreurImage::Lecture);
+    const uint32_t offBits = lit32(d + 10);
+    const uint32_t tailleEntete = lit32(d + 14);
+    switch (tailleEntete) {
+    case kTailleEnteteCore:
+    case kTailleEnteteInfo:
+    case 52:
+    case 56:
+    case 108:
+    case 124:
+        break;
+    default:
+        return echec(ErreurImage::Format);
+    }
+    if (taille < kTailleEnteteFichier + tailleEntete)
+        return echec(ErreurImage::Lecture);
+
+    const uchar *e = d + kTailleEnteteFichier;
+    const bool core = tailleEntete == kTailleEnteteCore;
+    qint64 largeur, hauteurLue;
+    int bpp;
+    uint32_t compression = kBiRgb, tailleImage = 0, couleursUtilisees = 0;
+    if (core) {
+        largeur = lit16(e + 4);
+        hauteurLue = lit16(e + 6);
+        bpp = lit16(e + 10);
+    } else {
+        largeur = int32_t(lit32(e + 4));
+        hauteurLue = int32_t(lit32(e + 8));
+        bpp = lit16(e + 14);
+        compression = lit32(e + 16);
+        tailleImage = lit32(e + 20);
+        couleursUtilisees = lit32(e + 32);
+    }
+    const bool hautEnBas = hauteurLue < 0;
+    const qint64 hauteur = hautEnBas ? -hauteurLue : hauteurLue;
+    if (largeur <= 0 || largeur > kCoteMax || hauteur == 0 || hauteur > kCoteMax)
+        return echec(ErreurImage::Format);
+
+    bool valide = false;
+    switch (compression) {
+    case kBiRgb:
+        valide = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || (!core && (bpp == 16 || bpp == 32));
+        break;
+    case kBiRle8:
+        valide = bpp == 8 && !hautEnBas;
+        break;
+    case kBiRle4:
+        valide = bpp == 4 && !hautEnBas;
+        break;
+    case kBiBitfields:
+    case kBiAlphaBitfields:
+        valide = bpp == 16 || bpp == 32;
+        break;
+    }
+    if (!valide)
+        return echec(ErreurImage::Format);
+    const bool rle = compression == kBiRle8 || compression == kBiRle4;
+
+    // The masks of BI_BITFIELDS: inside the larger headers, after a 40-byte one.
+    qint64 debutPalette = kTailleEnteteFichier + tailleEntete;
+    uint32_t masqueRouge = bpp == 16 ? 0x7C00 : 0xFF0000;
+    uint32_t masqueVert = bpp == 16 ? 0x03E0 : 0x00FF00;
+    uint32_t masqueBleu = bpp == 16 ? 0x001F : 0x0000FF;
+    if (compression == kBiBitfields || compression == kBiAlphaBitfields) {
+        const uchar *m = e + kTailleEnteteInfo;
+        if (tailleEntete == kTailleEnteteInfo) {
+            debutPalette += compression == kBiBitfields ? 12 : 16;
+            if (taille < debutPalette)
+                return echec(ErreurImage::Lecture);
+        }
+        masqueRouge = lit32(m);
+        masqueVert = lit32(m + 4);
+        masqueBleu = lit32(m + 8);
+    }
+
+    const qint64 tailleCouleur = core ? 3 : 4;
+    qint64 couleursDeclarees = couleursUtilisees;
+    qint64 couleursLues = 0;
+    if (bpp <= 8) {
+        const qint64 maximum = qint64(1) << bpp;
+        if (couleursDeclarees == 0)
+            couleursDeclarees = maximum;
+        couleursLues = std::min(couleursDeclarees, maximum);
+    }
+    qint64 debutDonnees = debutPalette + couleursDeclarees * tailleCouleur;
+    if (offBits != 0) {
+        if (offBits < debutPalette)
+            return echec(ErreurImage::Format);
+        couleursLues = std::min(couleursLues, (offBits - debutPalette) / tailleCouleur);
+        debutDonnees = offBits;
+    }
+    if (bpp <= 8 && couleursLues == 0)
+        return echec(ErreurImage::Format);
+    if (debutPalette + couleursLues * tailleCouleur > taille)
+        return echec(ErreurImage::Lecture);
+    Palette palette;
+    palette.fill(qRgb(0, 0, 0));
+    for (qint64 i = 0; i < couleursLues; ++i) {
+        const uchar *c = d + debutPalette + i * tailleCouleur;
+        palette[i] = qRgb(c[2], c[1], c[0]);
+    }
+
+    if (debutDonnees > taille)
+        return echec(ErreurImage::Lecture);
+    const qint64 disponible = taille - debutDonnees;
+    const qint64 pixels = largeur * hauteur;
+    qint64 tailleDonnees;
+    if (rle) {
+        if (tailleImage > disponible)
+            return echec(ErreurImage::Lecture);
+        tailleDonnees = tailleImage ? tailleImage : disponible;
+        const qint64 permis = std::max(kPixelsRleMin, kPixelsParOctetRle * tailleDonnees);
+        if (pixels > std::min(kPixelsMax, permis))
+            return echec(ErreurImage::Format);
+    } else {
+        const qint64 pas = (largeur * bpp + 31) / 32 * 4;
+        tailleDonnees = pas * hauteur;
+        if (tailleDonnees > disponible)
+            return echec(ErreurImage::Lecture);
+        if (pixels > kPixelsMax)
+            return echec(ErreurImage::Format);
+    }
+
+    QImage image(int(largeur), int(hauteur), QImage::Format_RGB32);
+    if (image.isNull())
+        return echec(ErreurImage::Format);
+    const uchar *donnees = d + debutDonnees;
+    if (rle) {
+        decodeRle(image, donnees, tailleDonnees, compression == kBiRle4, palette);
+    } else {
+        const Masques masques{Canal(masqueRouge), Canal(masqueVert), Canal(masqueBleu)};
+        decodeLignes(image, donnees, (largeur * bpp + 31) / 32 * 4, hautEnBas, bpp, palette, masques);
+    }
+    return {image, ErreurImage::Aucune};
+}
+
+ImageLue chargeBmp(const QString &chemin)
+{
+    // Only a regular file: a directory cannot be read, and opening a pipe could block.
+    const QFileInfo info(chemin);
+    if (!info.isFile())
+        return echec(ErreurImage::Ouverture);
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return echec(ErreurImage::Ouverture);
+    const qint64 taille = fichier.size();
+    if (taille > kTailleFichierBmpMax)
+        return echec(ErreurImage::Format);
+    const QByteArray octets = fichier.read(taille);
+    if (fichier.error() != QFileDevice::NoError)
+        return echec(ErreurImage::Lecture);
+    return decodeBmp(octets);
+}
+
+QString messageErreur(ErreurImage e, const QString &chemin)
+{
+    switch (e) {
+    case ErreurImage::Aucune:
+        break;
+    case ErreurImage::Ouverture:
+        return QStringLiteral("Ne peut ouvrir le fichier ") + chemin;
+    case ErreurImage::Format:
+        return QStringLiteral("Image bitmap incorrecte");
+    case ErreurImage::Lecture:
+        return QStringLiteral("Erreur de lecture du flux");
+    }
+    return QString();
+}
+
+QString trouveFichier(const QString &dossier, const QString &nom)
+{
+    const QString exact = dossier + QLatin1Char('/') + nom;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList fichiers = QDir(dossier).entryList(QDir::Files, QDir::Name);
+    for (const QString &fichier : fichiers) {
+        if (fichier.compare(nom, Qt::CaseInsensitive) == 0)
+            return dossier + QLatin1Char('/') + fichier;
+    }
+    return exact;
+}
