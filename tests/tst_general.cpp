@@ -1,6 +1,7 @@
 #include "app/Clavier.h"
 #include "app/General.h"
 #include "app/StyleVistalou.h"
+#include "game/Cp1252.h"
 #include "controls/Glimaud.h"
 #include "Fixtures.h"
 #include "FixturesFenetre.h"
@@ -44,6 +45,7 @@ private slots:
     void clickOnPlayAreaDoesNothing();
     void typedKeysBecomeWindows1252Bytes_data();
     void typedKeysBecomeWindows1252Bytes();
+    void typedKeysReachPlay();
     void startUpErrorIsShownAndTheGameGoesOn();
     // Last: once the application is told to end, no later event loop of this run would run.
     void quitButtonEndsTheEventLoop();
@@ -235,6 +237,39 @@ void TestGeneral::typedKeysBecomeWindows1252Bytes()
     QFETCH(QByteArray, octets);
     const QKeyEvent e(QEvent::KeyPress, touche, Qt::NoModifier, texte);
     QCOMPARE(octetsTapes(e), octets);
+}
+
+// Keys typed on the window reach the game as Windows-1252 bytes: "é" shows the é, Escape gives
+// a letter away, a capital is lowered, Enter assesses the word; a click on a button first
+// takes no focus from the window.
+void TestGeneral::typedKeysReachPlay()
+{
+    m_dossier->ajouteImage(QStringLiteral("ELEPHANT"));
+    TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    EtatJeu &e = w.etat();
+    e.TypeExercice = 5;
+    e.NumMot = 208;
+    w.jeu().MiseAJourImage();
+    w.jeu().MiseAJourNom(char(Jeu::kCache));
+    QCOMPARE(e.Nom, versCp1252(u"éléphant"));
+
+    QTest::mouseClick(bouton(w, "GlimaudAide"), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::sendKeyEvent(QTest::Click, &w, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
+    QVERIFY(e.Trouvees[1]);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(e.Trouvees[2]);
+    QCOMPARE(e.NbAides, 1);
+    QTest::sendKeyEvent(QTest::Click, &w, Qt::Key_E, QStringLiteral("E"), Qt::ShiftModifier);
+    QCOMPARE(e.NbErreurs, 1);
+    QTest::sendKeyEvent(QTest::Click, &w, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
+    QVERIFY(e.Trouvees[3]);
+    QTest::keyClick(&w, Qt::Key_Space);
+    QCOMPARE(e.NbErreurs, 1);
+    QVERIFY(!e.ResultatAffiche);
+    QTest::keyClick(&w, Qt::Key_Return);
+    QVERIFY(e.ResultatAffiche);
 }
 
 // The Quit button ends the application's event loop.

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build (default: build/) and prints its figures.
+set -euo pipefail
+dossier=${1:-build}
+export QT_QPA_PLATFORM=offscreen
+for b in "$dossier"/bench/bench_*; do
+    [ -f "$b" ] && [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    "$b" -minimumvalue 50
+done
