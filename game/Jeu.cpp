@@ -12,6 +12,9 @@
 
 namespace {
 
+// The cell of the minus sign in the digit font, after 0..9.
+constexpr int kMoins = 10;
+
 bool estSeparateur(uint8_t c)
 {
     return c == ' ' || c == '\'' || c == '-';
@@ -212,7 +215,7 @@ void Jeu::dessineNombre(int valeur, int centre)
     p.fillRect(clip, m_canevas.pinceau);
     p.setClipRect(clip);
     for (int i = 0; i < texte.size(); ++i)
-        chiffres.Draw(p, texte[i] - '0', x + i * avance, 198);
+        chiffres.Draw(p, texte[i] == '-' ? kMoins : texte[i] - '0', x + i * avance, 198);
 }
 
 void Jeu::AfficheResult()

@@ -185,6 +185,7 @@ private slots:
     void buttonPlatesAreRaisedAndPressed();
 
     void applicationIconStandsOnATransparentGround();
+    void digitsFitTheTextCell();
 };
 
 // Every file loads from the resources at its size; all but the application icon are fully
@@ -621,6 +622,32 @@ void TestAssets::applicationIconStandsOnATransparentGround()
         ++opaque;
     }
     QVERIFY(opaque >= 1);
+}
+
+// The digits 0..9 and the minus sign of the result line: blue ink on a transparent ground in
+// cells of 6 x 10, nothing in the two top rows (clipped away when drawn) nor in the last
+// column (the space between digits), the minus sign alone in its middle.
+void TestAssets::digitsFitTheTextCell()
+{
+    const QImage img = load(QStringLiteral(":/assets/glyphs/Chiffres.xpm"));
+    QCOMPARE(img.size(), QSize(6, 110));
+    for (int cell = 0; cell < 11; ++cell) {
+        int encre = 0;
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const QRgb c = img.pixel(x, 10 * cell + y);
+                if (qAlpha(c) == 0)
+                    continue;
+                QCOMPARE(c, qRgb(0, 0, 255));
+                QVERIFY2(y >= 2 && y <= 8 && x <= 4,
+                         qPrintable(QStringLiteral("cell %1 at %2,%3").arg(cell).arg(x).arg(y)));
+                if (cell == 10)
+                    QCOMPARE(y, 5);
+                ++encre;
+            }
+        }
+        QVERIFY(encre > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAssets)
