@@ -1,0 +1,465 @@
+#!/usr/bin/env node
+// Builds images/<CODE>.bmp for every word of mapping.tsv.
+//
+//   node generate.js                  rebuild images/ (all words)
+//   node generate.js --only A,CHAT    rebuild some codes only
+//   node generate.js --sheets DIR     also write contact sheets DIR/sheet-NN.png
+//   node generate.js --svg DIR        keep the composed SVG of each picture
+//   node generate.js --credits        rewrite CREDITS.md from mapping.tsv
+//
+// Each picture is composed as one SVG on an aqua background, rasterised by
+// rsvg-convert and written as a 24-bit BMP by ImageMagick. Nothing depends on
+// the clock or on file order, so two runs give identical files.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFile } = require('child_process');
+
+const HERE = __dirname;
+const OUT = path.join(HERE, 'images');
+const CONVERT = '/usr/bin/convert';
+const MONTAGE = '/usr/bin/montage';
+const RSVG = 'rsvg-convert';
+const AQUA = '#00ffff';
+const W = 64;
+const FONT = 'Andika';
+
+const SETS = ['noto', 'fluent-emoji-flat', 'twemoji', 'openmoji', 'game-icons', 'mdi'];
+const setCache = {};
+function iconSet(name) {
+  if (!setCache[name]) {
+    const file = path.join(HERE, 'node_modules', '@iconify-json', name, 'icons.json');
+    setCache[name] = JSON.parse(fs.readFileSync(file, 'utf8'));
+  }
+  return setCache[name];
+}
+
+// Resolves an icon (following aliases) to { body, width, height, left, top }.
+function iconData(setName, iconName) {
+  const set = iconSet(setName);
+  let hFlip = false, vFlip = false, rotate = 0;
+  let name = iconName;
+  for (let depth = 0; depth < 8; depth++) {
+    if (set.icons[name]) {
+      const ic = set.icons[name];
+      hFlip = hFlip !== !!ic.hFlip;
+      vFlip = vFlip !== !!ic.vFlip;
+      rotate += ic.rotate || 0;
+      return {
+        body: ic.body,
+        left: ic.left || set.left || 0,
+        top: ic.top || set.top || 0,
+        width: ic.width || set.width || 16,
+        height: ic.height || set.height || 16,
+        hFlip, vFlip, rotate,
+      };
+    }
+    const al = set.aliases && set.aliases[name];
+    if (!al) break;
+    hFlip = hFlip !== !!al.hFlip;
+    vFlip = vFlip !== !!al.vFlip;
+    rotate += al.rotate || 0;
+    name = al.parent;
+  }
+  throw new Error(`icon ${setName}:${iconName} not found`);
+}
+
+// Options column: "key=value;key=value;flag".
+function parseOpts(s) {
+  const o = {};
+  for (const part of (s || '').split(';').map((x) => x.trim()).filter(Boolean)) {
+    const eq = part.indexOf('=');
+    if (eq < 0) o[part] = true;
+    else {
+      const k = part.slice(0, eq).trim();
+      const v = part.slice(eq + 1).trim();
+      if (k === 'add') (o.add = o.add || []).push(v);
+      else o[k] = v;
+    }
+  }
+  return o;
+}
+
+function esc(s) {
+  return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+
+// Replaces colours of an icon body, all at once so that one swap never feeds
+// another: "#aaa>#bbb,#ccc>#ddd" ("none" hides the parts of that colour).
+function recolour(body, spec) {
+  if (!spec) return body;
+  const map = new Map();
+  for (const pair of spec.split(',')) {
+    const [from, to] = pair.split('>').map((x) => x.trim().toLowerCase());
+    if (!/^#[0-9a-f]{3,6}$/.test(from) || !to) throw new Error(`bad recolor ${pair}`);
+    map.set(from, to);
+  }
+  return body.replace(/#[0-9a-fA-F]{3,6}\b/g, (c) => map.get(c.toLowerCase()) || c);
+}
+
+// One layer "set:icon" placed in the box [x, y, w, h] of the 64-unit cell.
+function layerSvg(ref, box, opts, idx) {
+  const [x, y, w, h] = box;
+  const colon = ref.indexOf(':');
+  const setName = ref.slice(0, colon);
+  const icon = ref.slice(colon + 1);
+  if (setName === 'drawn') {
+    const file = path.join(HERE, 'drawn', icon + '.svg');
+    let text = fs.readFileSync(file, 'utf8');
+    const vb = /viewBox="([^"]+)"/.exec(text);
+    const inner = text.replace(/^[\s\S]*?<svg[^>]*>/, '').replace(/<\/svg>\s*$/, '');
+    return `<svg x="${x}" y="${y}" width="${w}" height="${h}" viewBox="${vb ? vb[1] : '0 0 64 64'}">${inner}</svg>`;
+  }
+  if (setName === 'code') {
+    return `<svg x="${x}" y="${y}" width="${w}" height="${h}" viewBox="0 0 64 64">${codeDrawn(icon)}</svg>`;
+  }
+  if (!SETS.includes(setName)) throw new Error(`unknown set ${setName}`);
+  const d = iconData(setName, icon);
+  let body = d.body;
+  const mono = setName === 'game-icons' || setName === 'mdi';
+  if (mono) {
+    const fill = opts.fill || '#888888';
+    body = body.replace(/currentColor/g, fill);
+    if (opts.stroke) {
+      const sw = (d.width / 64) * (parseFloat(opts.sw || '1.6'));
+      body = `<g stroke="${opts.stroke}" stroke-width="${sw}" stroke-linejoin="round" paint-order="stroke">${body}</g>`;
+    }
+  }
+  body = recolour(body, opts.recolor);
+  const tr = [];
+  if (d.hFlip !== !!opts.flip) tr.push(`translate(${d.left * 2 + d.width} 0) scale(-1 1)`);
+  if (d.vFlip) tr.push(`translate(0 ${d.top * 2 + d.height}) scale(1 -1)`);
+  if (d.rotate || opts.rot) {
+    const deg = (d.rotate || 0) * 90 + parseFloat(opts.rot || 0);
+    tr.push(`rotate(${deg} ${d.left + d.width / 2} ${d.top + d.height / 2})`);
+  }
+  if (tr.length) body = `<g transform="${tr.join(' ')}">${body}</g>`;
+  if (opts.hue) {
+    body = `<filter id="hue${idx}"><feColorMatrix type="hueRotate" values="${opts.hue}"/></filter><g filter="url(#hue${idx})">${body}</g>`;
+  }
+  return `<svg x="${x}" y="${y}" width="${w}" height="${h}" viewBox="${d.left} ${d.top} ${d.width} ${d.height}">${body}</svg>`;
+}
+
+function parseBox(s, h) {
+  if (!s) return [0, 0, W, h];
+  const v = s.split(',').map(Number);
+  if (v.length !== 4 || v.some((n) => !Number.isFinite(n))) throw new Error(`bad box ${s}`);
+  return v;
+}
+
+function composeSvg(row) {
+  const opts = parseOpts(row.opts);
+  const h = opts.h ? parseInt(opts.h, 10) : W;
+  if (!(h >= 64 && h <= 96)) throw new Error(`${row.code}: height ${h} out of 64..96`);
+  const layers = [];
+  const main = `${row.set}:${row.icon}`;
+  layers.push(layerSvg(main, parseBox(opts.box, h), opts, 0));
+  (opts.add || []).forEach((a, i) => {
+    // "set:icon@x,y,w,h"
+    const at = a.lastIndexOf('@');
+    const ref = at > 0 ? a.slice(0, at) : a;
+    const box = parseBox(at > 0 ? a.slice(at + 1) : '', h);
+    layers.push(layerSvg(ref, box, {}, i + 1));
+  });
+  if (opts.front) layers.reverse();
+  return `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="${W}" height="${h}" viewBox="0 0 ${W} ${h}">` +
+    `<rect width="${W}" height="${h}" fill="${AQUA}"/>${layers.join('')}</svg>`;
+}
+
+// ---------------------------------------------------------------------------
+// Pictures drawn by code: letters, digits, accents, punctuation, signs,
+// shapes, directions. All in a 64 x 64 box.
+
+const PALETTE = ['#e53935', '#1e88e5', '#43a047', '#fb8c00', '#8e24aa', '#00897b', '#d81b60', '#3949ab', '#f4511e'];
+const OUTLINE = '#263238';
+
+function text(str, x, y, size, fill, extra = '') {
+  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="1.4" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
+}
+
+function dots(n, cx, cy, r, fill) {
+  // The count as dots on a white card, laid out like a die face, so it reads
+  // at a glance and never looks like punctuation next to the digit.
+  const L = {
+    1: [[0, 0]], 2: [[-1, -1], [1, 1]], 3: [[-1, -1], [0, 0], [1, 1]],
+    4: [[-1, -1], [1, -1], [-1, 1], [1, 1]], 5: [[-1, -1], [1, -1], [0, 0], [-1, 1], [1, 1]],
+    6: [[-1, -1], [1, -1], [-1, 0], [1, 0], [-1, 1], [1, 1]],
+    7: [[-1, -1], [1, -1], [-1, 0], [0, 0], [1, 0], [-1, 1], [1, 1]],
+    8: [[-1, -1], [0, -1], [1, -1], [-1, 0], [1, 0], [-1, 1], [0, 1], [1, 1]],
+    9: [[-1, -1], [0, -1], [1, -1], [-1, 0], [0, 0], [1, 0], [-1, 1], [0, 1], [1, 1]],
+  }[n] || [];
+  const step = 8.5;
+  const card = `<rect x="${cx - 14}" y="${cy - 14}" width="28" height="28" rx="5" fill="#ffffff" stroke="${OUTLINE}" stroke-width="1.4"/>`;
+  return card + L.map(([dx, dy]) => `<circle cx="${cx + dx * step}" cy="${cy + dy * step}" r="${r}" fill="${fill}"/>`).join('');
+}
+
+function arrow(dir, fill) {
+  // An upward block arrow, turned to the direction.
+  const rot = { up: 0, right: 90, down: 180, left: 270 }[dir];
+  return `<g transform="rotate(${rot} 32 32)"><path d="M32 4 L58 32 L42 32 L42 60 L22 60 L22 32 L6 32 Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"/></g>`;
+}
+
+function compass(which) {
+  // A compass rose: the asked point is long and red and carries its initial
+  // in the place of the opposite point, so the direction reads at a glance.
+  const ang = { N: 0, E: 90, S: 180, O: 270 }[which];
+  const ring = `<circle cx="32" cy="32" r="30" fill="#fffde7" stroke="${OUTLINE}" stroke-width="1.5"/>`;
+  const pts = [0, 90, 180, 270].filter((a) => a !== (ang + 180) % 360).map((a) => {
+    const hot = a === ang;
+    const len = hot ? 28 : 16;
+    const w = hot ? 7 : 4;
+    return `<g transform="rotate(${a} 32 32)"><path d="M32 ${32 - len} L${32 + w} 32 L${32 - w} 32 Z" fill="${hot ? '#e53935' : '#b0bec5'}" stroke="${OUTLINE}" stroke-width="1.2" stroke-linejoin="round"/></g>`;
+  }).join('');
+  const rad = (ang - 90) * Math.PI / 180;
+  const tx = 32 - Math.cos(rad) * 16;
+  const ty = 32 - Math.sin(rad) * 16 + 7;
+  return ring + pts + `<circle cx="32" cy="32" r="3" fill="${OUTLINE}"/>` + text(which, tx.toFixed(1), ty.toFixed(1), 21, '#e53935');
+}
+
+function shape(kind) {
+  const st = `stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"`;
+  switch (kind) {
+    case 'carre': return `<rect x="10" y="10" width="44" height="44" fill="#e53935" ${st}/>`;
+    case 'rectangle': return `<rect x="3" y="18" width="58" height="28" fill="#43a047" ${st}/>`;
+    case 'cercle': return `<circle cx="32" cy="32" r="24" fill="#1e88e5" ${st}/>`;
+    case 'ovale': return `<ellipse cx="32" cy="32" rx="29" ry="18" fill="#8e24aa" ${st}/>`;
+    case 'triangle': return `<path d="M32 6 L60 56 L4 56 Z" fill="#fdd835" ${st}/>`;
+    case 'losange': return `<path d="M32 3 L54 32 L32 61 L10 32 Z" fill="#fb8c00" ${st}/>`;
+    case 'cube': return `<path d="M10 20 L42 20 L42 54 L10 54 Z" fill="#e53935" ${st}/><path d="M10 20 L22 8 L54 8 L42 20 Z" fill="#ef9a9a" ${st}/><path d="M42 20 L54 8 L54 42 L42 54 Z" fill="#b71c1c" ${st}/>`;
+    default: throw new Error(`unknown shape ${kind}`);
+  }
+}
+
+function accent(kind) {
+  // The letter e with its accent in red, large; the accent is the subject.
+  const base = kind === 'tilde' ? 'n' : 'e';
+  const mark = {
+    aigu: '<path d="M28 26 L42 8 L51 13 L33 29 Z"/>',
+    grave: '<path d="M36 26 L22 8 L13 13 L31 29 Z"/>',
+    circ: '<path d="M14 28 L32 9 L50 28 L41 30 L32 20 L23 30 Z"/>',
+    trema: '<circle cx="21" cy="24" r="6.5"/><circle cx="43" cy="24" r="6.5"/>',
+    tilde: '<path d="M12 26 C16 12 26 12 32 18 C38 24 44 24 48 14 L53 17 C48 32 38 32 32 26 C26 20 20 20 17 29 Z"/>',
+  }[kind];
+  if (!mark) throw new Error(`unknown accent ${kind}`);
+  return text(base, 32, 62, 56, '#1e88e5') +
+    `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round">${mark}</g>`;
+}
+
+function codeDrawn(spec) {
+  const [kind, arg = ''] = spec.split(':');
+  switch (kind) {
+    case 'letter': {
+      const c = arg.charCodeAt(0) - 65;
+      const col = PALETTE[c % PALETTE.length];
+      const col2 = PALETTE[(c + 4) % PALETTE.length];
+      const wide = arg === 'M' || arg === 'W';
+      return wide
+        ? text(arg, 22, 48, 38, col) + text(arg.toLowerCase(), 50, 56, 28, col2)
+        : text(arg, 21, 50, 46, col) + text(arg.toLowerCase(), 48, 55, 36, col2);
+    }
+    case 'digit': {
+      const n = parseInt(arg, 10);
+      const col = PALETTE[n % PALETTE.length];
+      if (n === 0) return text('0', 32, 54, 60, col);
+      return text(arg, 16, 50, 46, col) + dots(n, 48, 33, n > 6 ? 3.2 : 3.8, col);
+    }
+    case 'accent': return accent(arg);
+    case 'punct': {
+      const glyph = { point: '.', excl: '!', inter: '?', virgule: ',' }[arg];
+      const y = { point: 40, excl: 54, inter: 54, virgule: 36 }[arg];
+      const size = { point: 110, excl: 60, inter: 60, virgule: 100 }[arg];
+      return text(glyph, 32, y, size, '#e53935');
+    }
+    case 'sign': {
+      const st = `fill="#1e88e5" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"`;
+      if (arg === 'plus') return `<path d="M25 6 H39 V25 H58 V39 H39 V58 H25 V39 H6 V25 H25 Z" ${st}/>`;
+      if (arg === 'moins') return `<rect x="6" y="25" width="52" height="14" ${st}/>`;
+      if (arg === 'egal') return `<rect x="6" y="14" width="52" height="13" ${st}/><rect x="6" y="37" width="52" height="13" ${st}/>`;
+      throw new Error(`unknown sign ${arg}`);
+    }
+    case 'calc': {
+      // "2+3" or "5-2" above the same sum told with dots.
+      const op = arg.includes('+') ? '+' : '-';
+      const [a, b] = arg.split(op).map(Number);
+      const shown = op === '-' ? '\u2212' : '+';
+      let d = '';
+      if (op === '+') {
+        for (let i = 0; i < a; i++) d += `<circle cx="${8 + i * 9}" cy="53" r="3.6" fill="#e53935" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+        d += text('+', 8 + a * 9 + 1, 59, 16, '#37474f');
+        for (let i = 0; i < b; i++) d += `<circle cx="${8 + (a + 1) * 9 + 2 + i * 9}" cy="53" r="3.6" fill="#1e88e5" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+      } else {
+        for (let i = 0; i < a; i++) {
+          const gone = i >= a - b;
+          d += `<circle cx="${10 + i * 11}" cy="53" r="4" fill="${gone ? '#ffffff' : '#e53935'}" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+          if (gone) d += `<path d="M${5 + i * 11} 58 L${15 + i * 11} 48" stroke="${OUTLINE}" stroke-width="2"/>`;
+        }
+      }
+      return text(`${a}${shown}${b}`, 32, 36, 32, '#3949ab') + d;
+    }
+    case 'shape': return shape(arg);
+    case 'arrow': return arrow(arg, { up: '#43a047', down: '#e53935', left: '#fb8c00', right: '#1e88e5' }[arg]);
+    case 'compass': return compass(arg);
+    default: throw new Error(`unknown drawing ${spec}`);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+function readMapping() {
+  const text = fs.readFileSync(path.join(HERE, 'mapping.tsv'), 'utf8');
+  const lines = text.split('\n').filter((l) => l.length);
+  const head = lines.shift().split('\t');
+  const col = (n) => {
+    const i = head.indexOf(n);
+    if (i < 0) throw new Error(`mapping.tsv: no column ${n}`);
+    return i;
+  };
+  const c = { index: col('index'), name: col('name'), code: col('code'), set: col('set'), icon: col('icon'), opts: col('opts') };
+  return lines.map((l) => {
+    const f = l.split('\t');
+    return { index: +f[c.index], name: f[c.name], code: f[c.code], set: f[c.set], icon: f[c.icon], opts: f[c.opts] || '' };
+  });
+}
+
+function run(cmd, args) {
+  return new Promise((resolve, reject) => {
+    execFile(cmd, args, { maxBuffer: 64 << 20 }, (err, stdout, stderr) => {
+      if (err) reject(new Error(`${cmd} ${args.join(' ')}: ${stderr || err.message}`));
+      else resolve(stdout);
+    });
+  });
+}
+
+async function pool(items, n, fn) {
+  let next = 0;
+  const workers = Array.from({ length: n }, async () => {
+    while (next < items.length) {
+      const i = next++;
+      await fn(items[i], i);
+    }
+  });
+  await Promise.all(workers);
+}
+
+async function render(row, tmp, svgDir) {
+  const svg = composeSvg(row);
+  const svgFile = path.join(tmp, row.code + '.svg');
+  const pngFile = path.join(tmp, row.code + '.png');
+  fs.writeFileSync(svgFile, svg);
+  if (svgDir) fs.writeFileSync(path.join(svgDir, row.code + '.svg'), svg);
+  const h = /height="(\d+)"/.exec(svg)[1];
+  await run(RSVG, ['-w', String(W), '-h', h, '-b', AQUA, '-o', pngFile, svgFile]);
+  await run(CONVERT, [pngFile, '-background', AQUA, '-flatten', '-alpha', 'off', '-type', 'TrueColor',
+    '-define', 'bmp:format=bmp3', 'BMP3:' + path.join(OUT, row.code + '.bmp')]);
+}
+
+async function sheets(rows, dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  const per = 48;
+  for (let p = 0; p * per < rows.length; p++) {
+    const page = rows.slice(p * per, (p + 1) * per);
+    const args = ['-font', 'DejaVu-Sans', '-pointsize', '12', '-background', AQUA, '-filter', 'point'];
+    for (const r of page) args.push('-label', `${r.index} ${r.name}`, path.join(OUT, r.code + '.bmp'));
+    args.push('-tile', '8x6', '-geometry', '128x128+6+4', path.join(dir, `sheet-${String(p + 1).padStart(2, '0')}.png`));
+    await run(MONTAGE, args);
+  }
+}
+
+
+// Attribution for every set in use, with the icons taken from it and what we
+// changed; written from mapping.tsv so the two never disagree.
+const SET_INFO = {
+  noto: { title: 'Noto Emoji', by: 'Google Inc.', licence: 'Apache-2.0', file: 'Apache-2.0.txt',
+    url: 'https://github.com/googlefonts/noto-emoji' },
+  'fluent-emoji-flat': { title: 'Fluent Emoji (flat)', by: 'Microsoft Corporation', licence: 'MIT', file: 'MIT.txt',
+    url: 'https://github.com/microsoft/fluentui-emoji' },
+  twemoji: { title: 'Twemoji', by: 'Twitter, Inc. and other contributors', licence: 'CC-BY-4.0', file: 'CC-BY-4.0.txt',
+    url: 'https://github.com/jdecked/twemoji' },
+  openmoji: { title: 'OpenMoji', by: 'OpenMoji, the open-source emoji and icon project (HfG Schwäbisch Gmünd)', licence: 'CC-BY-SA-4.0', file: 'CC-BY-SA-4.0.txt',
+    url: 'https://openmoji.org' },
+  'game-icons': { title: 'Game-icons.net', by: 'Lorc, Delapouite and the other game-icons.net contributors', licence: 'CC-BY-3.0', file: 'CC-BY-3.0.txt',
+    url: 'https://game-icons.net' },
+  mdi: { title: 'Material Design Icons', by: 'Pictogrammers (Austin Andrews and contributors)', licence: 'Apache-2.0', file: 'Apache-2.0.txt',
+    url: 'https://pictogrammers.com/library/mdi/' },
+};
+
+function changesOf(r) {
+  const o = parseOpts(r.opts);
+  const c = [];
+  if (r.set === 'game-icons' || r.set === 'mdi') c.push(`coloured ${o.fill || ''}${o.stroke ? ' with outline ' + o.stroke : ''}`.trim());
+  if (o.recolor) c.push('colours changed');
+  if (o.box) c.push('resized');
+  if (o.flip) c.push('mirrored');
+  if (o.add) c.push('combined with ' + o.add.map((a) => a.split('@')[0]).join(', '));
+  return c.join('; ');
+}
+
+function writeCredits(rows) {
+  const version = (name) => JSON.parse(fs.readFileSync(path.join(HERE, 'node_modules', '@iconify-json', name, 'package.json'), 'utf8')).version;
+  const used = (set) => rows.filter((r) => r.set === set || parseOpts(r.opts).add?.some((a) => a.startsWith(set + ':')));
+  let t = '# Credits for the picture set\n\n';
+  t += 'Every picture in `images/` is made by `generate.js` from the sources below, composited on the play-area aqua (0, 255, 255), rasterised to 64 x 64 pixels and stored as a 24-bit BMP. ';
+  t += 'That rasterising, the aqua background and the resizing are changes made to every picture taken from an icon set; the further changes are listed word by word.\n\n';
+  t += 'The licence texts are in `LICENSES/`. This file is generated by `node generate.js --credits`.\n\n';
+  for (const [set, info] of Object.entries(SET_INFO)) {
+    const list = used(set);
+    if (!list.length) continue;
+    t += `## ${info.title}\n\n`;
+    t += `${info.title} by ${info.by}, ${info.url}, taken from the npm package \`@iconify-json/${set}\` ${version(set)}, licensed under ${info.licence} (\`LICENSES/${info.file}\`).`;
+    if (info.licence === 'CC-BY-SA-4.0') t += ' The pictures made from these icons are adapted material and are shared under the same licence, CC BY-SA 4.0.';
+    if (info.licence === 'MIT') t += ' Copyright (c) Microsoft Corporation.';
+    t += '\n\n| word | code | icon | changes |\n|---|---|---|---|\n';
+    for (const r of list) {
+      const icon = r.set === set ? r.icon : parseOpts(r.opts).add.filter((a) => a.startsWith(set + ':')).map((a) => a.split('@')[0].slice(set.length + 1)).join(', ');
+      t += `| ${r.name} | ${r.code} | ${icon} | ${r.set === set ? changesOf(r) : 'added to our drawing'} |\n`;
+    }
+    t += '\n';
+  }
+  const ours = rows.filter((r) => r.set === 'drawn' || r.set === 'code');
+  t += '## Our own pictures\n\n';
+  t += `${ours.length} pictures are drawn by this project: the SVG files in \`drawn/\` and the letters, digits, accents, signs, shapes and directions that \`generate.js\` draws itself. `;
+  t += 'They are part of this project and are distributed under the same terms as the rest of it. ';
+  t += 'Letters, digits and the few words written inside pictures use the Andika font (SIL Open Font License 1.1, Debian package `fonts-sil-andika`) as rendered text; no font file is copied into the pictures\' sources.\n';
+  fs.writeFileSync(path.join(HERE, 'CREDITS.md'), t);
+}
+
+async function main() {
+  const argv = process.argv.slice(2);
+  const opt = (k) => { const i = argv.indexOf(k); return i >= 0 ? argv[i + 1] : null; };
+  let rows = readMapping();
+  const all = rows;
+  const only = opt('--only');
+  if (only) {
+    const want = new Set(only.split(','));
+    rows = rows.filter((r) => want.has(r.code) || want.has(String(r.index)));
+  }
+  // Without the font rsvg quietly substitutes another one and the letters
+  // change: refuse rather than write different pictures.
+  const font = await run('fc-match', ['-f', '%{family}', FONT]).catch(() => '');
+  if (!font.includes(FONT)) throw new Error(`font ${FONT} not found (apt-get install fonts-sil-andika)`);
+  fs.mkdirSync(OUT, { recursive: true });
+  const svgDir = opt('--svg');
+  if (svgDir) fs.mkdirSync(svgDir, { recursive: true });
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'vistalou-pic-'));
+  const failures = [];
+  try {
+    await pool(rows, Math.max(1, os.cpus().length), async (r) => {
+      try { await render(r, tmp, svgDir); } catch (e) { failures.push(`${r.index} ${r.code}: ${e.message}`); }
+    });
+  } finally {
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.error(failures.sort().join('\n'));
+    process.exitCode = 1;
+  }
+  if (argv.includes('--credits')) writeCredits(all);
+  const sheetDir = opt('--sheets');
+  if (sheetDir) await sheets(only ? rows : all, sheetDir);
+  console.log(`${rows.length - failures.length} pictures written to ${OUT}`);
+}
+
+if (require.main === module) main().catch((e) => { console.error(e.message); process.exit(1); });
+module.exports = { composeSvg };
