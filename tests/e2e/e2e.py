@@ -1,0 +1,717 @@
+#!/usr/bin/env python3
+"""Acceptance suite: runs the built program as a user would, on a real X server.
+
+Each case starts the program in a fresh folder with its own pictures and saved game, types
+keys and clicks buttons at their screen positions with xdotool, reads the window's pixels
+from screenshots (ImageMagick) and the files the program leaves behind.
+
+usage: e2e.py PROGRAM SOURCE_DIR OUTPUT_DIR [case ...]
+Exit 0 when every case passes, 1 when one fails, 77 when no X server can be started.
+Screenshots of failing cases are kept in OUTPUT_DIR.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+CONVERT = "/usr/bin/convert"
+IMPORT = "/usr/bin/import"
+AQUA = (0, 255, 255)
+GLYPH_BG = (87, 255, 255)
+TITLE = "Vistalou ?"
+
+# Catalogue entries the cases use: index -> (name, code).
+CANARD = 100
+
+
+class Skip(Exception):
+    pass
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+def run(args, **kw):
+    return subprocess.run(args, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, **kw).stdout
+
+
+def wait_for(what, predicate, timeout=10.0, step=0.1):
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(step)
+
+
+# ---------------------------------------------------------------------------------------------
+# Pixel art, read from the same masters the program embeds.
+
+def read_xpm(path):
+    """Returns the rows of an XPM file as lists of (r, g, b) or None for transparent."""
+    strings = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith('"'):
+                strings.append(line[1:line.index('"', 1)])
+    w, h, ncolors, cpp = (int(v) for v in strings[0].split()[:4])
+    palette = {}
+    for entry in strings[1:1 + ncolors]:
+        key, rest = entry[:cpp], entry[cpp:].split()
+        value = rest[rest.index("c") + 1]
+        palette[key] = None if value.lower() == "none" else (
+            int(value[1:3], 16), int(value[3:5], 16), int(value[5:7], 16))
+    rows = []
+    for s in strings[1 + ncolors:1 + ncolors + h]:
+        rows.append([palette[s[i:i + cpp]] for i in range(0, w * cpp, cpp)])
+    return rows
+
+
+def cells(rows, h):
+    return [rows[i:i + h] for i in range(0, len(rows), h)]
+
+
+class Art:
+    def __init__(self, source):
+        g = os.path.join(source, "assets", "glyphs")
+        self.glyphs = {1: cells(read_xpm(os.path.join(g, "Alphabet.xpm")), 29),
+                       2: cells(read_xpm(os.path.join(g, "AlphaMin.xpm")), 29),
+                       3: cells(read_xpm(os.path.join(g, "AlphaMaj.xpm")), 29)}
+        self.icons = cells(read_xpm(os.path.join(source, "assets", "icons", "Touches.xpm")), 32)
+        self.digits = cells(read_xpm(os.path.join(g, "Chiffres.xpm")), 10)
+
+
+# The glyph index of a character of a name, as the game draws it.
+ACCENTS = "âàéêèëîïôöûùüç"
+PLAIN = "aaeeeeiioouuuc"
+
+
+def glyph_index(c, style):
+    if c == " ":
+        return 27
+    if c == "'":
+        return 28
+    if c == "-":
+        return 29
+    if c in ACCENTS:
+        i = ACCENTS.index(c)
+        return ord(PLAIN[i]) - 97 if style == 3 else 30 + i
+    return ord(c) - 97
+
+
+# ---------------------------------------------------------------------------------------------
+# The X server and the program.
+
+class Display:
+    def __init__(self, out):
+        self.out = out
+        for tool in ("Xvfb", "openbox", "xdotool", "xwininfo"):
+            if not shutil.which(tool):
+                raise Skip(tool + " is not installed")
+        if not os.path.exists(CONVERT) or not os.path.exists(IMPORT):
+            raise Skip("ImageMagick is not installed")
+        self.xvfb = None
+        for n in range(91, 120):
+            if os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-ac",
+                                     "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+            if proc.poll() is None:
+                self.xvfb, self.name = proc, ":%d" % n
+                break
+        if self.xvfb is None:
+            raise Skip("no X server could be started")
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        runtime = tempfile.mkdtemp(prefix="e2e-runtime-")
+        os.chmod(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        try:
+            wait_for("the X server", lambda: subprocess.run(
+                ["xdotool", "getdisplaygeometry"], env=self.env, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL).returncode == 0, timeout=10)
+        except Failure:
+            self.close()
+            raise Skip("the X server did not answer")
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def x(self, *args):
+        return run(list(args), env=self.env)
+
+    def screenshot(self, path):
+        self.x(IMPORT, "-window", "root", path)
+        return Shot(path)
+
+    def close(self):
+        for p in (getattr(self, "wm", None), self.xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+
+
+class Shot:
+    """A screenshot whose pixels are read as RGB."""
+
+    def __init__(self, path):
+        self.path = path
+        header = run([CONVERT, path, "-format", "%w %h", "info:"]).split()
+        self.w, self.h = int(header[0]), int(header[1])
+        raw = subprocess.run([CONVERT, path, "-depth", "8", "rgb:-"], check=True,
+                             stdout=subprocess.PIPE).stdout
+        self.raw = raw
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.w + x)
+        return tuple(self.raw[i:i + 3])
+
+
+class Game:
+    """The program started in a folder, and its main window on screen."""
+
+    def __init__(self, display, program, folder, user=None):
+        self.d = display
+        self.folder = folder
+        args = [program]
+        if user is not None:
+            args = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"] + args
+        self.proc = subprocess.Popen(args, cwd=folder, env=display.env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.window = wait_for("the main window", self.find_main, timeout=15)
+        self.origin = self.client_origin(self.window)
+        self.activate()
+
+    def windows(self, name):
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                           env=self.d.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                           text=True)
+        return r.stdout.split()
+
+    def geometry(self, wid):
+        info = self.d.x("xwininfo", "-id", wid)
+        vals = {}
+        for line in info.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"):
+                if line.startswith(key):
+                    vals[key] = int(line[len(key):])
+        return (vals["Absolute upper-left X:"], vals["Absolute upper-left Y:"],
+                vals["Width:"], vals["Height:"])
+
+    def find_main(self):
+        for wid in self.windows("^Vistalou \\?$"):
+            try:
+                if self.geometry(wid)[2:] == (331, 291):
+                    return wid
+            except subprocess.CalledProcessError:
+                pass
+        return None
+
+    def client_origin(self, wid):
+        x, y, _, _ = self.geometry(wid)
+        return x, y
+
+    def activate(self, wid=None):
+        subprocess.run(["xdotool", "windowactivate", "--sync", wid or self.window],
+                       env=self.d.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.2)
+
+    def key(self, *keys):
+        for k in keys:
+            self.d.x("xdotool", "key", "--clearmodifiers", k)
+            time.sleep(0.08)
+        time.sleep(0.2)
+
+    def type(self, text):
+        for c in text:
+            name = {" ": "space", "'": "apostrophe", "-": "minus", "é": "eacute",
+                    "è": "egrave", "ê": "ecircumflex", "à": "agrave", "â": "acircumflex",
+                    "ç": "ccedilla", "ô": "ocircumflex", "î": "icircumflex", "û": "ucircumflex",
+                    "ë": "ediaeresis", "ï": "idiaeresis", "ù": "ugrave"}.get(c, c)
+            self.key(name)
+
+    def click(self, x, y, origin=None):
+        ox, oy = origin or self.origin
+        self.d.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y))
+        time.sleep(0.1)
+        self.d.x("xdotool", "click", "1")
+        time.sleep(0.4)
+
+    def shot(self, name):
+        return View(self.d.screenshot(os.path.join(self.d.out, name + ".png")), self.origin)
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait_end(self, timeout=10):
+        try:
+            self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(5)
+
+
+class View:
+    """A screenshot seen in the coordinates of a window's client area."""
+
+    def __init__(self, shot, origin):
+        self.shot, self.origin = shot, origin
+
+    def pixel(self, x, y):
+        return self.shot.pixel(self.origin[0] + x, self.origin[1] + y)
+
+    def matches(self, x0, y0, rows, ground=None):
+        """Whether the cell drawn at (x0, y0) is rows; transparent pixels must be ground."""
+        for dy, row in enumerate(rows):
+            for dx, c in enumerate(row):
+                want = ground if c is None else c
+                if want is not None and self.pixel(x0 + dx, y0 + dy) != want:
+                    return False
+        return True
+
+
+# ---------------------------------------------------------------------------------------------
+# A game folder: pictures, saved game.
+
+def bmp24(w, h, color):
+    row = bytes([color[2], color[1], color[0]]) * w
+    row += b"\0" * ((4 - len(row) % 4) % 4)
+    pixels = row * h
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) + info + pixels
+
+
+def catalogue(source):
+    entries = []
+    with open(os.path.join(source, "assets", "catalogue.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if line and not line.startswith("#"):
+                name, code = line.split("/", 1)
+                entries.append((name, code[:8]))
+    return entries
+
+
+def picture_color(index):
+    # A colour of its own for every word, never aqua.
+    return ((index * 37) % 200 + 30, (index * 91) % 200 + 30, (index * 53) % 150)
+
+
+def make_folder(source, saved=None, missing=()):
+    folder = tempfile.mkdtemp(prefix="vistalou-e2e-")
+    os.mkdir(os.path.join(folder, "images"))
+    for i, (_, code) in enumerate(catalogue(source)):
+        if code not in missing:
+            with open(os.path.join(folder, "images", code + ".bmp"), "wb") as f:
+                f.write(bmp24(64, 64, picture_color(i)))
+    if saved is not None:
+        with open(os.path.join(folder, "vslecrit.dat"), "w", encoding="ascii") as f:
+            f.write(saved)
+    return folder
+
+
+def saved_game(style=1, exercise=1, mini=1, maxi=21, accents=True, dashes=True, word=CANARD,
+               shown=None, assessed=False, hints=0, missed=0, errors=0, series=0):
+    shown = shown or [False] * 21
+    s = "%d%d%02d%02d%d%d%03d" % (style, exercise, mini, maxi, accents, dashes, word)
+    s += "".join("1" if f else "0" for f in shown[:21]).ljust(21, "0")
+    s += "%d%02d%02d%02d%d" % (assessed, hints, missed, errors, series)
+    assert len(s) == 40
+    return s
+
+
+def read_saved(folder):
+    with open(os.path.join(folder, "vslecrit.dat"), encoding="ascii") as f:
+        return f.read()
+
+
+# ---------------------------------------------------------------------------------------------
+# What the cases look at.
+
+class Suite:
+    def __init__(self, program, source, out):
+        self.program, self.source, self.out = program, source, out
+        self.art = Art(source)
+        self.words = catalogue(source)
+
+    def start(self, display, folder, user=None):
+        return Game(display, self.program, folder, user)
+
+    def name_shown(self, view, name, style, shown):
+        """Whether the row shows name with exactly the letters of shown, the others hidden."""
+        n = len(name)
+        for i, c in enumerate(name, start=1):
+            x = 12 * i - 6 * n + 154
+            if shown[i - 1]:
+                cell = self.art.glyphs[style][glyph_index(c, style)]
+                if not view.matches(x, 150, cell):
+                    return "letter %d (%s) not shown" % (i, c)
+            else:
+                dash = self.art.glyphs[style][26]
+                blank = self.art.glyphs[style][27]
+                if not (view.matches(x, 150, dash) or view.matches(x, 150, blank)):
+                    return "position %d not hidden" % i
+        return None
+
+    def picture_at(self, view, index):
+        color = picture_color(index)
+        return all(view.pixel(x, y) == color for x, y in
+                   ((134, 50), (197, 50), (134, 113), (197, 113), (166, 80)))
+
+    def icon_at(self, view, index, x, y):
+        return view.matches(x, y, self.art.icons[index])
+
+    def number_at(self, view, centre, text):
+        x0 = centre - len(text) * 6 // 2
+        for k, c in enumerate(text):
+            digit = self.art.digits[10 if c == "-" else int(c)]
+            # Rows 0 and 1 of the text cell are clipped away.
+            if not view.matches(x0 + 6 * k, 200, digit[2:], ground=AQUA):
+                return False
+        return True
+
+
+def name_of(suite, index):
+    return suite.words[index][0]
+
+
+# ---------------------------------------------------------------------------------------------
+# The cases.
+
+def case_first_start(s, d):
+    """No saved game: the picture of "canard" at (134, 50) and its whole name, joined."""
+    folder = make_folder(s.source)
+    g = s.start(d, folder)
+    try:
+        v = g.shot("first_start")
+        check(s.picture_at(v, CANARD), "the picture of canard is not at (134, 50)")
+        problem = s.name_shown(v, "canard", 1, [True] * 6)
+        check(problem is None, problem or "")
+        check(v.pixel(0, 0) == (0, 0, 255) and v.pixel(5, 5) == AQUA, "play area frame")
+        # A click on the play area does nothing.
+        g.click(150, 120)
+        check(s.name_shown(g.shot("first_start_click"), "canard", 1, [True] * 6) is None,
+              "a click on the play area changed the name")
+    finally:
+        g.stop()
+
+
+def play_word(s, d, exercise, style, label):
+    """Types canard letter by letter in an exercise and checks each letter appears."""
+    folder = make_folder(s.source, saved_game(style=style, exercise=exercise))
+    g = s.start(d, folder)
+    try:
+        shown = [False] * 6
+        if exercise == 1:
+            shown = [True] * 6
+        if exercise == 2:
+            shown[0] = True
+        v = g.shot("%s_start" % label)
+        check(s.picture_at(v, CANARD), "picture")
+        problem = s.name_shown(v, "canard", style, shown)
+        check(problem is None, "at start: %s" % problem)
+        for i, c in enumerate("canard"):
+            g.type(c)
+            shown[i] = True
+        v = g.shot("%s_done" % label)
+        problem = s.name_shown(v, "canard", style, [True] * 6)
+        check(problem is None, "after typing: %s" % problem)
+        return g, folder
+    except BaseException:
+        g.stop()
+        raise
+
+
+def case_exercises_one_to_four(s, d):
+    """A word played to the end in exercises 1 to 4, and Enter brings another word."""
+    for exercise, style in ((1, 1), (2, 2), (3, 3), (4, 1)):
+        g, _ = play_word(s, d, exercise, style, "exercise%d" % exercise)
+        try:
+            g.key("Return")
+            v = g.shot("exercise%d_next" % exercise)
+            check(not s.picture_at(v, CANARD), "exercise %d: Enter brought no new word" % exercise)
+            check(all(v.pixel(x, 230) == AQUA for x in range(60, 270)),
+                  "exercise %d: something in the result area" % exercise)
+        finally:
+            g.stop()
+
+
+def case_exercise_five(s, d):
+    """Exercise 5: a perfect word earns the rosette alone; one with a miss shows its numbers."""
+    g, _ = play_word(s, d, 5, 1, "exercise5")
+    try:
+        g.key("Return")
+        v = g.shot("exercise5_perfect")
+        check(s.icon_at(v, 4, 150, 219), "no rosette at (150, 219)")
+        g.key("Return")
+        v = g.shot("exercise5_next")
+        check(not s.picture_at(v, CANARD), "the second Enter brought no new word")
+        check(all(v.pixel(x, 230) == AQUA for x in range(30, 300)), "result area not cleared")
+    finally:
+        g.stop()
+
+    folder = make_folder(s.source, saved_game(exercise=5))
+    g = s.start(d, folder)
+    try:
+        g.type("cxa")          # c shown, x an error, a shown
+        g.key("Escape")         # n given away
+        g.key("Return")
+        v = g.shot("exercise5_numbers")
+        for i, text in enumerate(("1", "2", "1", "2")):
+            check(s.number_at(v, 79 + 58 * i, text), "number %d is not %s" % (i, text))
+            check(s.icon_at(v, i, 63 + 58 * i, 219), "icon %d not at its place" % i)
+    finally:
+        g.stop()
+
+
+def case_challenge_trophy(s, d):
+    """Exercise 6: after four perfect words, the fifth brings the trophy."""
+    g, folder = play_word(s, d, 6, 1, "challenge")
+    try:
+        g.key("Return")
+        v = g.shot("challenge_one")
+        check(s.icon_at(v, 4, 63, 219), "first perfect word: no rosette at 63")
+    finally:
+        g.stop()
+    folder = make_folder(s.source, saved_game(exercise=6, series=4))
+    g = s.start(d, folder)
+    try:
+        g.type("canard")
+        g.key("Return")
+        v = g.shot("challenge_trophy")
+        check(s.icon_at(v, 5, 150, 219), "no trophy at (150, 219)")
+    finally:
+        g.stop()
+
+
+def case_answer_button_and_escape(s, d):
+    """The answer button and Escape each give the next hidden letter away."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    g = s.start(d, folder)
+    try:
+        g.click(2 + 18, 217 + 18)
+        g.activate()
+        v = g.shot("answer_button")
+        check(s.name_shown(v, "canard", 1, [True] + [False] * 5) is None, "answer button")
+        g.key("Escape")
+        v = g.shot("answer_escape")
+        check(s.name_shown(v, "canard", 1, [True, True] + [False] * 4) is None, "Escape")
+        # The OK button is the next action, as Enter.
+        g.click(293 + 18, 217 + 18)
+        v = g.shot("ok_button")
+        check(not s.picture_at(v, CANARD), "the OK button brought no new word")
+    finally:
+        g.stop()
+
+
+def case_quit_and_resume(s, d):
+    """Quit saves the word with its letters; the next start resumes it as it was."""
+    folder = make_folder(s.source)
+    g = s.start(d, folder)
+    try:
+        check(not os.path.exists(os.path.join(folder, "vslecrit.dat")), "a file before Quit")
+        g.click(98 + 18, 255 + 18)
+        g.wait_end()
+    finally:
+        g.stop()
+    check(read_saved(folder) == "110121111001" + "1" * 20 + "00000000",
+          "first Quit wrote %r" % read_saved(folder))
+
+    with open(os.path.join(folder, "vslecrit.dat"), "w") as f:
+        f.write(saved_game(exercise=4))
+    g = s.start(d, folder)
+    try:
+        g.type("can")
+        g.click(98 + 18, 255 + 18)
+        g.wait_end()
+    finally:
+        g.stop()
+    check(read_saved(folder) == saved_game(exercise=4, shown=[True] * 3),
+          "Quit wrote %r" % read_saved(folder))
+    g = s.start(d, folder)
+    try:
+        v = g.shot("resumed")
+        check(s.picture_at(v, CANARD), "the resumed word's picture")
+        problem = s.name_shown(v, "canard", 1, [True] * 3 + [False] * 3)
+        check(problem is None, "resumed: %s" % problem)
+    finally:
+        g.stop()
+
+
+def case_close_box_saves_nothing(s, d):
+    """Closing the window by the window manager ends the program and writes nothing."""
+    saved = saved_game(exercise=3)
+    folder = make_folder(s.source, saved)
+    g = s.start(d, folder)
+    try:
+        g.type("ca")
+        g.key("alt+F4")
+        g.wait_end()
+    finally:
+        g.stop()
+    check(read_saved(folder) == saved, "the close box changed the saved game")
+
+
+def dialog(g, title):
+    return wait_for("the dialog " + title, lambda: (g.windows("^%s$" % title) or [None])[0],
+                    timeout=8)
+
+
+def case_dialogs(s, d):
+    """The rules, help and parameters dialogs open from their buttons and close again."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    g = s.start(d, folder)
+    try:
+        g.type("c")
+        for x, title, close in ((0 + 49, "La règle du jeu", (364 + 18, 310 + 18)),
+                                (197 + 18, "Fonctionnalités de Morbalin", None),
+                                (134 + 31, "Paramètres de Vistalou \\?", (176 + 18, 172 + 18))):
+            g.click(x, 255 + 18)
+            wid = dialog(g, title)
+            name = title.split()[0].lower().replace("è", "e")
+            g.d.screenshot(os.path.join(s.out, "dialog_%s.png" % name))
+            # The main window takes no keys while a dialog is shown.
+            g.key("a")
+            ox, oy, w, h = g.geometry(wid)
+            if close is None:
+                close = (w - 36 - 8 + 18, h - 36 - 8 + 18)
+                for wid2 in g.windows("^%s$" % title):
+                    pass
+            g.click(close[0], close[1], origin=(ox, oy))
+            wait_for("the dialog to close", lambda: not g.windows("^%s$" % title))
+            g.activate()
+            v = g.shot("after_%s" % name)
+            check(s.name_shown(v, "canard", 1, [True] + [False] * 5) is None,
+                  "after the %s dialog the game changed" % title)
+    finally:
+        g.stop()
+
+
+def case_missing_picture(s, d):
+    """A missing picture gives the error box; after OK the game goes on."""
+    folder = make_folder(s.source, missing=("CANARD",))
+    g = Game.__new__(Game)
+    g.d, g.folder = d, folder
+    g.proc = subprocess.Popen([s.program], cwd=folder, env=d.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT)
+    try:
+        box = wait_for("the error box", lambda: next(
+            (w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)), None))
+        d.screenshot(os.path.join(s.out, "missing_picture.png"))
+        g.activate(box)
+        g.key("Return")
+        g.window = wait_for("the main window", g.find_main)
+        g.origin = g.client_origin(g.window)
+        g.activate()
+        check(g.running(), "the program ended")
+        g.key("Return")          # a new word, whose picture is there
+        v = g.shot("missing_picture_next")
+        check(any(s.picture_at(v, i) for i in range(1, 608)), "no picture after the error")
+    finally:
+        g.stop()
+
+
+def case_read_only_folder(s, d):
+    """Quit in a folder that cannot be written: the program ends and the folder is unchanged."""
+    saved = saved_game(exercise=3)
+    folder = make_folder(s.source, saved)
+    user = None
+    if os.geteuid() == 0:
+        user = 65534          # root writes anywhere: play as nobody
+        os.chmod(folder, 0o755)
+        os.chmod(os.path.dirname(folder), 0o755) if False else None
+    os.chmod(os.path.join(folder, "vslecrit.dat"), 0o444)
+    os.chmod(folder, 0o555)
+    try:
+        g = s.start(d, folder, user=user)
+        try:
+            g.type("ca")
+            g.click(98 + 18, 255 + 18)
+            g.wait_end()
+        finally:
+            g.stop()
+        check(read_saved(folder) == saved, "the saved game changed")
+        check(sorted(os.listdir(folder)) == ["images", "vslecrit.dat"], "files left behind")
+    finally:
+        os.chmod(folder, 0o755)
+
+
+CASES = [
+    case_first_start,
+    case_exercises_one_to_four,
+    case_exercise_five,
+    case_challenge_trophy,
+    case_answer_button_and_escape,
+    case_quit_and_resume,
+    case_close_box_saves_nothing,
+    case_dialogs,
+    case_missing_picture,
+    case_read_only_folder,
+]
+
+
+def main():
+    program, source, out = (os.path.abspath(a) for a in sys.argv[1:4])
+    wanted = sys.argv[4:]
+    os.makedirs(out, exist_ok=True)
+    try:
+        display = Display(out)
+    except Skip as e:
+        print("SKIP: %s" % e)
+        return 77
+    suite = Suite(program, source, out)
+    failed = []
+    try:
+        for case in CASES:
+            name = case.__name__[len("case_"):]
+            if wanted and name not in wanted:
+                continue
+            case_out = os.path.join(out, name)
+            os.makedirs(case_out, exist_ok=True)
+            suite.out = display.out = case_out
+            start = time.monotonic()
+            try:
+                case(suite, display)
+                shutil.rmtree(case_out, ignore_errors=True)
+                print("PASS  %s (%.1fs)" % (name, time.monotonic() - start))
+            except Exception as e:
+                failed.append(name)
+                print("FAIL  %s: %s" % (name, e))
+                if not isinstance(e, Failure):
+                    traceback.print_exc()
+                print("      screenshots kept in %s" % case_out)
+            sys.stdout.flush()
+    finally:
+        display.close()
+    print("%d cases, %d failed" % (len(wanted or CASES), len(failed)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
