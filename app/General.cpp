@@ -5,6 +5,11 @@
 #include "app/StyleVistalou.h"
 #include "app/Tmonimage.h"
 #include "controls/Glimaud.h"
+#include "dialogs/Aide.h"
+#include "dialogs/Apropos.h"
+#include "dialogs/Plumerac.h"
+#include "settings/FichierParametres.h"
+#include "settings/Outils.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -35,10 +40,11 @@ QFont policeDeCellule(int hauteur)
 
 } // namespace
 
-TCadreGeneral::TCadreGeneral(QWidget *parent)
+TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
+      bip(autreBip ? std::move(autreBip) : std::function<void()>(&QApplication::beep)),
       m_jeu(m_etat, m_canevas, [this] {
           if (ImageJeu)
               ImageJeu->update();
@@ -136,7 +142,8 @@ void TCadreGeneral::FormCreate()
 void TCadreGeneral::Init()
 {
     m_etat.Init();
-    // FIXME: the saved game is not read yet.
+    if (!litFichierParametres(m_etat))
+        bip();
     m_canevas.police = policeDeCellule(10);
     m_canevas.couleurPolice = kBleu;
     m_jeu.MiseAJourImage();
@@ -192,13 +199,39 @@ void TCadreGeneral::Reponse()
 
 void TCadreGeneral::QuitterMorbalin()
 {
-    // FIXME: the saved game is not written yet.
+    if (!ecritFichierParametres(m_etat))
+        bip();
     // Ends the event loop at once: no window gets a chance to refuse.
     QCoreApplication::exit(0);
 }
 
-// FIXME: the dialogs and the publisher's program come next.
-void TCadreGeneral::AproposdeMorbalin() {}
-void TCadreGeneral::AfficheAide() {}
-void TCadreGeneral::AproposPlumerac() {}
-void TCadreGeneral::param() {}
+void TCadreGeneral::AproposdeMorbalin()
+{
+    // A new dialog each time, so it always opens at its first line; released once closed.
+    auto *dialogue = new TOKBottomDlgLogo(this);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->exec();
+}
+
+void TCadreGeneral::AfficheAide()
+{
+    auto *dialogue = new TOKBottomDlgAide(this);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue->exec();
+}
+
+void TCadreGeneral::AproposPlumerac()
+{
+    lancePlumerac();
+}
+
+void TCadreGeneral::param()
+{
+    protege([this] {
+        TOKBottomDlgParam::montre(this, m_etat);
+        if (m_etat.ParamValides) {
+            m_jeu.Efface();
+            m_jeu.MiseAJourNom(char(Jeu::kRedessine));
+        }
+    });
+}

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class TGlimaud;
 class Tmonimage;
 
@@ -16,8 +18,12 @@ public:
     static constexpr int kLargeurClient = 331;
     static constexpr int kHauteurClient = 291;
 
-    explicit TCadreGeneral(QWidget *parent = nullptr);
+    // The saved-game errors beep through autreBip when one is given, the system beep otherwise.
+    explicit TCadreGeneral(QWidget *parent = nullptr, std::function<void()> autreBip = {});
     ~TCadreGeneral() override;
+
+    // One beep for a saved game that cannot be read or written; tests count it.
+    std::function<void()> bip;
 
     EtatJeu &etat() { return m_etat; }
     Canevas &canevas() { return m_canevas; }

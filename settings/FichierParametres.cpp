@@ -1,0 +1,224 @@
+#include "settings/FichierParametres.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <type_traits>
+#include <variant>
+
+#include <unistd.h>
+
+namespace {
+
+// How the characters of a field become its value.
+enum class Conversion {
+    Chiffres8,   // decimal digits, computed in 8 bits (wrapping)
+    Chiffres32,  // decimal digits, computed in 32 bits
+    Booleen,     // true exactly when the character is "1"
+};
+
+// What a value read outside the field's range becomes.
+enum class HorsPlage {
+    Libre,  // every value is kept
+    Repli,  // the field's fallback value
+    Borne,  // the nearest bound
+};
+
+// One flag of Trouvees.
+struct Position {
+    int i;
+};
+
+using Cible = std::variant<uint8_t EtatJeu::*, int32_t EtatJeu::*, bool EtatJeu::*, Position>;
+
+struct Champ {
+    int debut;
+    int largeur;
+    Conversion conversion;
+    Cible cible;
+    int32_t mini = 0;
+    int32_t maxi = 0;
+    HorsPlage hors = HorsPlage::Libre;
+    int32_t repli = 0;
+};
+
+constexpr int32_t kSansMaximum = std::numeric_limits<int32_t>::max();
+constexpr int kPremierePosition = 11;
+
+// The file, in file order; the same table reads and writes it. The sizes are brought into
+// range by the size rules once both are read, so their entries carry no range.
+const std::array<Champ, 33> &champs()
+{
+    static const std::array<Champ, 33> table = [] {
+        std::array<Champ, 33> t{};
+        int n = 0;
+        t[n++] = {0, 1, Conversion::Chiffres8, &EtatJeu::Caracteres, 1, 3, HorsPlage::Repli, 1};
+        // 7 is read as it stands: the dialog cannot choose it, but the game plays it.
+        t[n++] = {1, 1, Conversion::Chiffres8, &EtatJeu::TypeExercice, 1, 7, HorsPlage::Repli, 1};
+        t[n++] = {2, 2, Conversion::Chiffres8, &EtatJeu::TailleMini};
+        t[n++] = {4, 2, Conversion::Chiffres8, &EtatJeu::TailleMaxi};
+        t[n++] = {6, 1, Conversion::Booleen, &EtatJeu::Accents};
+        t[n++] = {7, 1, Conversion::Booleen, &EtatJeu::Traits};
+        // The index picks a catalogue entry as soon as the game starts.
+        t[n++] = {8, 3, Conversion::Chiffres32, &EtatJeu::NumMot, 0, 607, HorsPlage::Repli,
+                  kMotParDefaut};
+        for (int i = 1; i <= EtatJeu::kTailleNomMax; ++i)
+            t[n++] = {kPremierePosition + i - 1, 1, Conversion::Booleen, Position{i}};
+        t[n++] = {32, 1, Conversion::Booleen, &EtatJeu::ResultatAffiche};
+        // A character below "0" would give a negative count.
+        t[n++] = {33, 2, Conversion::Chiffres32, &EtatJeu::NbAides, 0, kSansMaximum,
+                  HorsPlage::Borne};
+        t[n++] = {35, 2, Conversion::Chiffres32, &EtatJeu::NbOublis, 0, kSansMaximum,
+                  HorsPlage::Borne};
+        t[n++] = {37, 2, Conversion::Chiffres32, &EtatJeu::NbErreurs, 0, kSansMaximum,
+                  HorsPlage::Borne};
+        t[n++] = {39, 1, Conversion::Chiffres32, &EtatJeu::Serie, 0, kSansMaximum,
+                  HorsPlage::Borne};
+        Q_ASSERT(n == int(t.size()));
+        return t;
+    }();
+    return table;
+}
+
+int32_t valeurDe(const EtatJeu &e, const Cible &cible)
+{
+    return std::visit(
+        [&e](const auto &c) -> int32_t {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, Position>)
+                return e.Trouvees[c.i];
+            else
+                return int32_t(e.*c);
+        },
+        cible);
+}
+
+void donne(EtatJeu &e, const Cible &cible, int32_t valeur)
+{
+    std::visit(
+        [&e, valeur](const auto &c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, Position>)
+                e.Trouvees[c.i] = valeur != 0;
+            else if constexpr (std::is_same_v<C, bool EtatJeu::*>)
+                e.*c = valeur != 0;
+            else if constexpr (std::is_same_v<C, uint8_t EtatJeu::*>)
+                e.*c = uint8_t(valeur);
+            else
+                e.*c = valeur;
+        },
+        cible);
+}
+
+// Each character counts for its code minus that of "0", digit or not.
+int32_t chiffres(const char *p, int largeur)
+{
+    int32_t v = 0;
+    for (int k = 0; k < largeur; ++k)
+        v = v * 10 + (int32_t(uint8_t(p[k])) - '0');
+    return v;
+}
+
+int32_t lit(const Champ &c, const char *p)
+{
+    switch (c.conversion) {
+    case Conversion::Booleen:
+        return p[0] == '1';
+    case Conversion::Chiffres8:
+        return uint8_t(chiffres(p, c.largeur));
+    case Conversion::Chiffres32:
+        break;
+    }
+    return chiffres(p, c.largeur);
+}
+
+// A number too wide for its field keeps its leading characters.
+void ecrit(const Champ &c, int32_t valeur, char *p)
+{
+    if (c.conversion == Conversion::Booleen) {
+        p[0] = valeur ? '1' : '0';
+        return;
+    }
+    const QByteArray texte = QByteArray::number(valeur).rightJustified(c.largeur, '0');
+    std::copy_n(texte.constData(), c.largeur, p);
+}
+
+} // namespace
+
+void appliqueReglesTailles(uint8_t &mini, uint8_t &maxi)
+{
+    if (mini < 1)
+        mini = 1;
+    if (mini > kTailleMiniMax)
+        mini = kTailleMiniMax;
+    if (maxi < 1)
+        maxi = 1;
+    if (maxi > EtatJeu::kTailleNomMax)
+        maxi = EtatJeu::kTailleNomMax;
+    if (mini > maxi)
+        mini = 1;
+}
+
+QByteArray ecritParametres(EtatJeu &e)
+{
+    e.NbErreurs = std::min(e.NbErreurs, 99);
+    QByteArray octets(kTailleFichierParametres, '0');
+    for (const Champ &c : champs())
+        ecrit(c, valeurDe(e, c.cible), octets.data() + c.debut);
+    return octets;
+}
+
+void litParametres(QByteArrayView octets, EtatJeu &e)
+{
+    if (octets.isEmpty())
+        return;
+    QByteArray tampon(kTailleFichierParametres, octets.back());
+    const qsizetype n = std::min<qsizetype>(octets.size(), kTailleFichierParametres);
+    std::copy_n(octets.data(), n, tampon.data());
+
+    for (const Champ &c : champs()) {
+        int32_t v = lit(c, tampon.constData() + c.debut);
+        if (c.hors != HorsPlage::Libre && (v < c.mini || v > c.maxi))
+            v = c.hors == HorsPlage::Repli ? c.repli : std::clamp(v, c.mini, c.maxi);
+        donne(e, c.cible, v);
+    }
+    appliqueReglesTailles(e.TailleMini, e.TailleMaxi);
+}
+
+bool litFichierParametres(EtatJeu &e, const QString &chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return false;
+    // The first 40 characters are all there is to read; a larger file is never loaded whole.
+    const QByteArray octets = fichier.read(kTailleFichierParametres);
+    if (fichier.error() != QFileDevice::NoError)
+        return false;
+    litParametres(octets, e);
+    return true;
+}
+
+bool ecritFichierParametres(EtatJeu &e, const QString &chemin)
+{
+    const QByteArray octets = ecritParametres(e);
+    // Replacing by a rename would go round a file that is read-only: refuse as an open would.
+    const QFileInfo ancien(chemin);
+    if (ancien.exists() && !ancien.isWritable())
+        return false;
+    QSaveFile fichier(chemin);
+    fichier.setDirectWriteFallback(false);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return false;
+    // The characters must be on disk before the rename: commit alone does not report a failure
+    // of its last flush, and would put a cut-short file in place of the old one.
+    if (fichier.write(octets) != octets.size() || !fichier.flush()
+        || ::fsync(fichier.handle()) != 0) {
+        fichier.cancelWriting();
+        return false;
+    }
+    return fichier.commit();
+}

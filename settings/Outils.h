@@ -1,0 +1,89 @@
+#pragma once
+
+#include "game/Tstade.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TGlimaud;
+
+// A captioned group of exclusive choices of which one is always selected.
+class GroupeRadio : public QGroupBox {
+    Q_OBJECT
+
+public:
+    GroupeRadio(const QString &caption, const QStringList &items, QWidget *owner);
+
+    int ItemIndex() const;
+    // An index past the last item selects the last item, one before the first the first.
+    void setItemIndex(int index);
+    QRadioButton *item(int index) const { return m_items.value(index); }
+    int count() const { return int(m_items.size()); }
+
+private:
+    QList<QRadioButton *> m_items;
+};
+
+// The parameters dialog: lettering style, exercise type, options and name lengths, written
+// into the game state by its OK button. The outcome is left in ParamValides.
+class TOKBottomDlgParam : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kLargeurClient = 321;
+    static constexpr int kHauteurClient = 213;
+
+    // The dialog filled from the state.
+    explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *owner = nullptr);
+
+    // Makes a dialog owned by the owner, fills it from the state and shows it modally; it is
+    // gone when this returns.
+    static void montre(QWidget *owner, EtatJeu &etat);
+
+    // The value of a text as a name length: leading spaces skipped, then the digits up to the
+    // first other character, in 8 bits; no digit gives 0.
+    static uint8_t valeurTexte(const QString &texte);
+
+    // The click handlers of the two buttons.
+    void ValideParam();
+    void AnnuleParam();
+
+    // Whether every caption is shown whole in the dialog's font.
+    bool captionsTiennent() const;
+
+    TGlimaud *Glimaud1 = nullptr;
+    TGlimaud *Glimaud2 = nullptr;
+    GroupeRadio *GroupeExercices = nullptr;
+    GroupeRadio *GroupeCaract = nullptr;
+    QGroupBox *GroupeOptions = nullptr;
+    QCheckBox *BoxAccents = nullptr;
+    QCheckBox *BoxTraits = nullptr;
+    QLineEdit *MaskMini = nullptr;
+    QLineEdit *MaskMaxi = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+
+public slots:
+    // Escape and the window manager's close: the dialog closes only through its two buttons.
+    void reject() override;
+
+private:
+    // The smallest font, in pixels, the captions may be shrunk to.
+    static constexpr int kPoliceMin = 8;
+
+    void remplit();
+    // The face standing in for MS Sans Serif may be wider than it: the font is made smaller
+    // until every caption fits its control.
+    void ajustePolice();
+
+    EtatJeu &m_etat;
+};

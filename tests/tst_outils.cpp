@@ -1,0 +1,913 @@
+#include "app/General.h"
+#include "app/ImagesBoutons.h"
+#include "controls/Glimaud.h"
+#include "settings/FichierParametres.h"
+#include "settings/Outils.h"
+#include "Fixtures.h"
+#include "FixturesFenetre.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QColor kAqua(0, 255, 255);
+const QString kFichier = QStringLiteral("vslecrit.dat");
+// The first start in a folder without a saved game, quit at once.
+const QByteArray kPremierDepart = QByteArray("11012111100") + QByteArray(21, '1') + "00000000";
+// The result area under the letter row.
+const QRect kZoneResultat(30, 200, 270, 51);
+// The picture of the current word.
+const QRect kZoneImage(0, 0, 331, 149);
+
+TOKBottomDlgParam *dialogueOuvert()
+{
+    return qobject_cast<TOKBottomDlgParam *>(QApplication::activeModalWidget());
+}
+
+// Runs the action on the parameters dialog as soon as it is shown; a dialog the action leaves
+// open is cancelled, so that a failing test never hangs.
+void pendantDialogue(std::function<void(TOKBottomDlgParam &)> action)
+{
+    auto *minuterie = new QTimer;
+    auto essais = std::make_shared<int>(0);
+    QObject::connect(minuterie, &QTimer::timeout, [minuterie, action, essais] {
+        TOKBottomDlgParam *d = dialogueOuvert();
+        if (!d && ++*essais < 500)
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        if (!d)
+            return;
+        action(*d);
+        if (d->isVisible()) {
+            qWarning("the dialog was left open");
+            d->AnnuleParam();
+        }
+    });
+    minuterie->start(5);
+}
+
+void clic(TGlimaud *bouton)
+{
+    QTest::mouseClick(bouton, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+// Types into a masked edit from its first position, over what it held.
+void tape(QLineEdit *edit, const QString &texte)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, texte);
+}
+
+void ecritBrut(const QString &chemin, const QByteArray &octets)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
+        qFatal("cannot write %s", qPrintable(chemin));
+}
+
+QByteArray contenu(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<absent>";
+    return f.readAll();
+}
+
+EtatJeu etatDeDepart()
+{
+    EtatJeu e;
+    e.Init();
+    return e;
+}
+
+} // namespace
+
+class TestOutils : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // The dialog on its own.
+    void dialogIsFixedAquaWithNoTitleBarButtons();
+    void controlsTable_data();
+    void controlsTable();
+    void radioItemsInOrder();
+    void buttonsShowTheNextAndAnswerPictures();
+    void fillsTheControlsFromTheState_data();
+    void fillsTheControlsFromTheState();
+    void keyboardOrder();
+    void sizeFieldsTakeTwoDigitsOnly();
+    void valueOfAText_data();
+    void valueOfAText();
+    void okReadsTheSizesUnderTheRules_data();
+    void okReadsTheSizesUnderTheRules();
+    void okStoresEveryControl();
+    void cancelPutsTheControlsBackAndChangesNothing();
+    void exerciseSevenShowsAsTheLastItem();
+    void escapeAndCloseLeaveTheDialogOpen();
+    void dialogIsCentredOnTheScreen();
+
+    // The dialog from the main window.
+    void capitalsRedrawTheSameWordAtOnce();
+    void dashesOffHideThemExceptInFirstSteps_data();
+    void dashesOffHideThemExceptInFirstSteps();
+    void discoveryShowsTheWholeName();
+    void cancelFromTheWindowLeavesStateAndPlayArea();
+    void okIsNotClearedBeforeShowing();
+    void windowTakesNoInputWhileTheDialogIsShown();
+
+    // The saved game at start and quit.
+    void missingFileBeepsOnceAndGivesTheDefaults();
+    void emptyFileGivesTheDefaultsWithoutBeep();
+    void savedWordComesBackAsItWas();
+    void closeBoxWritesNothing();
+    // Last: once the application is told to end, no later modal loop of this run would run,
+    // so only the first of these opens the dialog.
+    void quitThenStartComesBackToTheSameGame();
+    void firstStartThenQuitWritesTheDefaults();
+    void folderInPlaceOfTheFileBeepsAtStartAndQuit();
+    void readOnlyFileAtQuitBeepsAndStaysAsItWas();
+    void readOnlyFolderAtQuitBeepsAndWritesNothing();
+
+private:
+    // A window started in the test's folder; its beeps are counted in bips.
+    std::unique_ptr<TCadreGeneral> fenetre();
+
+    std::unique_ptr<DossierJeu> m_dossier;
+    int bips = 0;
+};
+
+void TestOutils::init()
+{
+    m_dossier = std::make_unique<DossierJeu>();
+    m_dossier->ajouteImage(QStringLiteral("CANARD"));
+    bips = 0;
+}
+
+void TestOutils::cleanup()
+{
+    m_dossier.reset();
+}
+
+std::unique_ptr<TCadreGeneral> TestOutils::fenetre()
+{
+    return std::make_unique<TCadreGeneral>(nullptr, [this] { ++bips; });
+}
+
+void TestOutils::dialogIsFixedAquaWithNoTitleBarButtons()
+{
+    EtatJeu e = etatDeDepart();
+    TOKBottomDlgParam d(e);
+    QCOMPARE(d.windowTitle(), QStringLiteral("Paramètres de Vistalou ?"));
+    QCOMPARE(d.size(), QSize(321, 213));
+    QCOMPARE(d.minimumSize(), QSize(321, 213));
+    QCOMPARE(d.maximumSize(), QSize(321, 213));
+    const Qt::WindowFlags f = d.windowFlags();
+    QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(f.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType sans : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                Qt::WindowContextHelpButtonHint})
+        QVERIFY(!f.testFlag(sans));
+    QCOMPARE(d.palette().color(QPalette::Window), kAqua);
+    QCOMPARE(d.font().family(), QStringLiteral("MS Sans Serif"));
+    // 8 points, or smaller where the face standing in for it needs more room.
+    QVERIFY(QFontInfo(d.font()).pixelSize() <= QFontInfo(QFont(QStringLiteral("MS Sans Serif"), 8)).pixelSize());
+    QVERIFY(d.captionsTiennent());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QImage vue = d.grab().toImage();
+    QCOMPARE(vue.pixelColor(2, 200), kAqua);
+    QCOMPARE(vue.pixelColor(250, 190), kAqua);
+}
+
+void TestOutils::controlsTable_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("GroupeCaract") << "GroupeCaract" << "OKBottomDlgParam" << QRect(8, 8, 161, 89)
+                                  << "Caractères";
+    QTest::newRow("GroupeExercices") << "GroupeExercices" << "OKBottomDlgParam"
+                                     << QRect(176, 8, 137, 161) << "Exercices";
+    QTest::newRow("GroupeOptions") << "GroupeOptions" << "OKBottomDlgParam"
+                                   << QRect(8, 96, 161, 113) << "Options";
+    QTest::newRow("BoxAccents") << "BoxAccents" << "GroupeOptions" << QRect(16, 16, 137, 17)
+                                << "Mots accentués admis";
+    QTest::newRow("BoxTraits") << "BoxTraits" << "GroupeOptions" << QRect(16, 40, 137, 17)
+                               << "Traits apparents";
+    QTest::newRow("MaskMini") << "MaskMini" << "GroupeOptions" << QRect(8, 64, 25, 21) << "";
+    QTest::newRow("Label3") << "Label3" << "GroupeOptions" << QRect(40, 68, 107, 13)
+                            << "Taille minimum (1 ou +)";
+    QTest::newRow("MaskMaxi") << "MaskMaxi" << "GroupeOptions" << QRect(8, 88, 25, 21) << "";
+    QTest::newRow("Label4") << "Label4" << "GroupeOptions" << QRect(40, 92, 113, 13)
+                            << "Taille maximum (21 ou -)";
+    QTest::newRow("Glimaud2") << "Glimaud2" << "OKBottomDlgParam" << QRect(176, 172, 36, 36)
+                              << "";
+    QTest::newRow("Glimaud1") << "Glimaud1" << "OKBottomDlgParam" << QRect(280, 173, 36, 36)
+                              << "";
+}
+
+// Each control in its place, inside the group box where it belongs, with its caption.
+void TestOutils::controlsTable()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, texte);
+    EtatJeu e = etatDeDepart();
+    TOKBottomDlgParam d(e);
+    auto *w = d.findChild<QWidget *>(nom);
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), place);
+    QString caption;
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+        caption = g->title();
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        caption = b->text();
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        caption = l->text();
+    QCOMPARE(caption, texte);
+}
+
+// The items of both radio groups, in order, inside their boxes and below the captions.
+void TestOutils::radioItemsInOrder()
+{
+    EtatJeu e = etatDeDepart();
+    TOKBottomDlgParam d(e);
+    const QStringList exercices = {
+        QStringLiteral("La découverte"),       QStringLiteral("Les premiers pas"),
+        QStringLiteral("Petit échauffement"),  QStringLiteral("Entraînement poussé"),
+        QStringLiteral("Les exercices notés"), QStringLiteral("Le défi : 5 à la suite !")};
+    const QStringList caracteres = {QStringLiteral("Minuscules attachées"),
+                                    QStringLiteral("Minuscules d'imprimerie"),
+                                    QStringLiteral("Majuscules")};
+    for (auto [groupe, items] : {std::pair{d.GroupeExercices, exercices},
+                                 std::pair{d.GroupeCaract, caracteres}}) {
+        QCOMPARE(groupe->count(), int(items.size()));
+        int bas = 10;
+        for (int i = 0; i < groupe->count(); ++i) {
+            QRadioButton *r = groupe->item(i);
+            QCOMPARE(r->text(), items[i]);
+            QVERIFY(groupe->rect().contains(r->geometry()));
+            QVERIFY(r->geometry().top() >= bas);
+            bas = r->geometry().bottom();
+        }
+    }
+}
+
+// OK has the main window's next pictures and cancel its answer pictures; neither takes the
+// focus or shows a hint.
+void TestOutils::buttonsShowTheNextAndAnswerPictures()
+{
+    EtatJeu e = etatDeDepart();
+    TOKBottomDlgParam d(e);
+    QCOMPARE(d.Glimaud1->BitmapUp(), imageBouton(Dessin::Ok, false));
+    QCOMPARE(d.Glimaud1->BitmapDown(), imageBouton(Dessin::Ok, true));
+    QCOMPARE(d.Glimaud2->BitmapUp(), imageBouton(Dessin::Annul, false));
+    QCOMPARE(d.Glimaud2->BitmapDown(), imageBouton(Dessin::Annul, true));
+    for (TGlimaud *b : {d.Glimaud1, d.Glimaud2}) {
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!b->ShowHint());
+    }
+}
+
+void TestOutils::fillsTheControlsFromTheState_data()
+{
+    QTest::addColumn<int>("caracteres");
+    QTest::addColumn<int>("exercice");
+    QTest::addColumn<bool>("accents");
+    QTest::addColumn<bool>("traits");
+    QTest::addColumn<int>("mini");
+    QTest::addColumn<int>("maxi");
+    QTest::addColumn<int>("itemExercice");
+    QTest::newRow("defaults") << 1 << 1 << true << true << 1 << 21 << 0;
+    QTest::newRow("capitals, challenge") << 3 << 6 << false << false << 12 << 12 << 5;
+    QTest::newRow("print, graded") << 2 << 5 << true << false << 4 << 9 << 4;
+    QTest::newRow("exercise 7") << 1 << 7 << false << true << 3 << 5 << 5;
+}
+
+// Items from the style and exercise, check marks from the options, sizes in decimal without
+// a leading zero.
+void TestOutils::fillsTheControlsFromTheState()
+{
+    QFETCH(int, caracteres);
+    QFETCH(int, exercice);
+    QFETCH(bool, accents);
+    QFETCH(bool, traits);
+    QFETCH(int, mini);
+    QFETCH(int, maxi);
+    QFETCH(int, itemExercice);
+    EtatJeu e = etatDeDepart();
+    e.Caracteres = uint8_t(caracteres);
+    e.TypeExercice = uint8_t(exercice);
+    e.Accents = accents;
+    e.Traits = traits;
+    e.TailleMini = uint8_t(mini);
+    e.TailleMaxi = uint8_t(maxi);
+    const EtatJeu avant = e;
+    TOKBottomDlgParam d(e);
+    QCOMPARE(d.GroupeCaract->ItemIndex(), caracteres - 1);
+    QCOMPARE(d.GroupeExercices->ItemIndex(), itemExercice);
+    QCOMPARE(d.BoxAccents->isChecked(), accents);
+    QCOMPARE(d.BoxTraits->isChecked(), traits);
+    QCOMPARE(d.MaskMini->text(), QString::number(mini));
+    QCOMPARE(d.MaskMaxi->text(), QString::number(maxi));
+    QVERIFY(e == avant);
+}
+
+// Tab goes from the exercises to the styles, then through the group box, and round again.
+void TestOutils::keyboardOrder()
+{
+    EtatJeu e = etatDeDepart();
+    e.TypeExercice = 3;
+    e.Caracteres = 2;
+    TOKBottomDlgParam d(e);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const QList<QWidget *> ordre = {d.GroupeExercices->item(2), d.GroupeCaract->item(1),
+                                    d.BoxAccents, d.BoxTraits, d.MaskMini, d.MaskMaxi,
+                                    d.GroupeExercices->item(2)};
+    QTRY_COMPARE(QApplication::focusWidget(), ordre[0]);
+    for (int i = 1; i < ordre.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ordre[i]);
+    }
+    // The arrows move the choice within a group.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(d.GroupeExercices->ItemIndex(), 3);
+}
+
+// Each size field takes at most two digits, and nothing but digits.
+void TestOutils::sizeFieldsTakeTwoDigitsOnly()
+{
+    EtatJeu e = etatDeDepart();
+    TOKBottomDlgParam d(e);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    for (QLineEdit *edit : {d.MaskMini, d.MaskMaxi}) {
+        tape(edit, QStringLiteral("a-5x17"));
+        QCOMPARE(edit->displayText(), QStringLiteral("51"));
+        tape(edit, QStringLiteral("zz"));
+        QCOMPARE(edit->displayText(), QStringLiteral("  "));
+        QCOMPARE(TOKBottomDlgParam::valeurTexte(edit->displayText()), uint8_t(0));
+    }
+}
+
+void TestOutils::valueOfAText_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<int>("valeur");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("blank") << "  " << 0;
+    QTest::newRow("space then 5") << " 5" << 5;
+    QTest::newRow("5 then space") << "5 " << 5;
+    QTest::newRow("13") << "13" << 13;
+    QTest::newRow("00") << "00" << 0;
+    QTest::newRow("07") << "07" << 7;
+    QTest::newRow("digits up to a letter") << "4x2" << 4;
+    QTest::newRow("letter first") << "x42" << 0;
+    QTest::newRow("kept in 8 bits") << "300" << 44;
+}
+
+void TestOutils::valueOfAText()
+{
+    QFETCH(QString, texte);
+    QFETCH(int, valeur);
+    QCOMPARE(int(TOKBottomDlgParam::valeurTexte(texte)), valeur);
+}
+
+void TestOutils::okReadsTheSizesUnderTheRules_data()
+{
+    QTest::addColumn<QString>("mini");
+    QTest::addColumn<QString>("maxi");
+    QTest::addColumn<int>("miniAttendu");
+    QTest::addColumn<int>("maxiAttendu");
+    QTest::newRow("blank minimum") << "" << "9" << 1 << 9;
+    QTest::newRow("minimum 0") << "0" << "9" << 1 << 9;
+    QTest::newRow("minimum 13") << "13" << "21" << 12 << 21;
+    QTest::newRow("maximum 25") << "3" << "25" << 3 << 21;
+    QTest::newRow("maximum 00") << "1" << "00" << 1 << 1;
+    QTest::newRow("blank maximum") << "2" << "" << 1 << 1;
+    QTest::newRow("8 and 5") << "8" << "5" << 1 << 5;
+    QTest::newRow("04 and 07") << "04" << "07" << 4 << 7;
+}
+
+// The sizes typed are read as numbers and brought into range in the rules' order.
+void TestOutils::okReadsTheSizesUnderTheRules()
+{
+    QFETCH(QString, mini);
+    QFETCH(QString, maxi);
+    QFETCH(int, miniAttendu);
+    QFETCH(int, maxiAttendu);
+    EtatJeu e = etatDeDepart();
+    TOKBottomDlgParam d(e);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    tape(d.MaskMini, mini);
+    tape(d.MaskMaxi, maxi);
+    clic(d.Glimaud1);
+    QVERIFY(e.ParamValides);
+    QCOMPARE(int(e.TailleMini), miniAttendu);
+    QCOMPARE(int(e.TailleMaxi), maxiAttendu);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+// OK writes every control into the state and touches nothing else.
+void TestOutils::okStoresEveryControl()
+{
+    EtatJeu e = etatDeDepart();
+    e.NumMot = 208;
+    e.Trouvees[2] = true;
+    e.NbErreurs = 3;
+    e.Serie = 2;
+    e.ResultatAffiche = true;
+    TOKBottomDlgParam d(e);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
+    QTest::mouseClick(d.GroupeExercices->item(4), Qt::LeftButton);
+    QTest::mouseClick(d.BoxAccents, Qt::LeftButton);
+    QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
+    tape(d.MaskMini, QStringLiteral("3"));
+    tape(d.MaskMaxi, QStringLiteral("11"));
+
+    EtatJeu attendu = e;
+    attendu.ParamValides = true;
+    attendu.Caracteres = 3;
+    attendu.TypeExercice = 5;
+    attendu.Accents = false;
+    attendu.Traits = false;
+    attendu.TailleMini = 3;
+    attendu.TailleMaxi = 11;
+    clic(d.Glimaud1);
+    QVERIFY(e == attendu);
+    QVERIFY(!d.isVisible());
+}
+
+// Cancel after every control was changed: the state keeps its values (ParamValides becomes
+// false) and the controls show the state again.
+void TestOutils::cancelPutsTheControlsBackAndChangesNothing()
+{
+    EtatJeu e = etatDeDepart();
+    e.Caracteres = 2;
+    e.TypeExercice = 4;
+    e.TailleMini = 5;
+    e.TailleMaxi = 6;
+    e.ParamValides = true;
+    TOKBottomDlgParam d(e);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.GroupeCaract->item(0), Qt::LeftButton);
+    QTest::mouseClick(d.GroupeExercices->item(5), Qt::LeftButton);
+    QTest::mouseClick(d.BoxAccents, Qt::LeftButton);
+    QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
+    tape(d.MaskMini, QStringLiteral("9"));
+    tape(d.MaskMaxi, QStringLiteral("1"));
+
+    EtatJeu attendu = e;
+    attendu.ParamValides = false;
+    clic(d.Glimaud2);
+    QVERIFY(e == attendu);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(d.GroupeCaract->ItemIndex(), 1);
+    QCOMPARE(d.GroupeExercices->ItemIndex(), 3);
+    QVERIFY(d.BoxAccents->isChecked() && d.BoxTraits->isChecked());
+    QCOMPARE(d.MaskMini->text(), QStringLiteral("5"));
+    QCOMPARE(d.MaskMaxi->text(), QStringLiteral("6"));
+}
+
+// An exercise 7 from the saved game shows as the challenge: OK stores 6, cancel keeps 7.
+void TestOutils::exerciseSevenShowsAsTheLastItem()
+{
+    for (bool ok : {true, false}) {
+        EtatJeu e = etatDeDepart();
+        e.TypeExercice = 7;
+        TOKBottomDlgParam d(e);
+        QCOMPARE(d.GroupeExercices->ItemIndex(), 5);
+        QVERIFY(d.GroupeExercices->item(5)->isChecked());
+        if (ok)
+            d.ValideParam();
+        else
+            d.AnnuleParam();
+        QCOMPARE(e.TypeExercice, uint8_t(ok ? 6 : 7));
+        QCOMPARE(e.ParamValides, ok);
+    }
+}
+
+// Escape and the window manager's close do nothing: only the two buttons close the dialog.
+void TestOutils::escapeAndCloseLeaveTheDialogOpen()
+{
+    EtatJeu e = etatDeDepart();
+    e.ParamValides = true;
+    bool restaitOuvert = false;
+    bool restaitOuvertApresClose = false;
+    pendantDialogue([&](TOKBottomDlgParam &d) {
+        QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QTest::keyClick(d.MaskMini, Qt::Key_Escape);
+        restaitOuvert = d.isVisible();
+        d.close();
+        restaitOuvertApresClose = d.isVisible();
+        clic(d.Glimaud2);
+    });
+    TOKBottomDlgParam::montre(nullptr, e);
+    QVERIFY(restaitOuvert);
+    QVERIFY(restaitOuvertApresClose);
+    QCOMPARE(e.Caracteres, uint8_t(1));
+    QVERIFY(!e.ParamValides);
+}
+
+// Shown at the middle of the screen, wherever its owner is.
+void TestOutils::dialogIsCentredOnTheScreen()
+{
+    auto w = fenetre();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QPoint centre;
+    QPoint milieu;
+    pendantDialogue([&](TOKBottomDlgParam &d) {
+        centre = d.geometry().center();
+        milieu = d.screen()->geometry().center();
+        clic(d.Glimaud2);
+    });
+    w->param();
+    QVERIFY2((centre - milieu).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("%1,%2 for %3,%4")
+                            .arg(centre.x()).arg(centre.y()).arg(milieu.x()).arg(milieu.y())));
+}
+
+// "Majuscules" and OK redraw "canard" in capitals at once; the picture and the word stay.
+void TestOutils::capitalsRedrawTheSameWordAtOnce()
+{
+    auto w = fenetre();
+    const QImage avant = w->canevas().image.copy();
+    pendantDialogue([](TOKBottomDlgParam &d) {
+        QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
+        clic(d.Glimaud1);
+    });
+    clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudOutils")));
+    QCOMPARE(w->etat().Caracteres, uint8_t(3));
+    QCOMPARE(w->etat().NumMot, 100);
+    QCOMPARE(w->canevas().image.copy(kZoneImage), avant.copy(kZoneImage));
+    QVERIFY(w->canevas().image != avant);
+
+    auto reference = fenetre();
+    reference->etat().Caracteres = 3;
+    reference->jeu().MiseAJourNom(char(Jeu::kRedessine));
+    QCOMPARE(w->canevas().image, reference->canevas().image);
+    // No dialog is kept once closed.
+    QVERIFY(w->findChildren<TOKBottomDlgParam *>().isEmpty());
+}
+
+void TestOutils::dashesOffHideThemExceptInFirstSteps_data()
+{
+    QTest::addColumn<int>("exercice");
+    QTest::newRow("warm-up") << 3;
+    QTest::newRow("first steps") << 2;
+}
+
+// With the dashes turned off, the hidden letters of the current word lose them at once, except
+// in the first steps, which always show them.
+void TestOutils::dashesOffHideThemExceptInFirstSteps()
+{
+    QFETCH(int, exercice);
+    auto w = fenetre();
+    w->etat().TypeExercice = uint8_t(exercice);
+    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom('a');
+    const QImage avant = w->canevas().image.copy();
+    const auto trouvees = w->etat().Trouvees;
+    pendantDialogue([](TOKBottomDlgParam &d) {
+        QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
+        clic(d.Glimaud1);
+    });
+    w->param();
+    QVERIFY(!w->etat().Traits);
+    QCOMPARE(w->etat().Trouvees, trouvees);
+
+    auto reference = fenetre();
+    reference->etat().TypeExercice = uint8_t(exercice);
+    reference->etat().Traits = false;
+    reference->jeu().MiseAJourNom(char(Jeu::kCache));
+    reference->jeu().MiseAJourNom('a');
+    QCOMPARE(w->canevas().image, reference->canevas().image);
+    if (exercice == 2)
+        QCOMPARE(w->canevas().image, avant);
+    else
+        QVERIFY(w->canevas().image != avant);
+}
+
+void TestOutils::discoveryShowsTheWholeName()
+{
+    auto w = fenetre();
+    EtatJeu &e = w->etat();
+    e.TypeExercice = 4;
+    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    pendantDialogue([](TOKBottomDlgParam &d) {
+        QTest::mouseClick(d.GroupeExercices->item(0), Qt::LeftButton);
+        clic(d.Glimaud1);
+    });
+    w->param();
+    QCOMPARE(e.TypeExercice, uint8_t(1));
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(e.Trouvees[i]);
+    auto reference = fenetre();
+    QCOMPARE(w->canevas().image, reference->canevas().image);
+}
+
+// Cancel after changing every control: the state and the play area are as they were.
+void TestOutils::cancelFromTheWindowLeavesStateAndPlayArea()
+{
+    auto w = fenetre();
+    w->etat().TypeExercice = 5;
+    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom('c');
+    w->jeu().AfficheResult();
+    const EtatJeu avant = w->etat();
+    const QImage imageAvant = w->canevas().image.copy();
+    pendantDialogue([](TOKBottomDlgParam &d) {
+        QTest::mouseClick(d.GroupeCaract->item(1), Qt::LeftButton);
+        QTest::mouseClick(d.GroupeExercices->item(0), Qt::LeftButton);
+        QTest::mouseClick(d.BoxAccents, Qt::LeftButton);
+        QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
+        tape(d.MaskMini, QStringLiteral("4"));
+        tape(d.MaskMaxi, QStringLiteral("8"));
+        clic(d.Glimaud2);
+    });
+    w->param();
+    QVERIFY(w->etat() == avant);
+    QCOMPARE(w->canevas().image, imageAvant);
+}
+
+// The outcome of the last dialog is still there while the next one is shown; after an OK the
+// result line of the assessment is cleared.
+void TestOutils::okIsNotClearedBeforeShowing()
+{
+    auto w = fenetre();
+    w->etat().TypeExercice = 5;
+    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().AfficheResult();
+    QVERIFY(w->canevas().image.copy(kZoneResultat) != [] {
+        QImage i(kZoneResultat.size(), QImage::Format_RGB32);
+        i.fill(kAqua);
+        return i;
+    }());
+    w->etat().ParamValides = true;
+    bool pendant = false;
+    pendantDialogue([&](TOKBottomDlgParam &d) {
+        pendant = w->etat().ParamValides;
+        clic(d.Glimaud1);
+    });
+    w->param();
+    QVERIFY(pendant);
+    QVERIFY(w->etat().ResultatAffiche);
+    const QImage zone = w->canevas().image.copy(kZoneResultat);
+    for (int y = 0; y < zone.height(); ++y)
+        for (int x = 0; x < zone.width(); ++x)
+            QCOMPARE(zone.pixelColor(x, y), kAqua);
+}
+
+// Keys and clicks that reach the main window while the dialog is up are refused.
+void TestOutils::windowTakesNoInputWhileTheDialogIsShown()
+{
+    auto w = fenetre();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->etat().TypeExercice = 3;
+    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    const EtatJeu avant = w->etat();
+    bool bloque = false;
+    pendantDialogue([&](TOKBottomDlgParam &d) {
+        QWindow *fenetreSysteme = w->windowHandle();
+        bloque = QGuiApplication::modalWindow() == d.windowHandle();
+        QTest::keyClick(fenetreSysteme, Qt::Key_Escape);
+        QTest::keyClick(fenetreSysteme, Qt::Key_C, Qt::NoModifier);
+        QTest::mouseClick(fenetreSysteme, Qt::LeftButton, {}, QPoint(20, 235));
+        clic(d.Glimaud2);
+    });
+    clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudOutils")));
+    QVERIFY(bloque);
+    QVERIFY(w->etat() == avant);
+    // The same input reaches the game once the dialog is gone.
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    QVERIFY(w->etat().Trouvees[1]);
+}
+
+void TestOutils::missingFileBeepsOnceAndGivesTheDefaults()
+{
+    auto w = fenetre();
+    QCOMPARE(bips, 1);
+    EtatJeu e = w->etat();
+    QCOMPARE(e.NumMot, 100);
+    QCOMPARE(e.Nom, QByteArray("canard"));
+    QCOMPARE(ecritParametres(e), kPremierDepart);
+    QVERIFY(!QFile::exists(kFichier));
+}
+
+void TestOutils::emptyFileGivesTheDefaultsWithoutBeep()
+{
+    ecritBrut(kFichier, {});
+    auto w = fenetre();
+    QCOMPARE(bips, 0);
+    EtatJeu e = w->etat();
+    QCOMPARE(ecritParametres(e), kPremierDepart);
+    QCOMPARE(contenu(kFichier), QByteArray());
+}
+
+// The word in progress comes back with its letters, exercise, style and counters, and the
+// assessment flag alone: no result line is drawn.
+void TestOutils::savedWordComesBackAsItWas()
+{
+    m_dossier->ajouteImage(QStringLiteral("ELEPHANT"), [] {
+        QImage i(48, 40, QImage::Format_RGB32);
+        i.fill(QColor(90, 160, 30));
+        return i;
+    }());
+    // Print lowercase, exercise 5, word 208, letters 1, 3 and 4 shown, assessed, 2 hints,
+    // 4 errors, a series of 1.
+    const QByteArray partie = QByteArray("25010911208") + "101100000000000000000" + "10200041";
+    ecritBrut(kFichier, partie);
+    auto w = fenetre();
+    QCOMPARE(bips, 0);
+    const EtatJeu &e = w->etat();
+    QCOMPARE(e.Caracteres, uint8_t(2));
+    QCOMPARE(e.TypeExercice, uint8_t(5));
+    QCOMPARE(e.TailleMini, uint8_t(1));
+    QCOMPARE(e.TailleMaxi, uint8_t(9));
+    QCOMPARE(e.NumMot, 208);
+    QCOMPARE(e.NumMotPrecedent, 208);
+    QVERIFY(e.Trouvees[1] && !e.Trouvees[2] && e.Trouvees[3] && e.Trouvees[4]
+            && !e.Trouvees[5]);
+    QVERIFY(e.ResultatAffiche);
+    QCOMPARE(e.NbAides, 2);
+    QCOMPARE(e.NbErreurs, 4);
+    QCOMPARE(e.Serie, 1);
+
+    // The same drawing as the word laid out by hand, with nothing in the result area.
+    auto reference = fenetre();
+    EtatJeu &r = reference->etat();
+    r.Caracteres = 2;
+    r.TypeExercice = 5;
+    r.NumMot = 208;
+    r.Trouvees.fill(false);
+    r.Trouvees[1] = r.Trouvees[3] = r.Trouvees[4] = true;
+    reference->jeu().MiseAJourImage();
+    reference->jeu().MiseAJourNom(char(Jeu::kRedessine));
+    QCOMPARE(w->canevas().image, reference->canevas().image);
+    const QImage zone = w->canevas().image.copy(kZoneResultat);
+    for (int y = 0; y < zone.height(); ++y)
+        for (int x = 0; x < zone.width(); ++x)
+            QCOMPARE(zone.pixelColor(x, y), kAqua);
+}
+
+// Closing the window any other way than with Quit leaves the saved game as it was.
+void TestOutils::closeBoxWritesNothing()
+{
+    {
+        auto w = fenetre();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        pendantDialogue([](TOKBottomDlgParam &d) {
+            QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
+            clic(d.Glimaud1);
+        });
+        w->param();
+        QVERIFY(w->close());
+    }
+    QVERIFY(!QFile::exists(kFichier));
+
+    ecritBrut(kFichier, kPremierDepart);
+    auto w = fenetre();
+    w->etat().Caracteres = 3;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->close());
+    w.reset();
+    QCOMPARE(contenu(kFichier), kPremierDepart);
+}
+
+void TestOutils::firstStartThenQuitWritesTheDefaults()
+{
+    auto w = fenetre();
+    clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+    QCOMPARE(contenu(kFichier), kPremierDepart);
+    QCOMPARE(bips, 1);
+}
+
+// A game quit in the middle of a word comes back at the next start as it was left, on screen
+// too; the errors are kept to 99.
+void TestOutils::quitThenStartComesBackToTheSameGame()
+{
+    auto w = fenetre();
+    QCOMPARE(bips, 1);
+    pendantDialogue([](TOKBottomDlgParam &d) {
+        QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
+        QTest::mouseClick(d.GroupeExercices->item(3), Qt::LeftButton);
+        QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
+        tape(d.MaskMaxi, QStringLiteral("8"));
+        clic(d.Glimaud1);
+    });
+    w->param();
+    EtatJeu &e = w->etat();
+    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom('c');
+    w->jeu().MiseAJourNom('n');
+    e.NbErreurs = 250;
+    e.NbAides = 3;
+    const QImage image = w->canevas().image.copy();
+    w->QuitterMorbalin();
+    QCOMPARE(bips, 1);
+    QCOMPARE(e.NbErreurs, 99);
+    const EtatJeu quitte = e;
+    w.reset();
+
+    auto w2 = fenetre();
+    QCOMPARE(bips, 1);
+    const EtatJeu &lu = w2->etat();
+    QCOMPARE(lu.Caracteres, uint8_t(3));
+    QCOMPARE(lu.TypeExercice, uint8_t(4));
+    QVERIFY(!lu.Traits);
+    QCOMPARE(lu.TailleMaxi, uint8_t(8));
+    QCOMPARE(lu.NumMot, 100);
+    QCOMPARE(lu.Trouvees, quitte.Trouvees);
+    QCOMPARE(lu.NbErreurs, 99);
+    QCOMPARE(lu.NbAides, 3);
+    QCOMPARE(w2->canevas().image, image);
+}
+
+// A file that can be neither read nor written (here a folder of its name, which stops root
+// too) gives one beep at start and one at Quit, and stays as it was.
+void TestOutils::folderInPlaceOfTheFileBeepsAtStartAndQuit()
+{
+    QVERIFY(QDir::current().mkdir(kFichier));
+    auto w = fenetre();
+    QCOMPARE(bips, 1);
+    QCOMPARE(w->etat().NumMot, 100);
+    clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+    QCOMPARE(bips, 2);
+    QVERIFY(QFileInfo(kFichier).isDir());
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList());
+}
+
+void TestOutils::readOnlyFileAtQuitBeepsAndStaysAsItWas()
+{
+    const QByteArray ancien = QByteArray("3312211000") + "1" + QByteArray(21, '0') + "00000000";
+    ecritBrut(kFichier, ancien);
+    QFile::setPermissions(kFichier, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        QFile essai(kFichier);
+        if (essai.open(QIODevice::WriteOnly | QIODevice::Append))
+            QSKIP("this user may write read-only files");
+    }
+    auto w = fenetre();
+    QCOMPARE(bips, 0);
+    w->etat().Caracteres = 1;
+    clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+    QCOMPARE(bips, 1);
+    QCOMPARE(contenu(kFichier), ancien);
+}
+
+void TestOutils::readOnlyFolderAtQuitBeepsAndWritesNothing()
+{
+    auto w = fenetre();
+    QCOMPARE(bips, 1);
+    const QString ici = QDir::currentPath();
+    QFile::setPermissions(ici, QFile::ReadOwner | QFile::ExeOwner);
+    QFile essai(QStringLiteral("essai"));
+    const bool ecrivable = essai.open(QIODevice::WriteOnly);
+    if (ecrivable)
+        essai.remove();
+    else
+        clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+    const QStringList fichiers = QDir::current().entryList(QDir::Files);
+    QFile::setPermissions(ici, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (ecrivable)
+        QSKIP("this user may write in read-only folders");
+    QCOMPARE(bips, 2);
+    QVERIFY(fichiers.isEmpty());
+}
+
+QTEST_MAIN(TestOutils)
+#include "tst_outils.moc"
