@@ -255,7 +255,8 @@ void TestGeneral::typedKeysReachPlay()
     w.jeu().MiseAJourNom(char(Jeu::kCache));
     QCOMPARE(e.Nom, versCp1252(u"éléphant"));
 
-    QTest::mouseClick(bouton(w, "GlimaudAide"), Qt::LeftButton, {}, QPoint(5, 5));
+    // The publisher button, with no program to start here, is the one that opens nothing.
+    QTest::mouseClick(bouton(w, "GlimaudPlumerac"), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::sendKeyEvent(QTest::Click, &w, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
     QVERIFY(e.Trouvees[1]);
     QTest::keyClick(&w, Qt::Key_Escape);

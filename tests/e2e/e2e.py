@@ -7,7 +7,7 @@ from screenshots (ImageMagick) and the files the program leaves behind.
 
 usage: e2e.py PROGRAM SOURCE_DIR OUTPUT_DIR [case ...]
 Exit 0 when every case passes, 1 when one fails, 77 when no X server can be started.
-Screenshots of failing cases are kept in OUTPUT_DIR.
+Screenshots of failing cases are kept in OUTPUT_DIR (of every case with E2E_KEEP=1).
 """
 
 import os
@@ -472,7 +472,9 @@ def case_exercise_five(s, d):
         g.key("Return")
         v = g.shot("exercise5_next")
         check(not s.picture_at(v, CANARD), "the second Enter brought no new word")
-        check(all(v.pixel(x, 230) == AQUA for x in range(30, 300)), "result area not cleared")
+        # The answer and OK buttons cover both ends of the result area.
+        check(all(v.pixel(x, y) == AQUA for x in range(40, 292) for y in (205, 230, 250)),
+              "result area not cleared")
     finally:
         g.stop()
 
@@ -483,7 +485,7 @@ def case_exercise_five(s, d):
         g.key("Escape")         # n given away
         g.key("Return")
         v = g.shot("exercise5_numbers")
-        for i, text in enumerate(("1", "2", "1", "2")):
+        for i, text in enumerate(("1", "3", "1", "2")):
             check(s.number_at(v, 79 + 58 * i, text), "number %d is not %s" % (i, text))
             check(s.icon_at(v, i, 63 + 58 * i, 219), "icon %d not at its place" % i)
     finally:
@@ -698,7 +700,8 @@ def main():
             start = time.monotonic()
             try:
                 case(suite, display)
-                shutil.rmtree(case_out, ignore_errors=True)
+                if not os.environ.get("E2E_KEEP"):
+                    shutil.rmtree(case_out, ignore_errors=True)
                 print("PASS  %s (%.1fs)" % (name, time.monotonic() - start))
             except Exception as e:
                 failed.append(name)

@@ -1,0 +1,325 @@
+#include "dialogs/Aide.h"
+
+#include "app/ImagesBoutons.h"
+#include "controls/Glimaud.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kAqua(0, 255, 255);
+// Room left between the text and the frame, and between the text and a picture.
+constexpr int kMarge = 2;
+constexpr int kEcart = 4;
+// A gap left for a picture: a run of at least this many spaces after the line's first word.
+constexpr int kBlancsTrou = 4;
+// How far the font may be narrowed, then how small it may get.
+constexpr int kEtirementMini = 60;
+constexpr int kTailleMini = 6;
+
+// Leading spaces place the text in the box; runs of spaces leave room for the pictures.
+const char *const kLignes[] = {
+    "",
+    "                                                Fonctionnalités de Vistalou ? ",
+    "                                                --------------------------------------------------",
+    "",
+    "",
+    "    Cliquez sur le logo                                    pour connaître le but de ce jeu éducatif.",
+    "",
+    "",
+    "    Sélectionnez ensuite dans la boite  à outils                           les  paramètres suivants :",
+    "",
+    "",
+    "       - Le style des caractères (minuscules liées ou non, majuscules...)",
+    "       - Les options concernant les accents, la présence des traits, la taille des noms...",
+    "       - Le type d'exercice à choisir entre :",
+    "         - Découverte : Découvrez les images et leurs noms qui s'affichent à chaque tour.",
+    "         - Premiers pas : Complétez le nom. Il n'y a pas d'accent et la première lettre est affichée.",
+    "         - Echauffement : Complètez le nom. Il n'y a pas de condition particulière imposée.",
+    "         - Entraînement : Complètez le nom dans l'ordre exact des lettres. ",
+    "         - Exercices : Complètez le nom. Chaque tour fait l'objet d'une appréciation.",
+    "         - Le défi : Pour être champion, il faut écrire 5 noms à la suite sans aucune erreur ! ",
+    "",
+    "",
+    "    En cas de difficulté, pour obtenir la réponse  appuyez sur                ou sur la touche Echap.",
+    "",
+    "    Pour passer à la suite, appuyez sur               ou sur Entrée.",
+    "",
+    "    Pour quitter le jeu en sauvegardant la partie, cliquez sur                Si vous ne désirez pas ",
+    "    sauvegarder, quittez au moyen de la barre système.",
+};
+
+} // namespace
+
+TMemoIllustre::TMemoIllustre(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+void TMemoIllustre::setLignes(const QStringList &lignes)
+{
+    m_lignes = lignes;
+    invalide();
+}
+
+void TMemoIllustre::setPlaces(const QList<QRect> &places)
+{
+    m_places = places;
+    invalide();
+}
+
+void TMemoIllustre::invalide()
+{
+    m_calculee = false;
+    update();
+}
+
+int TMemoIllustre::hautLigne(int n) const
+{
+    return contentsRect().top() + 1 + kHauteurLigne * n;
+}
+
+const QList<TMemoIllustre::Morceau> &TMemoIllustre::morceaux() const
+{
+    calcule();
+    return m_page.morceaux;
+}
+
+const QFont &TMemoIllustre::policeTexte() const
+{
+    calcule();
+    return m_page.police;
+}
+
+QRectF TMemoIllustre::rectangle(const Morceau &m) const
+{
+    const QFontMetricsF mesure(policeTexte());
+    const QString texte = m_lignes.value(m.ligne).mid(m.debut, m.longueur);
+    qsizetype premier = 0;
+    while (premier < texte.size() && texte.at(premier) == QLatin1Char(' '))
+        ++premier;
+    qsizetype fin = texte.size();
+    while (fin > premier && texte.at(fin - 1) == QLatin1Char(' '))
+        --fin;
+    const qreal gauche = m.x + mesure.horizontalAdvance(texte.left(premier));
+    const qreal droite = m.x + mesure.horizontalAdvance(texte.left(fin));
+    return QRectF(gauche, hautLigne(m.ligne), droite - gauche, kHauteurLigne);
+}
+
+TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
+{
+    MiseEnPage page;
+    page.police = police;
+    const QFontMetricsF mesure(police);
+    const qreal gauche = contentsRect().left() + kMarge;
+    const qreal droite = contentsRect().right() + 1 - kMarge;
+
+    for (int n = 0; n < m_lignes.size(); ++n) {
+        const QString &ligne = m_lignes[n];
+        const int haut = hautLigne(n);
+        // The pictures that reach into this line, left to right, as the spans they block.
+        QList<std::pair<qreal, qreal>> obstacles;
+        for (const QRect &r : m_places) {
+            if (r.top() < haut + kHauteurLigne && r.bottom() >= haut)
+                obstacles.append({r.left() - kEcart, r.right() + 1 + kEcart});
+        }
+        std::sort(obstacles.begin(), obstacles.end());
+
+        qreal decalage = 0;
+        bool premierMot = true;
+        qsizetype finMot = 0;
+        qreal droiteMot = gauche;
+        qsizetype i = 0;
+        while (i < ligne.size()) {
+            if (ligne.at(i) == QLatin1Char(' ')) {
+                ++i;
+                continue;
+            }
+            const qsizetype debut = i;
+            while (i < ligne.size() && ligne.at(i) != QLatin1Char(' '))
+                ++i;
+            const qreal naturel = gauche + mesure.horizontalAdvance(ligne.left(debut)) + decalage;
+            const qreal largeur = mesure.horizontalAdvance(ligne.mid(debut, i - debut));
+            const bool apresTrou = !premierMot && debut - finMot >= kBlancsTrou;
+            qreal x = naturel;
+            if (apresTrou) {
+                // The words after a gap go past the picture it was left for, the first one that
+                // starts after the text before the gap, however narrow the spaces are.
+                for (const auto &[g, d] : obstacles) {
+                    if (g >= droiteMot) {
+                        x = std::max(x, d);
+                        break;
+                    }
+                }
+            }
+            for (const auto &[g, d] : obstacles) {
+                if (x < d && x + largeur > g) {
+                    x = d;
+                    // A picture in the way of a word that no gap was left for.
+                    page.propre = false;
+                }
+            }
+            decalage += x - naturel;
+            if (premierMot) {
+                // The first run keeps the line's leading spaces.
+                page.morceaux.append({n, 0, 0, gauche + decalage});
+            } else if (x != naturel) {
+                page.morceaux.last().longueur = int(debut) - page.morceaux.last().debut;
+                page.morceaux.append({n, int(debut), 0, x});
+            }
+            page.morceaux.last().longueur = int(i) - page.morceaux.last().debut;
+            premierMot = false;
+            finMot = i;
+            droiteMot = x + largeur;
+            if (droiteMot > droite)
+                page.propre = false;
+        }
+    }
+    return page;
+}
+
+void TMemoIllustre::calcule() const
+{
+    if (m_calculee)
+        return;
+    m_calculee = true;
+    QFont police = font();
+    // Lines stand 13 pixels apart: a taller font would run into its neighbours.
+    int taille = QFontInfo(police).pixelSize();
+    while (taille > kTailleMini && QFontMetricsF(police).height() > kHauteurLigne)
+        police.setPixelSize(--taille);
+    for (int etirement = 100; etirement >= kEtirementMini; etirement -= 2) {
+        police.setStretch(etirement);
+        m_page = metEnPage(police);
+        if (m_page.propre)
+            return;
+    }
+    while (taille > kTailleMini) {
+        police.setPixelSize(--taille);
+        m_page = metEnPage(police);
+        if (m_page.propre)
+            return;
+    }
+    // Nothing fits cleanly: the last try still keeps every picture's place free.
+}
+
+void TMemoIllustre::paintEvent(QPaintEvent *e)
+{
+    QFrame::paintEvent(e);
+    calcule();
+    QPainter p(this);
+    p.setClipRect(contentsRect());
+    p.setFont(m_page.police);
+    p.setPen(palette().color(QPalette::Text));
+    const QFontMetricsF mesure(m_page.police);
+    const qreal base = (kHauteurLigne - mesure.height()) / 2 + mesure.ascent();
+    for (const Morceau &m : m_page.morceaux)
+        p.drawText(QPointF(m.x, hautLigne(m.ligne) + base), m_lignes[m.ligne].mid(m.debut, m.longueur));
+}
+
+void TMemoIllustre::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange)
+        invalide();
+    QFrame::changeEvent(e);
+}
+
+void TMemoIllustre::resizeEvent(QResizeEvent *e)
+{
+    invalide();
+    QFrame::resizeEvent(e);
+}
+
+TOKBottomDlgAide::TOKBottomDlgAide(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("OKBottomDlgAide"));
+    setWindowTitle(QStringLiteral("Fonctionnalités de Morbalin"));
+    setFixedSize(kLargeurClient, kHauteurClient);
+    QPalette fond = palette();
+    fond.setColor(QPalette::Window, kAqua);
+    fond.setColor(QPalette::Base, kAqua);
+    setPalette(fond);
+    setAutoFillBackground(true);
+
+    MemoAide = new TMemoIllustre(this);
+    MemoAide->setObjectName(QStringLiteral("MemoAide"));
+    // Three pixels taller than the client area, as laid out for the original border.
+    MemoAide->setGeometry(0, 0, kLargeurClient, kHauteurClient + 3);
+    MemoAide->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    GlimaudQuitter = new TGlimaud(this);
+    GlimaudQuitter->setObjectName(QStringLiteral("GlimaudQuitter"));
+    GlimaudQuitter->setGeometry(408, 384, 36, 36);
+    GlimaudQuitter->setBitmapUp(imageBouton(Dessin::Quitter, false));
+    GlimaudQuitter->setBitmapDown(imageBouton(Dessin::Quitter, true));
+    connect(GlimaudQuitter, &TGlimaud::OnClick, this, &TOKBottomDlgAide::QuitteAide);
+
+    struct Illustration {
+        TGlimaud *TOKBottomDlgAide::*champ;
+        const char *nom;
+        QRect place;
+        Dessin dessin;
+    };
+    // Each shows its up picture pressed or not, and does nothing: it only illustrates.
+    // The logo's last column and the right of the tools picture fall as the places say.
+    static const Illustration kIllustrations[] = {
+        {&TOKBottomDlgAide::GlimaudLogo, "GlimaudLogo", {104, 56, 97, 36}, Dessin::Logo},
+        {&TOKBottomDlgAide::GlimaudOK, "GlimaudOK", {184, 304, 36, 36}, Dessin::Ok},
+        {&TOKBottomDlgAide::GlimaudAnnul, "GlimaudAnnul", {288, 277, 36, 36}, Dessin::Annul},
+        {&TOKBottomDlgAide::GlimaudQuitter2, "GlimaudQuitter2", {284, 332, 36, 36},
+         Dessin::Quitter},
+        {&TOKBottomDlgAide::GlimaudOutils, "GlimaudOutils", {227, 92, 64, 36}, Dessin::Outils},
+    };
+    QList<QRect> places{GlimaudQuitter->geometry()};
+    for (const Illustration &i : kIllustrations) {
+        auto *image = new TGlimaud(this);
+        image->setObjectName(QLatin1String(i.nom));
+        image->setGeometry(i.place);
+        const QImage haut = imageBouton(i.dessin, false);
+        image->setBitmapUp(haut);
+        image->setBitmapDown(haut);
+        this->*(i.champ) = image;
+        places << i.place;
+    }
+
+    QStringList lignes;
+    for (const char *ligne : kLignes)
+        lignes << QString::fromUtf8(ligne);
+    MemoAide->setLignes(lignes);
+    MemoAide->setPlaces(places);
+
+    // Centred on the screen, not on the main window. The frame is not known before the window
+    // manager has it, so the client area is what is centred.
+    if (QScreen *ecran = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(ecran->availableGeometry().center());
+        setGeometry(place);
+    }
+}
+
+void TOKBottomDlgAide::QuitteAide()
+{
+    close();
+}
+
+void TOKBottomDlgAide::keyPressEvent(QKeyEvent *e)
+{
+    // Only the Quit picture and the close box close the dialog, not Escape.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

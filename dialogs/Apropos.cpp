@@ -1,0 +1,150 @@
+#include "dialogs/Apropos.h"
+
+#include "app/ImagesBoutons.h"
+#include "controls/Glimaud.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+const QColor kMarine(0, 0, 128);
+constexpr int kHauteurLigne = 13;
+constexpr int kMarge = 2;
+
+// Leading spaces place the text in the box.
+const char *const kLignes[] = {
+    "",
+    "                                         Vistalou ?",
+    "                                         --------------------- ",
+    "",
+    "     'Vistalou ?' est une série d'exercices qui apporte à l'enfant une ",
+    " aide pour la reconnaissance de formes, la reconnaissance des lettres,",
+    " l'acquisition de vocabulaire, la lecture, l'écriture et accessoirement ",
+    " l'apprentissage du clavier.",
+    "",
+    "     Le premier type d'exercice peut s'adresser à l'enfant à partir de ",
+    " deux ans, le dernier s'adresse à ceux qui ont acquis un début de ",
+    " pratique de l'écriture.",
+    "",
+    "     Entre les deux, vous pouvez adapter les exercices à votre goût,",
+    " grâce aux différentes options de la boîte à outils. ",
+    "",
+    "     Par exemple, en jouant sur les paramètres 'Taille minimum' et  ",
+    " 'Taille maximum', vous pouvez sélectionner tous les mots ",
+    " (Minimum = 1, Maximum = 21) ou bien une série de mots simples ",
+    " (ex : Minimum  =4, Maximum = 6) ou  encore uniquement les lettres ",
+    " de l'alphabet (Minimum =1, Maximum = 1)",
+    "",
+    "     Pour plus de renseignements, cliquez sur l'aide  ",
+    " et sur le logo  Plumerac.",
+    "",
+    "     Travaillez (et amusez-vous) bien !",
+};
+
+QStringList lignes()
+{
+    QStringList l;
+    for (const char *ligne : kLignes)
+        l << QString::fromUtf8(ligne);
+    return l;
+}
+
+// The bold face given for the original 8-point font, narrowed if needed so that the widest
+// line fits the box: lines never wrap, or the text would run under the Quit picture.
+QFont policeQuiTient(const QStringList &lignes, int largeur)
+{
+    QFont police(QStringLiteral("MS Sans Serif"), 8);
+    police.setBold(true);
+    auto plusLarge = [&lignes](const QFont &f) {
+        const QFontMetrics m(f);
+        int l = 0;
+        for (const QString &ligne : lignes)
+            l = std::max(l, m.horizontalAdvance(ligne));
+        return l;
+    };
+    for (int etirement = 100; etirement >= 70; etirement -= 2) {
+        police.setStretch(etirement);
+        if (plusLarge(police) <= largeur)
+            return police;
+    }
+    int taille = QFontMetrics(police).height();
+    while (taille > 6 && plusLarge(police) > largeur)
+        police.setPixelSize(--taille);
+    return police;
+}
+
+} // namespace
+
+TOKBottomDlgLogo::TOKBottomDlgLogo(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("OKBottomDlgLogo"));
+    setWindowTitle(QStringLiteral("La règle du jeu"));
+    setFixedSize(kLargeurClient, kHauteurClient);
+
+    Memo1 = new QTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    // One pixel wider and taller than the client area, as laid out for the original border.
+    Memo1->setGeometry(0, 0, kLargeurClient + 1, kHauteurClient + 1);
+    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QTextEdit::NoWrap);
+    Memo1->setAcceptRichText(false);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPalette couleurs = Memo1->palette();
+    couleurs.setColor(QPalette::Base, kMarine);
+    couleurs.setColor(QPalette::Text, Qt::white);
+    Memo1->setPalette(couleurs);
+
+    const QStringList texte = lignes();
+    const int largeurTexte = Memo1->width() - 2 * Memo1->frameWidth() - 2 * kMarge - 1;
+    Memo1->setFont(policeQuiTient(texte, largeurTexte));
+    Memo1->document()->setDocumentMargin(kMarge);
+    Memo1->setPlainText(texte.join(QLatin1Char('\n')));
+    QTextCursor tout(Memo1->document());
+    tout.select(QTextCursor::Document);
+    QTextBlockFormat interligne;
+    interligne.setLineHeight(kHauteurLigne, QTextBlockFormat::FixedHeight);
+    tout.mergeBlockFormat(interligne);
+    Memo1->setTextCursor(QTextCursor(Memo1->document()));
+
+    // Created after the text, so it is drawn above the text's lower right corner.
+    Glimaud2 = new TGlimaud(this);
+    Glimaud2->setObjectName(QStringLiteral("Glimaud2"));
+    Glimaud2->setGeometry(364, 310, 36, 36);
+    Glimaud2->setBitmapUp(imageBouton(Dessin::Quitter, false));
+    Glimaud2->setBitmapDown(imageBouton(Dessin::Quitter, true));
+    connect(Glimaud2, &TGlimaud::OnClick, this, &TOKBottomDlgLogo::QuitteAproposdeMorbalin);
+
+    // Centred on the screen, not on the main window. The frame is not known before the window
+    // manager has it, so the client area is what is centred.
+    if (QScreen *ecran = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(ecran->availableGeometry().center());
+        setGeometry(place);
+    }
+}
+
+void TOKBottomDlgLogo::QuitteAproposdeMorbalin()
+{
+    close();
+}
+
+void TOKBottomDlgLogo::keyPressEvent(QKeyEvent *e)
+{
+    // Only the Quit picture and the close box close the dialog, not Escape.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
