@@ -6,6 +6,7 @@
 #include "game/Cp1252.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,3 +50,27 @@ private:
     QString m_ancien;
     QTemporaryDir m_dossier;
 };
+
+// Writes the bytes as the whole file, or ends the test run.
+inline void ecritBrut(const QString &chemin, const QByteArray &octets)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
+        qFatal("cannot write %s", qPrintable(chemin));
+}
+
+// The whole file, or "<absent>" when it cannot be read.
+inline QByteArray contenu(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<absent>";
+    return f.readAll();
+}
+
+// Whether this process may still write the file: root may, whatever its mode says.
+inline bool ouvrableEnEcriture(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Append);
+}

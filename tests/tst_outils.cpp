@@ -73,21 +73,6 @@ void tape(QLineEdit *edit, const QString &texte)
     QTest::keyClicks(edit, texte);
 }
 
-void ecritBrut(const QString &chemin, const QByteArray &octets)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
-        qFatal("cannot write %s", qPrintable(chemin));
-}
-
-QByteArray contenu(const QString &chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<absent>";
-    return f.readAll();
-}
-
 EtatJeu etatDeDepart()
 {
     EtatJeu e;
@@ -876,11 +861,8 @@ void TestOutils::readOnlyFileAtQuitBeepsAndStaysAsItWas()
     const QByteArray ancien = QByteArray("3312211000") + "1" + QByteArray(21, '0') + "00000000";
     ecritBrut(kFichier, ancien);
     QFile::setPermissions(kFichier, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    {
-        QFile essai(kFichier);
-        if (essai.open(QIODevice::WriteOnly | QIODevice::Append))
-            QSKIP("this user may write read-only files");
-    }
+    if (ouvrableEnEcriture(kFichier))
+        QSKIP("this user may write read-only files");
     auto w = fenetre();
     QCOMPARE(bips, 0);
     w->etat().Caracteres = 1;

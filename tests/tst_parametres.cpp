@@ -49,27 +49,6 @@ bool etatSain(const EtatJeu &e, QString &raison)
     return false;
 }
 
-QByteArray contenu(const QString &chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<absent>";
-    return f.readAll();
-}
-
-void ecritBrut(const QString &chemin, const QByteArray &octets)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
-        qFatal("cannot write %s", qPrintable(chemin));
-}
-
-// Whether this process may still write the file: root may, whatever its mode says.
-bool ouvrableEnEcriture(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Append);
-}
 
 } // namespace
 
