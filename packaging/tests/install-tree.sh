@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder as a package would (DESTDIR, prefix /usr) and checks
+# the tree: the program, the picture set, the menu entry, the icon, the metainfo, the manual
+# and the documents, with Debian's and freedesktop's validators. Then installs into a prefix
+# with spaces, quotes and "$(...)" in its name and runs the menu launcher there, with a stand-in
+# for the program, to check where the menu starts the game.
+# usage: install-tree.sh BUILD_DIR SOURCE_DIR WORK_DIR
+. "$(dirname "$0")/common.sh"
+construction=$1 source=$(realpath "$2") travail=$(realpath -m "$3")
+needs desktop-file-validate appstreamcli python3 gzip man "$CONVERT" "$COMPARE"
+
+rm -rf -- "$travail"
+mkdir -p -- "$travail"
+dest=$travail/dest
+DESTDIR=$dest cmake --install "$construction" --prefix /usr >"$travail/install.log"
+u=$dest/usr
+id=fr.plumerac.vistalou
+bureau=$u/share/applications/vistalou.desktop
+meta=$u/share/metainfo/$id.metainfo.xml
+
+# The tree.
+for f in games/vistalou libexec/vistalou/vistalou-menu "share/applications/vistalou.desktop" \
+         "share/metainfo/$id.metainfo.xml" share/man/man6/vistalou.6.gz \
+         share/doc/vistalou/copyright share/doc/vistalou/changelog.Debian.gz \
+         share/doc/vistalou/CREDITS.md share/doc/vistalou/CREDITS-glyphs.md \
+         share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/vistalou.png; do
+    check "installed: $f" test -f "$u/$f"
+done
+for l in "$source"/pictures/LICENSES/*; do
+    check "licence installed: ${l##*/}" cmp -s "$l" "$u/share/doc/vistalou/LICENSES/${l##*/}"
+done
+check "the picture set is installed whole and unchanged" \
+    diff -r "$source/pictures/images" "$u/share/vistalou/images"
+check "608 pictures" test "$(find "$u/share/vistalou/images" -name '*.bmp' | wc -l)" -eq 608
+check "the program and the launcher are executable by all" \
+    test -x "$u/games/vistalou" -a -x "$u/libexec/vistalou/vistalou-menu"
+check "nothing is writable by group or others" \
+    test -z "$(find "$dest" -perm /022 ! -type l -print)"
+check "only the program and the launcher are executable files" \
+    test "$(cd "$dest" && find . -type f -perm /111 | sort | tr '\n' ' ')" \
+         = "./usr/games/vistalou ./usr/libexec/vistalou/vistalou-menu "
+
+# The menu entry and the metainfo.
+check "desktop-file-validate" desktop-file-validate "$bureau"
+check "appstreamcli validate" appstreamcli validate --no-net "$meta"
+entree() { sed -n "s/^$1=//p" "$bureau"; }
+check "categories" test "$(entree Categories)" = "Education;Game;KidsGame;"
+for cle in Name 'Name\[fr\]' Comment 'Comment\[fr\]'; do
+    check "desktop entry has ${cle//\\/}" test -n "$(entree "$cle")"
+done
+check "Exec starts the installed launcher" \
+    test "$(entree Exec)" = /usr/libexec/vistalou/vistalou-menu
+check "TryExec is the installed program" test "$(entree TryExec)" = /usr/games/vistalou
+check "the icon is in the hicolor theme" \
+    test -f "$u/share/icons/hicolor/32x32/apps/$(entree Icon).png"
+check "the metainfo launches this desktop entry" \
+    grep -q "<launchable type=\"desktop-id\">vistalou.desktop</launchable>" "$meta"
+check "the metainfo has a screenshot" grep -q '<image type="source">https://.*\.png</image>' "$meta"
+
+# The icon: the pixel art, and its enlargements with every pixel a square block.
+icones=$u/share/icons/hicolor
+"$CONVERT" "$source/assets/icon/vistalou.xpm" "$travail/icone.png"
+meme_image() { # same size and no pixel different, transparency included
+    [ "$("$CONVERT" "$1" -format %wx%h info:)" = "$("$CONVERT" "$2" -format %wx%h info:)" ] &&
+        [ "$("$COMPARE" -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+check "32x32 icon is the pixel art" meme_image "$icones/32x32/apps/vistalou.png" "$travail/icone.png"
+for n in 64 128 256; do
+    "$CONVERT" "$travail/icone.png" -filter point -resize "${n}x${n}" "$travail/icone-$n.png"
+    check "${n}x${n} icon is the pixel art without blur" \
+        meme_image "$icones/${n}x${n}/apps/vistalou.png" "$travail/icone-$n.png"
+done
+
+# The manual and the Debian documents, compressed without timestamps.
+for gz in share/man/man6/vistalou.6.gz share/doc/vistalou/changelog.Debian.gz; do
+    check "$gz is gzip without a name or time" \
+        test "$(od -An -tx1 -j4 -N4 "$u/$gz" | tr -d ' ')" = 00000000
+done
+avertissements=$(MANWIDTH=80 man --warnings -l "$u/share/man/man6/vistalou.6.gz" 2>&1 >/dev/null)
+check "the manual page formats without warnings" test -z "$avertissements"
+[ -z "$avertissements" ] || echo "$avertissements"
+
+# The launcher, installed in a prefix whose name a shell or a desktop entry could misread.
+prefixe="$travail/pré fixe 'a' \"b\" \$(touch PIEGE) %f"
+cmake --install "$construction" --prefix "$prefixe" >"$travail/install-prefixe.log"
+check "odd prefix: desktop-file-validate" \
+    desktop-file-validate "$prefixe/share/applications/vistalou.desktop"
+# A stand-in for the program: tells where it was started and what it sees there.
+cat >"$prefixe/games/vistalou" <<'STANDIN'
+#!/bin/sh
+{
+    pwd
+    readlink images || echo "(no link)"
+    [ -r images/CANARD.bmp ] && echo "pictures readable" || echo "no pictures"
+    cat vslecrit.dat 2>/dev/null || echo "(no saved game)"
+    echo "arguments: $#"
+} >"$VISTALOU_TEST_LOG"
+echo saved >vslecrit.dat
+STANDIN
+chmod 755 "$prefixe/games/vistalou"
+
+# Runs the menu entry's Exec line as a desktop would: string escapes, then quoting.
+menu() { # menu ENV=VALUE...: runs the entry in the given environment, from an unrelated folder
+    (cd "$travail/ailleurs" && env -i PATH=/usr/bin:/bin VISTALOU_TEST_LOG="$travail/journal" "$@" \
+        python3 -c '
+import subprocess, sys
+def arguments(value):
+    # String escapes first, then the quoting of the command line.
+    value = value.replace("\\\\", "\0").replace("\\s", " ").replace("\0", "\\")
+    args, word, quoted, i = [], None, False, 0
+    while i < len(value):
+        c = value[i]
+        if quoted and c == "\\" and i + 1 < len(value) and value[i + 1] in "\"`$\\":
+            word, i = (word or "") + value[i + 1], i + 2
+            continue
+        if c == "\"":
+            quoted, word = not quoted, word or ""
+        elif c == " " and not quoted:
+            if word is not None:
+                args.append(word)
+            word = None
+        else:
+            word = (word or "") + c
+        i += 1
+    if word is not None:
+        args.append(word)
+    return [a.replace("%%", "%") for a in args]
+for line in open(sys.argv[1], encoding="utf-8"):
+    if line.startswith("Exec="):
+        sys.exit(subprocess.call(arguments(line[5:].rstrip("\n"))))
+sys.exit(2)' "$prefixe/share/applications/vistalou.desktop")
+}
+journal() { sed -n "${1}p" "$travail/journal"; }
+images_installees="$prefixe/share/vistalou/images"
+mkdir -p "$travail/ailleurs" "$travail/maison"
+donnees="$travail/données à moi"
+
+menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
+check "menu: starts the game in XDG_DATA_HOME/vistalou" test "$(journal 1)" = "$donnees/vistalou"
+check "menu: images links to the installed pictures" test "$(journal 2)" = "$images_installees"
+check "menu: the pictures are readable there" test "$(journal 3)" = "pictures readable"
+check "menu: no arguments for the program" test "$(journal 5)" = "arguments: 0"
+check "menu: the prefix's \$(...) ran nothing" test ! -e "$travail/ailleurs/PIEGE" -a ! -e PIEGE
+
+menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
+check "menu: the saved game is there at the next start" test "$(journal 4)" = saved
+
+menu HOME="$travail/maison"
+check "menu: without XDG_DATA_HOME, ~/.local/share/vistalou" \
+    test "$(journal 1)" = "$travail/maison/.local/share/vistalou"
+rm -rf "$travail/maison/.local"
+menu HOME="$travail/maison" XDG_DATA_HOME=relatif
+check "menu: a relative XDG_DATA_HOME is ignored" \
+    test "$(journal 1)" = "$travail/maison/.local/share/vistalou" -a ! -e "$travail/ailleurs/relatif"
+
+ln -sfn /nonexistent "$donnees/vistalou/images"
+menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
+check "menu: a stale link is laid anew" test "$(journal 2)" = "$images_installees"
+rm "$donnees/vistalou/images"
+mkdir "$donnees/vistalou/images"
+cp "$source/pictures/images/CANARD.bmp" "$donnees/vistalou/images/"
+menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
+check "menu: the player's own images folder is kept" \
+    test "$(journal 2)" = "(no link)" -a "$(journal 3)" = "pictures readable"
+
+fin
