@@ -88,10 +88,10 @@ function esc(s) {
 
 // Replaces colours of an icon body, all at once so that one swap never feeds
 // another: "#aaa>#bbb,#ccc>#ddd" ("none" hides the parts of that colour).
-function recolour(body, spec) {
-  if (!spec) return body;
+function recolour(body, pairs) {
+  if (!pairs) return body;
   const map = new Map();
-  for (const pair of spec.split(',')) {
+  for (const pair of pairs.split(',')) {
     const [from, to] = pair.split('>').map((x) => x.trim().toLowerCase());
     if (!/^#[0-9a-f]{3,6}$/.test(from) || !to) throw new Error(`bad recolor ${pair}`);
     map.set(from, to);
@@ -247,8 +247,8 @@ function accent(kind) {
     `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round">${mark}</g>`;
 }
 
-function codeDrawn(spec) {
-  const [kind, arg = ''] = spec.split(':');
+function codeDrawn(drawing) {
+  const [kind, arg = ''] = drawing.split(':');
   switch (kind) {
     case 'letter': {
       const c = arg.charCodeAt(0) - 65;
@@ -301,7 +301,7 @@ function codeDrawn(spec) {
     case 'shape': return shape(arg);
     case 'arrow': return arrow(arg, { up: '#43a047', down: '#e53935', left: '#fb8c00', right: '#1e88e5' }[arg]);
     case 'compass': return compass(arg);
-    default: throw new Error(`unknown drawing ${spec}`);
+    default: throw new Error(`unknown drawing ${drawing}`);
   }
 }
 
