@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 . scripts/paquets.sh
 
 installe_paquets "${PAQUETS_CONSTRUCTION[@]}"
+prepare_runtime_qt
 construit
 
 partie=build/partie
