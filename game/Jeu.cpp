@@ -53,6 +53,12 @@ Jeu::Jeu(EtatJeu &etat, Canevas &canevas, std::function<void()> demandeRepaint,
     : m_etat(etat), m_canevas(canevas), m_demandeRepaint(std::move(demandeRepaint)),
       m_graphismes(graphismes), m_catalogue(catalogue), m_graine(graineHorloge)
 {
+    // What the draws test of each entry, worked out once: a new word may take 30000 draws.
+    m_candidats.reserve(catalogue.size());
+    for (const QByteArray &entree : catalogue) {
+        const QByteArray nom = decoupeEntree(entree).Nom;
+        m_candidats.append({nom, aUnAccent(nom)});
+    }
 }
 
 const QList<QByteArray> &Jeu::catalogueParDefaut()
@@ -73,13 +79,6 @@ int Jeu::codeInterne(uint8_t c, int style)
             return style == 3 ? a.simple : a.interne;
     }
     return c;
-}
-
-QByteArray Jeu::nomDeEntree(int index) const
-{
-    if (index < 0 || index >= m_catalogue.size())
-        return {};
-    return decoupeEntree(m_catalogue[index]).Nom;
 }
 
 void Jeu::MiseAJourImage()
@@ -171,7 +170,10 @@ void Jeu::NouveauMot()
         acceptable = true;
         ++m_tirages;
         e.NumMot = tirage(m_generateur);
-        e.Nom = nomDeEntree(e.NumMot);
+        static const Candidat kAucun{};
+        const Candidat &candidat =
+            e.NumMot < m_candidats.size() ? m_candidats[e.NumMot] : kAucun;
+        e.Nom = candidat.nom;
         const auto l = e.Nom.size();
         if (l < e.TailleMini || l > e.TailleMaxi)
             acceptable = false;
@@ -180,7 +182,7 @@ void Jeu::NouveauMot()
             acceptable = false;
         if (e.NumMot == e.NumMotPrecedent)
             acceptable = false;
-        if (sansAccents && aUnAccent(e.Nom))
+        if (sansAccents && candidat.accentue)
             acceptable = false;
     } while (!acceptable && m_tirages < kTiragesMax);
     e.NumMotPrecedent = e.NumMot;

@@ -86,7 +86,6 @@ public:
 
 private:
     static const QList<QByteArray> &catalogueParDefaut();
-    QByteArray nomDeEntree(int index) const;
     void dessineNombre(int valeur, int centre);
 
     EtatJeu &m_etat;
@@ -94,6 +93,11 @@ private:
     std::function<void()> m_demandeRepaint;
     const Graphismes &m_graphismes;
     const QList<QByteArray> &m_catalogue;
+    struct Candidat {
+        QByteArray nom;
+        bool accentue = false;
+    };
+    QList<Candidat> m_candidats;
     std::function<uint32_t()> m_graine;
     std::mt19937 m_generateur;
     int m_tirages = 0;
