@@ -1,0 +1,116 @@
+/* Starts a program on an X server without a window manager and measures, from the start, the
+ * time until its 331 x 291 window is mapped and painted (the pixel at (5, 5) of the window is
+ * aqua), then its resident memory half a second later.
+ * usage: sonde PROGRAM [FOLDER]; prints "<milliseconds> <resident kB>". */
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double maintenant(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static long residente(pid_t pid)
+{
+    char chemin[64], ligne[256];
+    long kb = -1;
+    snprintf(chemin, sizeof chemin, "/proc/%d/status", (int)pid);
+    FILE *f = fopen(chemin, "r");
+    if (!f)
+        return -1;
+    while (fgets(ligne, sizeof ligne, f))
+        if (sscanf(ligne, "VmRSS: %ld", &kb) == 1)
+            break;
+    fclose(f);
+    return kb;
+}
+
+static int peinte(Display *d, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width != 331
+        || a.height != 291)
+        return 0;
+    XImage *im = XGetImage(d, w, 5, 5, 1, 1, AllPlanes, ZPixmap);
+    if (!im)
+        return 0;
+    unsigned long p = XGetPixel(im, 0, 0);
+    XDestroyImage(im);
+    return (p & 0xFFFFFF) == 0x00FFFF;
+}
+
+static int ignore(Display *d, XErrorEvent *e)
+{
+    (void)d;
+    (void)e;
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: sonde PROGRAM [FOLDER]\n");
+        return 2;
+    }
+    Display *d = XOpenDisplay(NULL);
+    if (!d) {
+        fprintf(stderr, "no X server\n");
+        return 2;
+    }
+    XSetErrorHandler(ignore);
+    Window racine = DefaultRootWindow(d);
+    XSelectInput(d, racine, SubstructureNotifyMask);
+    XSync(d, False);
+
+    const double debut = maintenant();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (argc > 2 && chdir(argv[2]) != 0)
+            _exit(127);
+        execl(argv[1], argv[1], (char *)NULL);
+        _exit(127);
+    }
+    Window fenetre = 0;
+    double fin = -1;
+    while (maintenant() - debut < 20000) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify && !fenetre) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(d, e.xmap.window, &a) && a.width == 331
+                    && a.height == 291)
+                    fenetre = e.xmap.window;
+            }
+        }
+        if (fenetre && peinte(d, fenetre)) {
+            fin = maintenant();
+            break;
+        }
+        usleep(500);
+    }
+    long kb = -1;
+    if (fin >= 0) {
+        usleep(500000);
+        kb = residente(pid);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, NULL, 0);
+    if (fin < 0) {
+        fprintf(stderr, "the window was not painted\n");
+        return 1;
+    }
+    printf("%.1f %ld\n", fin - debut, kb);
+    return 0;
+}
