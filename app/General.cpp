@@ -12,7 +12,6 @@
 #include "settings/Outils.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -25,18 +24,6 @@ namespace {
 const QString kTitre = QStringLiteral("Vistalou ?");
 const QColor kBleu(0, 0, 255);
 const QColor kAqua(0, 255, 255);
-
-// The largest font of the canvas face whose cell, internal leading included, fits the height.
-QFont policeDeCellule(int hauteur)
-{
-    QFont police;
-    police.setFamily(QStringLiteral("MS Sans Serif"));
-    int taille = hauteur;
-    police.setPixelSize(taille);
-    while (taille > 1 && QFontMetrics(police).height() > hauteur)
-        police.setPixelSize(--taille);
-    return police;
-}
 
 } // namespace
 
@@ -144,7 +131,8 @@ void TCadreGeneral::Init()
     m_etat.Init();
     if (!litFichierParametres(m_etat))
         bip();
-    m_canevas.police = policeDeCellule(10);
+    m_canevas.facePolice = QStringLiteral("MS Sans Serif");
+    m_canevas.hauteurPolice = 10;
     m_canevas.couleurPolice = kBleu;
     m_jeu.MiseAJourImage();
     m_etat.NumMotPrecedent = m_etat.NumMot;

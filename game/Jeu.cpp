@@ -4,6 +4,7 @@
 #include "game/Cp1252.h"
 #include "game/LecteurBmp.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTime>
 
@@ -47,6 +48,16 @@ uint32_t graineHorloge()
 }
 
 } // namespace
+
+QFont Canevas::police() const
+{
+    QFont f(facePolice);
+    int taille = std::max(1, hauteurPolice);
+    f.setPixelSize(taille);
+    while (taille > 1 && QFontMetrics(f).height() > hauteurPolice)
+        f.setPixelSize(--taille);
+    return f;
+}
 
 Jeu::Jeu(EtatJeu &etat, Canevas &canevas, std::function<void()> demandeRepaint,
          const Graphismes &graphismes, const QList<QByteArray> &catalogue)

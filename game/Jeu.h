@@ -36,8 +36,15 @@ struct Canevas {
     QImage image;
     QColor stylo;
     QColor pinceau;
-    QFont police;
+    // The text font: its face and the height of its character cell, internal leading
+    // included. The result line draws its numbers with the game's own digits, so the font
+    // itself is only worked out when some text needs it.
+    QString facePolice;
+    int hauteurPolice = 0;
     QColor couleurPolice;
+
+    // The largest font of that face whose cell fits the height.
+    QFont police() const;
 };
 
 // The game operations. They work on the game state and the play area they are given, and
