@@ -323,8 +323,13 @@ def picture_color(index):
     return ((index * 37) % 200 + 30, (index * 91) % 200 + 30, (index * 53) % 150)
 
 
+# The game folders of the run, removed at its end.
+FOLDERS = []
+
+
 def make_folder(source, saved=None, missing=()):
     folder = tempfile.mkdtemp(prefix="vistalou-e2e-")
+    FOLDERS.append(folder)
     os.mkdir(os.path.join(folder, "images"))
     for i, (_, code) in enumerate(catalogue(source)):
         if code not in missing:
@@ -592,7 +597,7 @@ def case_dialogs(s, d):
     try:
         g.type("c")
         for x, title, close in ((0 + 49, "La règle du jeu", (364 + 18, 310 + 18)),
-                                (197 + 18, "Fonctionnalités de Morbalin", None),
+                                (197 + 18, "Fonctionnalités de Morbalin", (408 + 18, 384 + 18)),
                                 (134 + 31, "Paramètres de Vistalou \\?", (176 + 18, 172 + 18))):
             g.click(x, 255 + 18)
             wid = dialog(g, title)
@@ -600,11 +605,7 @@ def case_dialogs(s, d):
             g.d.screenshot(os.path.join(s.out, "dialog_%s.png" % name))
             # The main window takes no keys while a dialog is shown.
             g.key("a")
-            ox, oy, w, h = g.geometry(wid)
-            if close is None:
-                close = (w - 36 - 8 + 18, h - 36 - 8 + 18)
-                for wid2 in g.windows("^%s$" % title):
-                    pass
+            ox, oy, _, _ = g.geometry(wid)
             g.click(close[0], close[1], origin=(ox, oy))
             wait_for("the dialog to close", lambda: not g.windows("^%s$" % title))
             g.activate()
@@ -646,8 +647,6 @@ def case_read_only_folder(s, d):
     user = None
     if os.geteuid() == 0:
         user = 65534          # root writes anywhere: play as nobody
-        os.chmod(folder, 0o755)
-        os.chmod(os.path.dirname(folder), 0o755) if False else None
     os.chmod(os.path.join(folder, "vslecrit.dat"), 0o444)
     os.chmod(folder, 0o555)
     try:
@@ -712,6 +711,10 @@ def main():
             sys.stdout.flush()
     finally:
         display.close()
+        for folder in FOLDERS:
+            os.chmod(folder, 0o755)
+            shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(display.env["XDG_RUNTIME_DIR"], ignore_errors=True)
     print("%d cases, %d failed" % (len(wanted or CASES), len(failed)))
     return 1 if failed else 0
 
