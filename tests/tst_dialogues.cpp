@@ -159,6 +159,35 @@ public slots:
     void ouvre(const QUrl &url) { ouverts << url; }
 };
 
+// The main window shown, then a click on the publisher button, and what it left of the game.
+struct ClicEditeur {
+    OuvreurFichiers ouvreur;
+    RepondeurBoites boites;
+    TCadreGeneral w;
+    EtatJeu avant;
+    QImage imageAvant;
+
+    // False when the window could not be shown.
+    bool clique()
+    {
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return false;
+        avant = w.etat();
+        imageAvant = w.canevas().image.copy();
+        QTest::mouseClick(bouton(w, QStringLiteral("GlimaudPlumerac")), Qt::LeftButton, {},
+                          QPoint(5, 5));
+        return true;
+    }
+
+    // No box, no opener, and the game as it was.
+    bool rienDeChange()
+    {
+        return boites.textes.isEmpty() && ouvreur.ouverts.isEmpty() && w.etat() == avant
+               && w.canevas().image == imageAvant;
+    }
+};
+
 class TestDialogues : public QObject {
     Q_OBJECT
 
@@ -586,16 +615,8 @@ void TestDialogues::publisherProgramStartsInTheCurrentDirectory()
     programme.close();
     QVERIFY(programme.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                      | QFileDevice::ExeOwner));
-    OuvreurFichiers ouvreur;
-    RepondeurBoites boites;
-    TCadreGeneral w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const EtatJeu avant = w.etat();
-    const QImage imageAvant = w.canevas().image.copy();
-
-    QTest::mouseClick(bouton(w, QStringLiteral("GlimaudPlumerac")), Qt::LeftButton, {},
-                      QPoint(5, 5));
+    ClicEditeur clic;
+    QVERIFY(clic.clique());
     QVERIFY(!QApplication::activeModalWidget());
     QTRY_VERIFY(QFile::exists(QStringLiteral("trace")));
     QFile trace(QStringLiteral("trace"));
@@ -604,10 +625,7 @@ void TestDialogues::publisherProgramStartsInTheCurrentDirectory()
     QCOMPARE(QFileInfo(QString::fromLocal8Bit(lu.value(0))).canonicalFilePath(),
              QFileInfo(dossier).canonicalFilePath());
     QCOMPARE(lu.value(1), QByteArray("0"));
-    QVERIFY(ouvreur.ouverts.isEmpty());
-    QVERIFY(boites.textes.isEmpty());
-    QVERIFY(w.etat() == avant);
-    QCOMPARE(w.canevas().image, imageAvant);
+    QVERIFY(clic.rienDeChange());
 }
 
 void TestDialogues::publisherButtonWithNothingToStartDoesNothing_data()
@@ -632,26 +650,16 @@ void TestDialogues::publisherButtonWithNothingToStartDoesNothing()
         QVERIFY(programme.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                          | QFileDevice::ExeOwner));
     }
-    OuvreurFichiers ouvreur;
-    RepondeurBoites boites;
-    TCadreGeneral w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const EtatJeu avant = w.etat();
-    const QImage imageAvant = w.canevas().image.copy();
-    QTest::mouseClick(bouton(w, QStringLiteral("GlimaudPlumerac")), Qt::LeftButton, {},
-                      QPoint(5, 5));
+    ClicEditeur clic;
+    QVERIFY(clic.clique());
     QVERIFY(!QApplication::activeModalWidget());
     QCoreApplication::processEvents();
-    QVERIFY(boites.textes.isEmpty());
-    QVERIFY(ouvreur.ouverts.isEmpty());
-    QVERIFY(w.etat() == avant);
-    QCOMPARE(w.canevas().image, imageAvant);
+    QVERIFY(clic.rienDeChange());
     for (QWidget *fenetre : QApplication::topLevelWidgets())
-        QVERIFY(fenetre == &w || !fenetre->isVisible());
+        QVERIFY(fenetre == &clic.w || !fenetre->isVisible());
     // The game goes on.
-    QTest::keyClick(&w, Qt::Key_Return);
-    QVERIFY(!(w.etat() == avant));
+    QTest::keyClick(&clic.w, Qt::Key_Return);
+    QVERIFY(!(clic.w.etat() == clic.avant));
 }
 
 // A program file that is not itself executable is opened as the desktop opens its type.
