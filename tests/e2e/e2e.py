@@ -191,7 +191,7 @@ class Shot:
 class Game:
     """The program started in a folder, and its main window on screen."""
 
-    def __init__(self, display, program, folder, user=None):
+    def __init__(self, display, program, folder, user=None, wait_main=True):
         self.d = display
         self.folder = folder
         args = [program]
@@ -199,6 +199,10 @@ class Game:
             args = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"] + args
         self.proc = subprocess.Popen(args, cwd=folder, env=display.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if wait_main:
+            self.wait_main()
+
+    def wait_main(self):
         self.window = wait_for("the main window", self.find_main, timeout=15)
         self.origin = self.client_origin(self.window)
         self.activate()
@@ -619,19 +623,15 @@ def case_dialogs(s, d):
 def case_missing_picture(s, d):
     """A missing picture gives the error box; after OK the game goes on."""
     folder = make_folder(s.source, missing=("CANARD",))
-    g = Game.__new__(Game)
-    g.d, g.folder = d, folder
-    g.proc = subprocess.Popen([s.program], cwd=folder, env=d.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT)
+    # The error box comes before the main window.
+    g = Game(d, s.program, folder, wait_main=False)
     try:
         box = wait_for("the error box", lambda: next(
             (w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)), None))
         d.screenshot(os.path.join(s.out, "missing_picture.png"))
         g.activate(box)
         g.key("Return")
-        g.window = wait_for("the main window", g.find_main)
-        g.origin = g.client_origin(g.window)
-        g.activate()
+        g.wait_main()
         check(g.running(), "the program ended")
         g.key("Return")          # a new word, whose picture is there
         v = g.shot("missing_picture_next")
