@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -48,6 +49,9 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip)
     setAutoFillBackground(true);
     // With no control that takes the focus, every typed character comes to the window.
     setFocusPolicy(Qt::StrongFocus);
+    // Dead keys and compose sequences arrive composed only at a widget that takes input
+    // method text; the window itself does, so that no control needs the focus.
+    setAttribute(Qt::WA_InputMethodEnabled);
 
     creeBoutons();
     protege([this] { FormCreate(); });
@@ -164,6 +168,39 @@ void TCadreGeneral::keyPressEvent(QKeyEvent *e)
         QWidget::keyPressEvent(e);
         return;
     }
+    joue(octets);
+}
+
+void TCadreGeneral::inputMethodEvent(QInputMethodEvent *e)
+{
+    e->accept();
+    joue(octetsComposes(*e));
+}
+
+QVariant TCadreGeneral::inputMethodQuery(Qt::InputMethodQuery requete) const
+{
+    switch (requete) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        // Letters as typed: no guessing, no automatic capitals.
+        return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase);
+    case Qt::ImCursorRectangle:
+        // Where a composition window would open: over the letter row.
+        return QRect(0, Jeu::kLigneY, width(), 29);
+    case Qt::ImSurroundingText:
+    case Qt::ImCurrentSelection:
+        return QString();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return 0;
+    default:
+        return QWidget::inputMethodQuery(requete);
+    }
+}
+
+void TCadreGeneral::joue(const QByteArray &octets)
+{
     for (char octet : octets) {
         char touche = octet;
         Play(touche);

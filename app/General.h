@@ -39,8 +39,11 @@ public:
     void Jeu_Suivant();
     void Reponse();
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery requete) const override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
     void creeBoutons();
@@ -49,6 +52,7 @@ private:
     // Runs a handler; an error it raises ends it and is shown in the error box.
     template <typename F> void protege(F &&handler);
     void signaleErreur(const QString &message);
+    void joue(const QByteArray &octets);
 
     EtatJeu m_etat;
     Canevas m_canevas;

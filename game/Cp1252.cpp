@@ -49,3 +49,16 @@ QString depuisCp1252(QByteArrayView octets)
     }
     return texte;
 }
+
+uint8_t minusculeCp1252(uint8_t c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return uint8_t(c + 0x20);
+    switch (c) {
+    case 0x8A: return 0x9A; // Š
+    case 0x8C: return 0x9C; // Œ
+    case 0x8E: return 0x9E; // Ž
+    case 0x9F: return 0xFF; // Ÿ
+    default: return c;
+    }
+}

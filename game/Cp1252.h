@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 // The game works on single bytes of the Windows-1252 code page: the catalogue, typed keys
 // and command codes alike. These two convert at the edges of the engine.
 
@@ -15,3 +17,7 @@ QByteArray versCp1252(QStringView texte);
 QString depuisCp1252(QByteArrayView octets);
 // The Windows-1252 byte of one character, or -1 when it has none.
 int octetCp1252(char32_t c);
+
+// The small letter of a Windows-1252 capital (A..Z, the accented capitals, Œ, Š, Ž, Ÿ); any
+// other byte is returned as it is.
+uint8_t minusculeCp1252(uint8_t c);

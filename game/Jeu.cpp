@@ -105,8 +105,16 @@ void Jeu::MiseAJourImage()
     if (lue.erreur != ErreurImage::Aucune)
         throw ErreurJeu(messageErreur(lue.erreur, QStringLiteral("./images/") + fichier));
 
+    {
+        QPainter p(&m_canevas.image);
+        p.drawImage(kImageX, kImageY, lue.image);
+    }
+    effaceLigne();
+}
+
+void Jeu::effaceLigne()
+{
     QPainter p(&m_canevas.image);
-    p.drawImage(kImageX, kImageY, lue.image);
     for (int i = 1; i <= 26; ++i)
         m_graphismes.Alphabet.Draw(p, 27, 12 * i - 2, kLigneY);
 }
@@ -201,8 +209,17 @@ void Jeu::NouveauMot()
     e.NbAides = 0;
     e.NbErreurs = 0;
 
-    MiseAJourImage();
-    MiseAJourNom(char(e.TypeExercice == 1 ? kReponse : kCache));
+    const char depart = char(e.TypeExercice == 1 ? kReponse : kCache);
+    try {
+        MiseAJourImage();
+    } catch (const ErreurJeu &) {
+        // The new word is in play all the same, so that its assessment counts only what is
+        // typed for it; the old word's letters must not stay under it.
+        effaceLigne();
+        MiseAJourNom(depart);
+        throw;
+    }
+    MiseAJourNom(depart);
 }
 
 void Jeu::Efface()
@@ -291,8 +308,8 @@ void Jeu::Play(char &touche)
     const auto c = uint8_t(touche);
     if (c == ' ')
         return;
-    if (c >= 'A' && c <= 'Z')
-        touche = char(c + 32);
+    // Capitals count as their small letters, accented ones too: Caps Lock is often on.
+    touche = char(minusculeCp1252(c));
     if (uint8_t(touche) == kEntree)
         Jeu_Suivant();
     else

@@ -94,6 +94,8 @@ public:
 private:
     static const QList<QByteArray> &catalogueParDefaut();
     void dessineNombre(int valeur, int centre);
+    // Blanks the 26 cells of the letter row.
+    void effaceLigne();
 
     EtatJeu &m_etat;
     Canevas &m_canevas;

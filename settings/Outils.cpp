@@ -5,6 +5,7 @@
 #include "settings/FichierParametres.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -30,6 +31,22 @@ public:
 
 protected:
     bool hitButton(const QPoint &p) const override { return this->rect().contains(p); }
+};
+
+// A length field: reached from the keyboard, its whole content is selected so that typed
+// digits replace it, as in any form (a masked field would otherwise put the cursor after it).
+class ChampTaille : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusInEvent(e);
+        if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
+            || e->reason() == Qt::ShortcutFocusReason)
+            selectAll();
+    }
 };
 
 } // namespace
@@ -124,7 +141,7 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *owner)
     BoxTraits->setObjectName(QStringLiteral("BoxTraits"));
     BoxTraits->setGeometry(16, 40, 137, 17);
 
-    MaskMini = new QLineEdit(GroupeOptions);
+    MaskMini = new ChampTaille(GroupeOptions);
     MaskMini->setObjectName(QStringLiteral("MaskMini"));
     MaskMini->setGeometry(8, 64, 25, 21);
     MaskMini->setInputMask(kMasqueTaille);
@@ -133,7 +150,7 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *owner)
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(40, 68, 107, 13);
 
-    MaskMaxi = new QLineEdit(GroupeOptions);
+    MaskMaxi = new ChampTaille(GroupeOptions);
     MaskMaxi->setObjectName(QStringLiteral("MaskMaxi"));
     MaskMaxi->setGeometry(8, 88, 25, 21);
     MaskMaxi->setInputMask(kMasqueTaille);

@@ -212,7 +212,6 @@ private slots:
     void publisherProgramStartsInTheCurrentDirectory();
     void publisherButtonWithNothingToStartDoesNothing_data();
     void publisherButtonWithNothingToStartDoesNothing();
-    void nonExecutableProgramGoesToTheDesktopOpener();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -634,6 +633,8 @@ void TestDialogues::publisherButtonWithNothingToStartDoesNothing_data()
     QTest::newRow("no file") << "absent";
     QTest::newRow("a folder of that name") << "dossier";
     QTest::newRow("an executable that cannot start") << "illisible";
+    // Handing it to the desktop's opener could start any program.
+    QTest::newRow("a file that is not executable") << "non executable";
 }
 
 // Nothing to start, or a start that fails: no box, no opener, the game unchanged and going on.
@@ -642,6 +643,10 @@ void TestDialogues::publisherButtonWithNothingToStartDoesNothing()
     QFETCH(QString, cas);
     if (cas == QLatin1String("dossier")) {
         QVERIFY(QDir().mkdir(QStringLiteral("plumerac.exe")));
+    } else if (cas == QLatin1String("non executable")) {
+        QFile programme(QStringLiteral("plumerac.exe"));
+        QVERIFY(programme.open(QIODevice::WriteOnly));
+        programme.write("MZ");
     } else if (cas == QLatin1String("illisible")) {
         QFile programme(QStringLiteral("plumerac.exe"));
         QVERIFY(programme.open(QIODevice::WriteOnly));
@@ -660,22 +665,6 @@ void TestDialogues::publisherButtonWithNothingToStartDoesNothing()
     // The game goes on.
     QTest::keyClick(&clic.w, Qt::Key_Return);
     QVERIFY(!(clic.w.etat() == clic.avant));
-}
-
-// A program file that is not itself executable is opened as the desktop opens its type.
-void TestDialogues::nonExecutableProgramGoesToTheDesktopOpener()
-{
-    QFile programme(QStringLiteral("plumerac.exe"));
-    QVERIFY(programme.open(QIODevice::WriteOnly));
-    programme.write("MZ");
-    programme.close();
-    OuvreurFichiers ouvreur;
-    TCadreGeneral w;
-    QTest::mouseClick(bouton(w, QStringLiteral("GlimaudPlumerac")), Qt::LeftButton, {},
-                      QPoint(5, 5));
-    QCOMPARE(ouvreur.ouverts,
-             QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("plumerac.exe")))});
-    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestDialogues)

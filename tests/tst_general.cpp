@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,14 @@ namespace {
 
 const QColor kBleu(0, 0, 255);
 const QColor kAqua(0, 255, 255);
+
+QString drapeaux(const EtatJeu &e)
+{
+    QString s;
+    for (int i = 1; i <= e.Nom.size(); ++i)
+        s += e.Trouvees[i] ? '1' : '0';
+    return s;
+}
 
 TGlimaud *bouton(TCadreGeneral &w, const char *nom)
 {
@@ -46,6 +55,9 @@ private slots:
     void typedKeysBecomeWindows1252Bytes_data();
     void typedKeysBecomeWindows1252Bytes();
     void typedKeysReachPlay();
+    void composedTextBecomesWindows1252Bytes_data();
+    void composedTextBecomesWindows1252Bytes();
+    void composedTextReachesPlay();
     void startUpErrorIsShownAndTheGameGoesOn();
     // Last: once the application is told to end, no later event loop of this run would run.
     void quitButtonEndsTheEventLoop();
@@ -227,8 +239,93 @@ void TestGeneral::typedKeysBecomeWindows1252Bytes_data()
     QTest::newRow("at sign") << int(Qt::Key_At) << "@" << QByteArray("@");
     QTest::newRow("Ctrl+A") << int(Qt::Key_A) << "\x01" << QByteArray("\x01");
     QTest::newRow("no Windows-1252 code") << 0 << "ā" << QByteArray();
-    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << "" << QByteArray();
-    QTest::newRow("arrow") << int(Qt::Key_Left) << "" << QByteArray();
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << "\t" << QByteArray("\t");
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << "\t" << QByteArray("\t");
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "\b" << QByteArray("\b");
+    // X11's text for Delete is the game's code of "â".
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << "\x7f" << QByteArray();
+    QTest::newRow("dead circumflex alone") << int(Qt::Key_Dead_Circumflex) << "^" << QByteArray();
+    QTest::newRow("dead diaeresis alone") << int(Qt::Key_Dead_Diaeresis) << "¨" << QByteArray();
+    QTest::newRow("Compose alone") << int(Qt::Key_Multi_key) << "" << QByteArray();
+    QTest::newRow("unknown key with a character") << int(Qt::Key_unknown) << "ê" << QByteArray("\xea");
+    const std::pair<const char *, Qt::Key> kSansCaractere[] = {
+        {"Insert", Qt::Key_Insert},     {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+        {"Up", Qt::Key_Up},             {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},
+        {"End", Qt::Key_End},           {"Page Up", Qt::Key_PageUp},
+        {"Page Down", Qt::Key_PageDown}, {"F1", Qt::Key_F1},         {"F11", Qt::Key_F11},
+        {"F35", Qt::Key_F35},           {"Shift", Qt::Key_Shift},   {"Control", Qt::Key_Control},
+        {"Alt", Qt::Key_Alt},           {"AltGr", Qt::Key_AltGr},   {"Meta", Qt::Key_Meta},
+        {"Caps Lock", Qt::Key_CapsLock}, {"Num Lock", Qt::Key_NumLock},
+        {"Menu", Qt::Key_Menu},         {"Print", Qt::Key_Print},   {"Pause", Qt::Key_Pause},
+    };
+    // Whatever text a platform attaches, these keys type nothing.
+    for (const auto &[nom, touche] : kSansCaractere) {
+        QTest::addRow("%s", nom) << int(touche) << "" << QByteArray();
+        QTest::addRow("%s with text", nom) << int(touche) << "x" << QByteArray();
+    }
+}
+
+void TestGeneral::composedTextBecomesWindows1252Bytes_data()
+{
+    QTest::addColumn<QString>("preedition");
+    QTest::addColumn<QString>("validee");
+    QTest::addColumn<QByteArray>("octets");
+    QTest::newRow("dead circumflex then e") << "" << "ê" << QByteArray("\xea");
+    QTest::newRow("dead diaeresis then i") << "" << "ï" << QByteArray("\xef");
+    QTest::newRow("composed capital") << "" << "Ê" << QByteArray("\xca");
+    QTest::newRow("accent then a key it does not combine with") << "" << "^z" << QByteArray("^z");
+    QTest::newRow("still composing") << "^" << "" << QByteArray();
+    QTest::newRow("compose o e") << "" << "œ" << QByteArray("\x9c");
+    QTest::newRow("no Windows-1252 code") << "" << "ŵ" << QByteArray();
+}
+
+void TestGeneral::composedTextBecomesWindows1252Bytes()
+{
+    QFETCH(QString, preedition);
+    QFETCH(QString, validee);
+    QFETCH(QByteArray, octets);
+    QInputMethodEvent e(preedition, {});
+    e.setCommitString(validee);
+    QCOMPARE(octetsComposes(e), octets);
+}
+
+// Composed text reaches the game once, as typed characters: "ê" shows the ê of "fenêtre"; the
+// window takes input method text while no control holds the focus.
+void TestGeneral::composedTextReachesPlay()
+{
+    m_dossier->ajouteImage(QStringLiteral("FENETRE"));
+    TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(w.inputMethodQuery(Qt::ImEnabled).toBool());
+    EtatJeu &e = w.etat();
+    e.TypeExercice = 5;
+    e.NumMot = 229;
+    w.jeu().MiseAJourImage();
+    w.jeu().MiseAJourNom(char(Jeu::kCache));
+    QCOMPARE(e.Nom, versCp1252(u"fenêtre"));
+    auto valide = [&w](const QString &texte) {
+        QInputMethodEvent im;
+        im.setCommitString(texte);
+        QCoreApplication::sendEvent(&w, &im);
+    };
+    for (const char *lettres : {"f", "e", "n"})
+        valide(QString::fromLatin1(lettres));
+    QInputMethodEvent enCours(QStringLiteral("^"), {});
+    QCoreApplication::sendEvent(&w, &enCours);
+    QCOMPARE(e.NbErreurs, 0);
+    valide(QStringLiteral("ê"));
+    QCOMPARE(drapeaux(e), QStringLiteral("1111000"));
+    QCOMPARE(e.NbErreurs, 0);
+    // Two characters committed at once are two keys: the accent counts as a wrong key.
+    valide(QStringLiteral("^t"));
+    QCOMPARE(drapeaux(e), QStringLiteral("1111100"));
+    QCOMPARE(e.NbErreurs, 1);
+    // Delete, whose X11 text is the code of "â", is no wrong key.
+    QTest::sendKeyEvent(QTest::Click, &w, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    QCOMPARE(e.NbErreurs, 1);
+    QCOMPARE(QApplication::focusWidget(), &w);
 }
 
 void TestGeneral::typedKeysBecomeWindows1252Bytes()

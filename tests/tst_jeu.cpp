@@ -183,6 +183,10 @@ private slots:
     void newWordLaysOutTheName();
 
     void playLowersCapitalsAndIgnoresSpace();
+    void capitalsCountAsSmallLetters_data();
+    void capitalsCountAsSmallLetters();
+    void newWordWithABrokenPictureIsInPlay_data();
+    void newWordWithABrokenPictureIsInPlay();
     void nextActionByExercise_data();
     void nextActionByExercise();
 
@@ -627,15 +631,104 @@ void TestJeu::playLowersCapitalsAndIgnoresSpace()
     p.jeu.Play(t);
     QCOMPARE(p.repaints, 0);
     QCOMPARE(p.etat.NbErreurs, 0);
-    // An accented capital passes as it is and matches nothing.
-    t = char(0xC9);
-    p.jeu.Play(t);
-    QCOMPARE(uint8_t(t), uint8_t(0xC9));
-    QCOMPARE(p.etat.NbErreurs, 1);
     t = 27;
     p.jeu.Play(t);
     QCOMPARE(drapeaux(p.etat), QStringLiteral("11000"));
     QCOMPARE(p.etat.NbAides, 1);
+}
+
+// With Caps Lock on, a French keyboard types accented capitals: each counts as its small
+// letter, in the caller's variable too, and shows that letter in every lettering style.
+void TestJeu::capitalsCountAsSmallLetters_data()
+{
+    QTest::addColumn<QString>("majuscule");
+    QTest::addColumn<QString>("minuscule");
+    const QString paires[][2] = {
+        {"A", "a"}, {"Z", "z"}, {"É", "é"}, {"È", "è"}, {"Ê", "ê"}, {"Ë", "ë"}, {"À", "à"},
+        {"Â", "â"}, {"Ä", "ä"}, {"Î", "î"}, {"Ï", "ï"}, {"Ô", "ô"}, {"Ö", "ö"}, {"Ù", "ù"},
+        {"Û", "û"}, {"Ü", "ü"}, {"Ç", "ç"}, {"Ÿ", "ÿ"}, {"Œ", "œ"}, {"Æ", "æ"},
+    };
+    for (const auto &[grande, petite] : paires)
+        QTest::newRow(qPrintable(grande)) << grande << petite;
+}
+
+void TestJeu::capitalsCountAsSmallLetters()
+{
+    QFETCH(QString, majuscule);
+    QFETCH(QString, minuscule);
+    const QByteArray petite = versCp1252(minuscule);
+    for (int style = 1; style <= 3; ++style) {
+        Partie p;
+        p.nouveauNom(QByteArray("x") + petite, 5, style);
+        char t = versCp1252(majuscule).at(0);
+        p.jeu.Play(t);
+        QCOMPARE(uint8_t(t), uint8_t(petite.at(0)));
+        // In exercise 5 only the leftmost hidden letter shows: the x first.
+        t = 'x';
+        p.jeu.Play(t);
+        t = versCp1252(majuscule).at(0);
+        p.jeu.Play(t);
+        QCOMPARE(drapeaux(p.etat), QStringLiteral("11"));
+        QCOMPARE(p.etat.NbErreurs, 1);
+    }
+    // Signs are not letters and stay as they are.
+    Partie p;
+    for (uint8_t signe : {uint8_t(0xD7), uint8_t(0xDF), uint8_t(0x80), uint8_t('@')}) {
+        char t = char(signe);
+        p.jeu.Play(t);
+        QCOMPARE(uint8_t(t), signe);
+    }
+}
+
+// A new word whose picture cannot be read is still laid out for its exercise: the error is
+// raised, the old word's letters and counters are gone, and the next Enter assesses only what
+// was typed for the new word.
+void TestJeu::newWordWithABrokenPictureIsInPlay_data()
+{
+    QTest::addColumn<int>("exercice");
+    for (int ex = 1; ex <= 6; ++ex)
+        QTest::addRow("ex%d", ex) << ex;
+}
+
+void TestJeu::newWordWithABrokenPictureIsInPlay()
+{
+    QFETCH(int, exercice);
+    // Only the current word has a picture: every new word fails to load its own.
+    DossierJeu dossier;
+    dossier.ajouteImage(QStringLiteral("CANARD"));
+    Partie p;
+    p.etat.NumMot = 100;
+    p.etat.TypeExercice = uint8_t(exercice);
+    p.jeu.MiseAJourImage();
+    p.nouveauNom("canard", exercice);
+    for (char c : QByteArray("canard")) {
+        char t = c;
+        p.jeu.Play(t);
+    }
+    p.etat.TailleMini = 4;
+    p.etat.TailleMaxi = 4;
+    p.etat.ResultatAffiche = exercice > 4;
+    QVERIFY_THROWS_EXCEPTION(ErreurJeu, p.jeu.NouveauMot());
+    QCOMPARE(p.etat.Nom.size(), 4);
+    QString attendu;
+    for (int i = 0; i < 4; ++i) {
+        const char c = p.etat.Nom[i];
+        attendu += (exercice == 1 || (exercice == 2 && i == 0) || c == ' ' || c == '\''
+                    || c == '-') ? '1' : '0';
+    }
+    QCOMPARE(drapeaux(p.etat), attendu);
+    QCOMPARE(p.etat.NbAides, 0);
+    QCOMPARE(p.etat.NbErreurs, 0);
+    QVERIFY(!p.etat.ResultatAffiche);
+    // The sixth cell of "canard" lies past the new name: blank again.
+    QCOMPARE(p.canevas.image.pixelColor(Jeu::xPosition(6, 6) + 6, 164), couleurGlyphe(1, 27));
+    if (exercice > 4) {
+        char t = 13;
+        p.jeu.Play(t);
+        QVERIFY(p.etat.ResultatAffiche);
+        QCOMPARE(p.etat.Serie, 0);
+        QCOMPARE(p.nombre(79 + 58), QStringLiteral("4"));
+    }
 }
 
 // Enter (and the OK button, the same action) by exercise and turn state: "N" a new word, "A"

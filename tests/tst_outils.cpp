@@ -99,6 +99,7 @@ private slots:
     void fillsTheControlsFromTheState();
     void keyboardOrder();
     void sizeFieldsTakeTwoDigitsOnly();
+    void sizeFieldReachedWithTabIsReplacedByWhatIsTyped();
     void valueOfAText_data();
     void valueOfAText();
     void okReadsTheSizesUnderTheRules_data();
@@ -340,6 +341,43 @@ void TestOutils::keyboardOrder()
     // The arrows move the choice within a group.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(d.GroupeExercices->ItemIndex(), 3);
+}
+
+// Tab to a size field selects its content, so that typed digits replace it ("5" typed over
+// "21" is 5, not 51); a click places the cursor; a value the rules correct is shown corrected
+// the next time.
+void TestOutils::sizeFieldReachedWithTabIsReplacedByWhatIsTyped()
+{
+    EtatJeu e = etatDeDepart();
+    e.TailleMini = 2;
+    e.TailleMaxi = 21;
+    {
+        TOKBottomDlgParam d(e);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.BoxTraits->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d.BoxTraits, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d.MaskMini);
+        QCOMPARE(d.MaskMini->selectedText().trimmed(), QStringLiteral("2"));
+        QTest::keyClicks(d.MaskMini, QStringLiteral("8"));
+        QTest::keyClick(d.MaskMini, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d.MaskMaxi);
+        QTest::keyClicks(d.MaskMaxi, QStringLiteral("5"));
+        QCOMPARE(d.MaskMaxi->displayText().trimmed(), QStringLiteral("5"));
+        // Back with Shift+Tab selects too.
+        QTest::keyClick(d.MaskMaxi, Qt::Key_Backtab);
+        QCOMPARE(d.MaskMini->selectedText().trimmed(), QStringLiteral("8"));
+        // A click puts the cursor where it lands and selects nothing.
+        QTest::mouseClick(d.MaskMaxi, Qt::LeftButton, {}, QPoint(2, 10));
+        QVERIFY(!d.MaskMaxi->hasSelectedText());
+        clic(d.Glimaud1);
+    }
+    // Minimum 8 above maximum 5: the rules give 1 and 5, and so does the next dialog.
+    QCOMPARE(int(e.TailleMini), 1);
+    QCOMPARE(int(e.TailleMaxi), 5);
+    TOKBottomDlgParam d(e);
+    QCOMPARE(d.MaskMini->text(), QStringLiteral("1"));
+    QCOMPARE(d.MaskMaxi->text(), QStringLiteral("5"));
 }
 
 // Each size field takes at most two digits, and nothing but digits.
