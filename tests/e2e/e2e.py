@@ -663,6 +663,220 @@ def case_read_only_folder(s, d):
         os.chmod(folder, 0o755)
 
 
+# Catalogue entries of the keyboard cases.
+ANE, ELEPHANT, FENETRE = 15, 208, 229
+
+# Layouts whose dead keys a French-speaking child's keyboard has, and a US keyboard with a
+# compose key: (setxkbmap arguments, keys that type "ê", keys that type "ï", an accent
+# followed by a key it does not combine with).
+LAYOUTS = [
+    (["fr"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "z"]),
+    (["be"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "z"]),
+    (["ch", "fr"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "z"]),
+    (["ca"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "z"]),
+    (["us", "-option", "compose:ralt"], ["Multi_key", "asciicircum", "e"],
+     ["Multi_key", "quotedbl", "i"], ["Multi_key", "asciicircum", "z"]),
+]
+
+
+def set_layout(d, args):
+    d.x("setxkbmap", "-option", "")
+    d.x("setxkbmap", *args)
+
+
+def saved_fields(saved):
+    """The flags, hints, missed and errors of a saved game."""
+    return saved[11:32], int(saved[33:35]), int(saved[35:37]), int(saved[37:39])
+
+
+def quit_and_read(g, folder):
+    g.click(98 + 18, 255 + 18)
+    g.wait_end()
+    g.stop()
+    return read_saved(folder)
+
+
+def case_dead_keys_and_compose(s, d):
+    """Dead keys and compose sequences type one letter each on every French layout: "fenêtre"
+    can be finished, a dead key alone types nothing, and one that does not combine gives what
+    the platform gives."""
+    try:
+        for args, circumflex, diaeresis, uncombined in LAYOUTS:
+            label = "_".join(a for a in args if not a.startswith("-"))
+            set_layout(d, args)
+            folder = make_folder(s.source, saved_game(exercise=5, word=FENETRE))
+            g = s.start(d, folder)
+            try:
+                g.type("fen")
+                g.key(*circumflex)
+                v = g.shot("fenetre_%s_circumflex" % label)
+                problem = s.name_shown(v, "fenêtre", 1, [True] * 4 + [False] * 3)
+                check(problem is None, "%s: %s" % (label, problem))
+                g.type("tre")
+                # A dead key alone: nothing typed, no error.
+                g.key(circumflex[0])
+                v = g.shot("fenetre_%s_done" % label)
+                check(s.name_shown(v, "fenêtre", 1, [True] * 7) is None,
+                      "%s: fenêtre not finished" % label)
+                saved = quit_and_read(g, folder)
+            finally:
+                g.stop()
+            flags, hints, _, errors = saved_fields(saved)
+            check(flags.startswith("1" * 7) and errors == 0,
+                  "%s: saved %r" % (label, saved))
+
+            # ï, and a dead key followed by a key it does not combine with, in exercise 3.
+            folder = make_folder(s.source, saved_game(exercise=3, word=FENETRE))
+            g = s.start(d, folder)
+            try:
+                g.key(*diaeresis)
+                g.key(*uncombined)
+                g.key(*circumflex)
+                v = g.shot("fenetre_%s_other" % label)
+                problem = s.name_shown(v, "fenêtre", 1, [False] * 3 + [True] + [False] * 3)
+                check(problem is None, "%s: %s" % (label, problem))
+            finally:
+                g.stop()
+    finally:
+        set_layout(d, ["us"])
+
+
+def case_caps_lock_and_delete(s, d):
+    """With Caps Lock on, the French é key types É, which counts as é; Delete types nothing,
+    neither the hidden â of "âne" nor an error."""
+    set_layout(d, ["fr"])
+    try:
+        folder = make_folder(s.source, saved_game(exercise=5, word=ELEPHANT))
+        g = s.start(d, folder)
+        try:
+            g.key("Caps_Lock", "eacute", "l", "eacute", "Caps_Lock")
+            v = g.shot("caps_lock")
+            problem = s.name_shown(v, "éléphant", 1, [True] * 3 + [False] * 5)
+            check(problem is None, "Caps Lock: %s" % problem)
+            g.key("Delete", "Insert", "Home", "End", "Left", "Page_Up", "F2")
+            saved = quit_and_read(g, folder)
+        finally:
+            g.stop()
+        flags, _, _, errors = saved_fields(saved)
+        check(flags.startswith("11100000") and errors == 0, "saved %r" % saved)
+
+        folder = make_folder(s.source, saved_game(exercise=3, word=ANE))
+        g = s.start(d, folder)
+        try:
+            g.key("Delete")
+            v = g.shot("delete")
+            check(s.name_shown(v, "âne", 1, [False] * 3) is None, "Delete showed a letter")
+            g.key("dead_circumflex", "a")
+            v = g.shot("a_circumflex")
+            check(s.name_shown(v, "âne", 1, [True, False, False]) is None, "â not shown")
+        finally:
+            g.stop()
+    finally:
+        set_layout(d, ["us"])
+
+
+def case_broken_picture_gives_no_free_word(s, d):
+    """Exercise 5: when the next word's picture cannot be read, the error box shows and the
+    next Enter assesses that word, never shown nor typed: no rosette."""
+    folder = make_folder(s.source, saved_game(exercise=5), missing=tuple(
+        code for i, (_, code) in enumerate(s.words) if i != CANARD))
+    g = s.start(d, folder)
+    try:
+        g.type("canard")
+        g.key("Return")
+        check(s.icon_at(g.shot("broken_perfect"), 4, 150, 219), "canard: no rosette")
+        g.key("Return")
+        box = wait_for("the error box", lambda: next(
+            (w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)), None))
+        g.activate(box)
+        g.key("Return")
+        wait_for("the error box to close", lambda: box not in g.windows("^Vistalou \\?$"))
+        g.activate()
+        g.key("Return")
+        v = g.shot("broken_assessed")
+        check(not s.icon_at(v, 4, 150, 219), "a rosette for a word never typed")
+        check(s.icon_at(v, 1, 63 + 58, 219), "no numbers for the word")
+    finally:
+        g.stop()
+
+
+def case_length_field_from_the_keyboard(s, d):
+    """In the parameters dialog, Tab to "Taille maximum" and 5 typed: the bound is 5."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    g = s.start(d, folder)
+    try:
+        g.click(134 + 31, 255 + 18)
+        wid = dialog(g, "Paramètres de Vistalou \\?")
+        g.activate(wid)
+        g.key(*["Tab"] * 5)
+        g.type("5")
+        ox, oy, _, _ = g.geometry(wid)
+        g.click(280 + 18, 173 + 18, origin=(ox, oy))
+        wait_for("the dialog to close", lambda: not g.windows("^Paramètres"))
+        g.activate()
+        saved = quit_and_read(g, folder)
+    finally:
+        g.stop()
+    check(saved[4:6] == "05", "saved maximum %r" % saved[4:6])
+
+
+def case_read_only_folder_writable_file(s, d):
+    """A read-only folder whose saved game is writable (one file per child): Quit saves."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    user = 65534 if os.geteuid() == 0 else None
+    path = os.path.join(folder, "vslecrit.dat")
+    if user is not None:
+        os.chown(path, user, user)
+    os.chmod(path, 0o666)
+    os.chmod(folder, 0o555)
+    try:
+        g = s.start(d, folder, user=user)
+        try:
+            g.type("ca")
+            saved = quit_and_read(g, folder)
+        finally:
+            g.stop()
+        check(saved == saved_game(exercise=3, shown=[True, True]), "saved %r" % saved)
+        check(sorted(os.listdir(folder)) == ["images", "vslecrit.dat"], "files left behind")
+    finally:
+        os.chmod(folder, 0o755)
+
+
+def case_publisher_program(s, d):
+    """The publisher button starts an executable plumerac.exe, and hands a file that is not
+    executable to no desktop opener."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    tools = tempfile.mkdtemp(prefix="vistalou-e2e-opener-")
+    FOLDERS.append(tools)
+    opened = os.path.join(tools, "opened")
+    for opener in ("xdg-open", "gio", "kde-open", "gnome-open", "exo-open"):
+        with open(os.path.join(tools, opener), "w") as f:
+            f.write("#!/bin/sh\necho \"$@\" >> %s\n" % opened)
+        os.chmod(os.path.join(tools, opener), 0o755)
+    program = os.path.join(folder, "plumerac.exe")
+    with open(program, "w") as f:
+        f.write("#!/bin/sh\ntouch started\n")
+    os.chmod(program, 0o644)
+    env = dict(d.env, PATH=tools + ":" + d.env.get("PATH", "/usr/bin:/bin"))
+    saved_env, d.env = d.env, env
+    try:
+        g = s.start(d, folder)
+        try:
+            g.click(233 + 18, 255 + 18)
+            time.sleep(1.5)
+            check(not os.path.exists(opened), "the file went to the desktop's opener")
+            check(not os.path.exists(os.path.join(folder, "started")), "started a non-program")
+            os.chmod(program, 0o755)
+            g.click(233 + 18, 255 + 18)
+            wait_for("the program to start",
+                     lambda: os.path.exists(os.path.join(folder, "started")))
+            check(g.running(), "the game ended")
+        finally:
+            g.stop()
+    finally:
+        d.env = saved_env
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -674,6 +888,12 @@ CASES = [
     case_dialogs,
     case_missing_picture,
     case_read_only_folder,
+    case_dead_keys_and_compose,
+    case_caps_lock_and_delete,
+    case_broken_picture_gives_no_free_word,
+    case_length_field_from_the_keyboard,
+    case_read_only_folder_writable_file,
+    case_publisher_program,
 ]
 
 
