@@ -132,7 +132,11 @@ class Display:
             proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-ac",
                                      "-nolisten", "tcp"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(0.5)
+            # A server that lost the race for this display number ends at once.
+            try:
+                proc.wait(0.3)
+            except subprocess.TimeoutExpired:
+                pass
             if proc.poll() is None:
                 self.xvfb, self.name = proc, ":%d" % n
                 break
@@ -153,7 +157,9 @@ class Display:
             raise Skip("the X server did not answer")
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        wait_for("the window manager", lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, text=True,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout, timeout=10)
 
     def x(self, *args):
         return run(list(args), env=self.env)
@@ -240,31 +246,39 @@ class Game:
     def activate(self, wid=None):
         subprocess.run(["xdotool", "windowactivate", "--sync", wid or self.window],
                        env=self.d.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.2)
 
     def key(self, *keys):
-        for k in keys:
-            self.d.x("xdotool", "key", "--clearmodifiers", k)
-            time.sleep(0.08)
-        time.sleep(0.2)
+        """Presses keys by keysym, one after the other, as a keyboard sends them; modifiers
+        and Caps Lock stay as the keys themselves set them."""
+        self.d.x("xdotool", "key", "--delay", "40", *keys)
 
     def type(self, text):
-        for c in text:
-            name = {" ": "space", "'": "apostrophe", "-": "minus", "é": "eacute",
-                    "è": "egrave", "ê": "ecircumflex", "à": "agrave", "â": "acircumflex",
-                    "ç": "ccedilla", "ô": "ocircumflex", "î": "icircumflex", "û": "ucircumflex",
-                    "ë": "ediaeresis", "ï": "idiaeresis", "ù": "ugrave"}.get(c, c)
-            self.key(name)
+        names = {" ": "space", "'": "apostrophe", "-": "minus", "é": "eacute",
+                 "è": "egrave", "ê": "ecircumflex", "à": "agrave", "â": "acircumflex",
+                 "ç": "ccedilla", "ô": "ocircumflex", "î": "icircumflex", "û": "ucircumflex",
+                 "ë": "ediaeresis", "ï": "idiaeresis", "ù": "ugrave"}
+        self.key(*(names.get(c, c) for c in text))
 
     def click(self, x, y, origin=None):
         ox, oy = origin or self.origin
         self.d.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y))
-        time.sleep(0.1)
         self.d.x("xdotool", "click", "1")
-        time.sleep(0.4)
 
-    def shot(self, name):
-        return View(self.d.screenshot(os.path.join(self.d.out, name + ".png")), self.origin)
+    def settle(self):
+        """For a check that something did not happen, there is nothing to wait for: give the
+        program a moment to handle what was sent."""
+        time.sleep(0.3)
+
+    def shot(self, name, until=None, timeout=10.0):
+        """A screenshot of the screen; with until, taken again until until(view) holds or the
+        time is up (the last one is returned for the checks to report)."""
+        path = os.path.join(self.d.out, name + ".png")
+        end = time.monotonic() + timeout
+        while True:
+            view = View(self.d.screenshot(path), self.origin)
+            if until is None or until(view) or time.monotonic() > end:
+                return view
+            time.sleep(0.05)
 
     def running(self):
         return self.proc.poll() is None
@@ -418,13 +432,15 @@ def case_first_start(s, d):
     folder = make_folder(s.source)
     g = s.start(d, folder)
     try:
-        v = g.shot("first_start")
+        v = g.shot("first_start", until=lambda v: s.picture_at(v, CANARD)
+                   and s.name_shown(v, "canard", 1, [True] * 6) is None)
         check(s.picture_at(v, CANARD), "the picture of canard is not at (134, 50)")
         problem = s.name_shown(v, "canard", 1, [True] * 6)
         check(problem is None, problem or "")
         check(v.pixel(0, 0) == (0, 0, 255) and v.pixel(5, 5) == AQUA, "play area frame")
         # A click on the play area does nothing.
         g.click(150, 120)
+        g.settle()
         check(s.name_shown(g.shot("first_start_click"), "canard", 1, [True] * 6) is None,
               "a click on the play area changed the name")
     finally:
@@ -441,14 +457,16 @@ def play_word(s, d, exercise, style, label):
             shown = [True] * 6
         if exercise == 2:
             shown[0] = True
-        v = g.shot("%s_start" % label)
+        v = g.shot("%s_start" % label, until=lambda v: s.picture_at(v, CANARD)
+                   and s.name_shown(v, "canard", style, shown) is None)
         check(s.picture_at(v, CANARD), "picture")
         problem = s.name_shown(v, "canard", style, shown)
         check(problem is None, "at start: %s" % problem)
         for i, c in enumerate("canard"):
             g.type(c)
             shown[i] = True
-        v = g.shot("%s_done" % label)
+        v = g.shot("%s_done" % label,
+                   until=lambda v: s.name_shown(v, "canard", style, [True] * 6) is None)
         problem = s.name_shown(v, "canard", style, [True] * 6)
         check(problem is None, "after typing: %s" % problem)
         return g, folder
@@ -463,7 +481,7 @@ def case_exercises_one_to_four(s, d):
         g, _ = play_word(s, d, exercise, style, "exercise%d" % exercise)
         try:
             g.key("Return")
-            v = g.shot("exercise%d_next" % exercise)
+            v = g.shot("exercise%d_next" % exercise, until=lambda v: not s.picture_at(v, CANARD))
             check(not s.picture_at(v, CANARD), "exercise %d: Enter brought no new word" % exercise)
             check(all(v.pixel(x, 230) == AQUA for x in range(60, 270)),
                   "exercise %d: something in the result area" % exercise)
@@ -476,10 +494,10 @@ def case_exercise_five(s, d):
     g, _ = play_word(s, d, 5, 1, "exercise5")
     try:
         g.key("Return")
-        v = g.shot("exercise5_perfect")
+        v = g.shot("exercise5_perfect", until=lambda v: s.icon_at(v, 4, 150, 219))
         check(s.icon_at(v, 4, 150, 219), "no rosette at (150, 219)")
         g.key("Return")
-        v = g.shot("exercise5_next")
+        v = g.shot("exercise5_next", until=lambda v: not s.picture_at(v, CANARD))
         check(not s.picture_at(v, CANARD), "the second Enter brought no new word")
         # The answer and OK buttons cover both ends of the result area.
         check(all(v.pixel(x, y) == AQUA for x in range(40, 292) for y in (205, 230, 250)),
@@ -493,7 +511,7 @@ def case_exercise_five(s, d):
         g.type("cxa")          # c shown, x an error, a shown
         g.key("Escape")         # n given away
         g.key("Return")
-        v = g.shot("exercise5_numbers")
+        v = g.shot("exercise5_numbers", until=lambda v: s.icon_at(v, 3, 63 + 58 * 3, 219))
         for i, text in enumerate(("1", "3", "1", "2")):
             check(s.number_at(v, 79 + 58 * i, text), "number %d is not %s" % (i, text))
             check(s.icon_at(v, i, 63 + 58 * i, 219), "icon %d not at its place" % i)
@@ -506,7 +524,7 @@ def case_challenge_trophy(s, d):
     g, folder = play_word(s, d, 6, 1, "challenge")
     try:
         g.key("Return")
-        v = g.shot("challenge_one")
+        v = g.shot("challenge_one", until=lambda v: s.icon_at(v, 4, 63, 219))
         check(s.icon_at(v, 4, 63, 219), "first perfect word: no rosette at 63")
     finally:
         g.stop()
@@ -515,7 +533,7 @@ def case_challenge_trophy(s, d):
     try:
         g.type("canard")
         g.key("Return")
-        v = g.shot("challenge_trophy")
+        v = g.shot("challenge_trophy", until=lambda v: s.icon_at(v, 5, 150, 219))
         check(s.icon_at(v, 5, 150, 219), "no trophy at (150, 219)")
     finally:
         g.stop()
@@ -528,14 +546,16 @@ def case_answer_button_and_escape(s, d):
     try:
         g.click(2 + 18, 217 + 18)
         g.activate()
-        v = g.shot("answer_button")
+        v = g.shot("answer_button", until=lambda v: s.name_shown(
+            v, "canard", 1, [True] + [False] * 5) is None)
         check(s.name_shown(v, "canard", 1, [True] + [False] * 5) is None, "answer button")
         g.key("Escape")
-        v = g.shot("answer_escape")
+        v = g.shot("answer_escape", until=lambda v: s.name_shown(
+            v, "canard", 1, [True, True] + [False] * 4) is None)
         check(s.name_shown(v, "canard", 1, [True, True] + [False] * 4) is None, "Escape")
         # The OK button is the next action, as Enter.
         g.click(293 + 18, 217 + 18)
-        v = g.shot("ok_button")
+        v = g.shot("ok_button", until=lambda v: not s.picture_at(v, CANARD))
         check(not s.picture_at(v, CANARD), "the OK button brought no new word")
     finally:
         g.stop()
@@ -567,7 +587,8 @@ def case_quit_and_resume(s, d):
           "Quit wrote %r" % read_saved(folder))
     g = s.start(d, folder)
     try:
-        v = g.shot("resumed")
+        v = g.shot("resumed", until=lambda v: s.picture_at(v, CANARD) and s.name_shown(
+            v, "canard", 1, [True] * 3 + [False] * 3) is None)
         check(s.picture_at(v, CANARD), "the resumed word's picture")
         problem = s.name_shown(v, "canard", 1, [True] * 3 + [False] * 3)
         check(problem is None, "resumed: %s" % problem)
@@ -634,7 +655,8 @@ def case_missing_picture(s, d):
         g.wait_main()
         check(g.running(), "the program ended")
         g.key("Return")          # a new word, whose picture is there
-        v = g.shot("missing_picture_next")
+        v = g.shot("missing_picture_next",
+                   until=lambda v: any(s.picture_at(v, i) for i in range(1, 608)))
         check(any(s.picture_at(v, i) for i in range(1, 608)), "no picture after the error")
     finally:
         g.stop()
@@ -709,13 +731,15 @@ def case_dead_keys_and_compose(s, d):
             try:
                 g.type("fen")
                 g.key(*circumflex)
-                v = g.shot("fenetre_%s_circumflex" % label)
+                v = g.shot("fenetre_%s_circumflex" % label, until=lambda v: s.name_shown(
+                    v, "fenêtre", 1, [True] * 4 + [False] * 3) is None)
                 problem = s.name_shown(v, "fenêtre", 1, [True] * 4 + [False] * 3)
                 check(problem is None, "%s: %s" % (label, problem))
                 g.type("tre")
                 # A dead key alone: nothing typed, no error.
                 g.key(circumflex[0])
-                v = g.shot("fenetre_%s_done" % label)
+                v = g.shot("fenetre_%s_done" % label, until=lambda v: s.name_shown(
+                    v, "fenêtre", 1, [True] * 7) is None)
                 check(s.name_shown(v, "fenêtre", 1, [True] * 7) is None,
                       "%s: fenêtre not finished" % label)
                 saved = quit_and_read(g, folder)
@@ -732,7 +756,8 @@ def case_dead_keys_and_compose(s, d):
                 g.key(*diaeresis)
                 g.key(*uncombined)
                 g.key(*circumflex)
-                v = g.shot("fenetre_%s_other" % label)
+                v = g.shot("fenetre_%s_other" % label, until=lambda v: s.name_shown(
+                    v, "fenêtre", 1, [False] * 3 + [True] + [False] * 3) is None)
                 problem = s.name_shown(v, "fenêtre", 1, [False] * 3 + [True] + [False] * 3)
                 check(problem is None, "%s: %s" % (label, problem))
             finally:
@@ -750,7 +775,8 @@ def case_caps_lock_and_delete(s, d):
         g = s.start(d, folder)
         try:
             g.key("Caps_Lock", "eacute", "l", "eacute", "Caps_Lock")
-            v = g.shot("caps_lock")
+            v = g.shot("caps_lock", until=lambda v: s.name_shown(
+                v, "éléphant", 1, [True] * 3 + [False] * 5) is None)
             problem = s.name_shown(v, "éléphant", 1, [True] * 3 + [False] * 5)
             check(problem is None, "Caps Lock: %s" % problem)
             g.key("Delete", "Insert", "Home", "End", "Left", "Page_Up", "F2")
@@ -763,12 +789,16 @@ def case_caps_lock_and_delete(s, d):
         folder = make_folder(s.source, saved_game(exercise=3, word=ANE))
         g = s.start(d, folder)
         try:
-            g.key("Delete")
-            v = g.shot("delete")
-            check(s.name_shown(v, "âne", 1, [False] * 3) is None, "Delete showed a letter")
+            # The n shows once the Delete before it is handled.
+            g.key("Delete", "n")
+            v = g.shot("delete", until=lambda v: s.name_shown(
+                v, "âne", 1, [False, True, False]) is None)
+            check(s.name_shown(v, "âne", 1, [False, True, False]) is None,
+                  "Delete showed a letter")
             g.key("dead_circumflex", "a")
-            v = g.shot("a_circumflex")
-            check(s.name_shown(v, "âne", 1, [True, False, False]) is None, "â not shown")
+            v = g.shot("a_circumflex", until=lambda v: s.name_shown(
+                v, "âne", 1, [True, True, False]) is None)
+            check(s.name_shown(v, "âne", 1, [True, True, False]) is None, "â not shown")
         finally:
             g.stop()
     finally:
@@ -793,7 +823,7 @@ def case_broken_picture_gives_no_free_word(s, d):
         wait_for("the error box to close", lambda: box not in g.windows("^Vistalou \\?$"))
         g.activate()
         g.key("Return")
-        v = g.shot("broken_assessed")
+        v = g.shot("broken_assessed", until=lambda v: s.icon_at(v, 1, 63 + 58, 219))
         check(not s.icon_at(v, 4, 150, 219), "a rosette for a word never typed")
         check(s.icon_at(v, 1, 63 + 58, 219), "no numbers for the word")
     finally:
@@ -863,13 +893,14 @@ def case_publisher_program(s, d):
         g = s.start(d, folder)
         try:
             g.click(233 + 18, 255 + 18)
-            time.sleep(1.5)
-            check(not os.path.exists(opened), "the file went to the desktop's opener")
+            g.settle()
             check(not os.path.exists(os.path.join(folder, "started")), "started a non-program")
             os.chmod(program, 0o755)
             g.click(233 + 18, 255 + 18)
             wait_for("the program to start",
                      lambda: os.path.exists(os.path.join(folder, "started")))
+            # An opener started by the first click would have written by now.
+            check(not os.path.exists(opened), "the file went to the desktop's opener")
             check(g.running(), "the game ended")
         finally:
             g.stop()
