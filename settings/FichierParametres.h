@@ -13,8 +13,6 @@
 constexpr int kTailleFichierParametres = 40;
 // The longest shortest-name setting.
 constexpr uint8_t kTailleMiniMax = 12;
-// A stored word index outside the catalogue gives this word.
-constexpr int32_t kMotParDefaut = 100;
 
 // Brings the two name lengths into range, in this order: the minimum to 1..12, the maximum to
 // 1..21, then a minimum above the maximum becomes 1 (the two are not swapped).
