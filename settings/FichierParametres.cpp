@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <type_traits>
 #include <variant>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -229,6 +232,34 @@ bool litFichierParametres(EtatJeu &e, const QString &chemin)
     return true;
 }
 
+namespace {
+
+// Writes the characters over the start of the existing regular file and cuts it after them.
+// Only for a folder where no temporary file can be made: a failure half way leaves a file
+// that is neither the old one nor the new one.
+bool ecritSurPlace(const QString &chemin, const QByteArray &octets)
+{
+    // O_NONBLOCK: a pipe of that name must not hang the program; fstat then refuses it.
+    const int fd = ::open(QFile::encodeName(chemin).constData(),
+                          O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ecrit = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    qsizetype fait = 0;
+    while (ecrit && fait < octets.size()) {
+        const ssize_t n = ::write(fd, octets.constData() + fait, size_t(octets.size() - fait));
+        if (n > 0)
+            fait += n;
+        else if (n == 0 || errno != EINTR)
+            ecrit = false;
+    }
+    ecrit = ecrit && ::ftruncate(fd, octets.size()) == 0 && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ecrit;
+}
+
+} // namespace
+
 bool ecritFichierParametres(EtatJeu &e, const QString &chemin)
 {
     const QByteArray octets = ecritParametres(e);
@@ -238,8 +269,12 @@ bool ecritFichierParametres(EtatJeu &e, const QString &chemin)
         return false;
     QSaveFile fichier(chemin);
     fichier.setDirectWriteFallback(false);
-    if (!fichier.open(QIODevice::WriteOnly))
-        return false;
+    if (!fichier.open(QIODevice::WriteOnly)) {
+        // A folder shared read-only with one writable file per child: the file is all there
+        // is to write.
+        const QFileInfo dossier(ancien.absolutePath());
+        return ancien.isFile() && !dossier.isWritable() && ecritSurPlace(chemin, octets);
+    }
     // The characters must be on disk before the rename: commit alone does not report a failure
     // of its last flush, and would put a cut-short file in place of the old one.
     if (fichier.write(octets) != octets.size() || !fichier.flush()

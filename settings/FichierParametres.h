@@ -30,5 +30,7 @@ void litParametres(QByteArrayView octets, EtatJeu &e);
 bool litFichierParametres(EtatJeu &e, const QString &chemin = QStringLiteral("vslecrit.dat"));
 // Writes the state to the file, whole or not at all: the characters go to a temporary file in
 // the same folder, which replaces the old file once complete. An existing file that may not be
-// written is left as it is. False on any failure; nothing on disk has changed then.
+// written is left as it is. In a folder where nothing may be created, a writable file is
+// written in place instead. False on any failure; nothing on disk has changed then, except
+// for a write in place that failed half way.
 bool ecritFichierParametres(EtatJeu &e, const QString &chemin = QStringLiteral("vslecrit.dat"));
