@@ -5,7 +5,11 @@
 // user 65534, and the child's QtTest verdict comes back through its exit status and output.
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <csignal>
@@ -27,6 +31,26 @@ constexpr uid_t kUtilisateur = 65534;
 constexpr int kSansChangement = 77;
 // A check that hangs in the child fails instead of waiting for the suite's timeout.
 constexpr int kAttenteMs = 60000;
+
+// The threads of this process but the caller and QtTest's watchdog, which a check never
+// calls into: by name.
+inline QStringList autresFils()
+{
+    QStringList noms;
+    const QString moi = QString::number(::gettid());
+    const QDir taches(QStringLiteral("/proc/self/task"));
+    for (const QString &t : taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (t == moi)
+            continue;
+        QFile comm(taches.filePath(t + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;  // it has just ended
+        const QString nom = QString::fromUtf8(comm.readAll()).trimmed();
+        if (nom != QStringLiteral("QtTest Watchdog"))
+            noms << nom;
+    }
+    return noms;
+}
 
 // The child's stdout and stderr until it closes them, or until the wait runs out.
 inline QByteArray litJusquaLaFin(int fd, bool &aTemps)
@@ -60,8 +84,10 @@ inline QByteArray litJusquaLaFin(int fd, bool &aTemps)
 // folder root made is closed to that user). Call it last in a test function: a skip or a
 // failure it reports ends only the helper.
 //
-// The child keeps only the thread that forked, so the check must need no other: it may use
-// widgets on the offscreen platform, as long as no thread of the suite has started before.
+// The child keeps only the thread that forked. The global thread pool is emptied first; any
+// other thread still running (QtTest's watchdog aside) fails the check rather than risk a
+// child that waits on a lock or a worker it does not have. Widgets on the offscreen platform
+// need no other thread.
 inline void sansPrivileges(const std::function<void()> &verification)
 {
     using namespace sansprivileges;
@@ -73,6 +99,19 @@ inline void sansPrivileges(const std::function<void()> &verification)
     if (!utilisateur)
         QSKIP("no user 65534 to run this check as, and root is not stopped by file modes");
     const gid_t groupe = utilisateur->pw_gid;
+
+    // Pictures are converted on the global pool's threads: a child would hand its work to
+    // threads it does not have and wait for ever. Ended here, they start again when needed.
+    QThreadPool::globalInstance()->waitForDone();
+    // A thread that was waited for may still be on its way out for a moment.
+    QStringList fils = autresFils();
+    for (int essai = 0; !fils.isEmpty() && essai < 100; ++essai) {
+        ::usleep(10000);
+        fils = autresFils();
+    }
+    if (!fils.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("threads would be missing in the child: ")
+                         + fils.join(QStringLiteral(", "))));
 
     int tube[2];
     QVERIFY(::pipe2(tube, O_CLOEXEC) == 0);
