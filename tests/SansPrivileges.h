@@ -125,6 +125,12 @@ inline void sansPrivileges(const std::function<void()> &verification)
             std::perror("cannot become user 65534");
             ::_exit(kSansChangement);
         }
+        const QByteArray temporaire = QFile::encodeName(QDir::tempPath());
+        if (::access(temporaire.constData(), W_OK | X_OK) != 0) {
+            std::fprintf(stderr, "the temporary folder %s is closed to user 65534\n",
+                         temporaire.constData());
+            ::_exit(1);
+        }
         int statut = 1;
         try {
             verification();
