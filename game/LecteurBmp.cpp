@@ -103,6 +103,37 @@ struct Masques {
 
 using Palette = std::array<QRgb, 256>;
 
+// The bytes of one row of an uncompressed picture: its bits, in whole 32-bit words.
+qint64 pasDeLigne(qint64 largeur, int bpp)
+{
+    return (largeur * bpp + 31) / 32 * 4;
+}
+
+// What the headers say, once checked.
+struct Entete {
+    qint64 largeur = 0;
+    qint64 hauteur = 0;
+    bool hautEnBas = false;
+    int bpp = 0;
+    uint32_t compression = kBiRgb;
+    uint32_t tailleImage = 0;
+    uint32_t couleursUtilisees = 0;
+    uint32_t offBits = 0;
+    bool core = false;           // 3-byte palette entries
+    qint64 debutPalette = 0;     // after the headers and the masks that follow them
+    uint32_t masqueRouge = 0;
+    uint32_t masqueVert = 0;
+    uint32_t masqueBleu = 0;
+
+    bool rle() const { return compression == kBiRle8 || compression == kBiRle4; }
+};
+
+// Where the pixels start and how many bytes of them there are.
+struct Donnees {
+    qint64 debut = 0;
+    qint64 taille = 0;
+};
+
 void decodeLignes(QImage &image, const uchar *donnees, qint64 pas, bool hautEnBas, int bpp,
                   const Palette &palette, const Masques &masques)
 {
@@ -194,18 +225,14 @@ void decodeRle(QImage &image, const uchar *donnees, qint64 taille, bool rle4, co
     }
 }
 
-} // namespace
-
-ImageLue decodeBmp(QByteArrayView octets)
+// The file header and the bitmap header: the sizes, the depth, the compression and the masks.
+ErreurImage litEntete(const uchar *d, qint64 taille, Entete &h)
 {
-    const auto *d = reinterpret_cast<const uchar *>(octets.data());
-    const qint64 taille = octets.size();
-
     if ((taille >= 1 && d[0] != 'B') || (taille >= 2 && d[1] != 'M'))
-        return echec(ErreurImage::Format);
+        return ErreurImage::Format;
     if (taille < kTailleEnteteFichier + 4)
-        return echec(ErreurImage::Lecture);
-    const uint32_t offBits = lit32(d + 10);
+        return ErreurImage::Lecture;
+    h.offBits = lit32(d + 10);
     const uint32_t tailleEntete = lit32(d + 14);
     switch (tailleEntete) {
     case kTailleEnteteCore:
@@ -216,43 +243,42 @@ ImageLue decodeBmp(QByteArrayView octets)
     case 124:
         break;
     default:
-        return echec(ErreurImage::Format);
+        return ErreurImage::Format;
     }
     if (taille < kTailleEnteteFichier + tailleEntete)
-        return echec(ErreurImage::Lecture);
+        return ErreurImage::Lecture;
 
     const uchar *e = d + kTailleEnteteFichier;
-    const bool core = tailleEntete == kTailleEnteteCore;
-    qint64 largeur, hauteurLue;
-    int bpp;
-    uint32_t compression = kBiRgb, tailleImage = 0, couleursUtilisees = 0;
-    if (core) {
-        largeur = lit16(e + 4);
+    h.core = tailleEntete == kTailleEnteteCore;
+    qint64 hauteurLue;
+    if (h.core) {
+        h.largeur = lit16(e + 4);
         hauteurLue = lit16(e + 6);
-        bpp = lit16(e + 10);
+        h.bpp = lit16(e + 10);
     } else {
-        largeur = int32_t(lit32(e + 4));
+        h.largeur = int32_t(lit32(e + 4));
         hauteurLue = int32_t(lit32(e + 8));
-        bpp = lit16(e + 14);
-        compression = lit32(e + 16);
-        tailleImage = lit32(e + 20);
-        couleursUtilisees = lit32(e + 32);
+        h.bpp = lit16(e + 14);
+        h.compression = lit32(e + 16);
+        h.tailleImage = lit32(e + 20);
+        h.couleursUtilisees = lit32(e + 32);
     }
-    const bool hautEnBas = hauteurLue < 0;
-    const qint64 hauteur = hautEnBas ? -hauteurLue : hauteurLue;
-    if (largeur <= 0 || largeur > kCoteMax || hauteur == 0 || hauteur > kCoteMax)
-        return echec(ErreurImage::Format);
+    h.hautEnBas = hauteurLue < 0;
+    h.hauteur = h.hautEnBas ? -hauteurLue : hauteurLue;
+    if (h.largeur <= 0 || h.largeur > kCoteMax || h.hauteur == 0 || h.hauteur > kCoteMax)
+        return ErreurImage::Format;
 
+    const int bpp = h.bpp;
     bool valide = false;
-    switch (compression) {
+    switch (h.compression) {
     case kBiRgb:
-        valide = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || (!core && (bpp == 16 || bpp == 32));
+        valide = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || (!h.core && (bpp == 16 || bpp == 32));
         break;
     case kBiRle8:
-        valide = bpp == 8 && !hautEnBas;
+        valide = bpp == 8 && !h.hautEnBas;
         break;
     case kBiRle4:
-        valide = bpp == 4 && !hautEnBas;
+        valide = bpp == 4 && !h.hautEnBas;
         break;
     case kBiBitfields:
     case kBiAlphaBitfields:
@@ -260,83 +286,112 @@ ImageLue decodeBmp(QByteArrayView octets)
         break;
     }
     if (!valide)
-        return echec(ErreurImage::Format);
-    const bool rle = compression == kBiRle8 || compression == kBiRle4;
+        return ErreurImage::Format;
 
     // The masks of BI_BITFIELDS: inside the larger headers, after a 40-byte one.
-    qint64 debutPalette = kTailleEnteteFichier + tailleEntete;
-    uint32_t masqueRouge = bpp == 16 ? 0x7C00 : 0xFF0000;
-    uint32_t masqueVert = bpp == 16 ? 0x03E0 : 0x00FF00;
-    uint32_t masqueBleu = bpp == 16 ? 0x001F : 0x0000FF;
-    if (compression == kBiBitfields || compression == kBiAlphaBitfields) {
+    h.debutPalette = kTailleEnteteFichier + tailleEntete;
+    h.masqueRouge = bpp == 16 ? 0x7C00 : 0xFF0000;
+    h.masqueVert = bpp == 16 ? 0x03E0 : 0x00FF00;
+    h.masqueBleu = bpp == 16 ? 0x001F : 0x0000FF;
+    if (h.compression == kBiBitfields || h.compression == kBiAlphaBitfields) {
         const uchar *m = e + kTailleEnteteInfo;
         if (tailleEntete == kTailleEnteteInfo) {
-            debutPalette += compression == kBiBitfields ? 12 : 16;
-            if (taille < debutPalette)
-                return echec(ErreurImage::Lecture);
+            h.debutPalette += h.compression == kBiBitfields ? 12 : 16;
+            if (taille < h.debutPalette)
+                return ErreurImage::Lecture;
         }
-        masqueRouge = lit32(m);
-        masqueVert = lit32(m + 4);
-        masqueBleu = lit32(m + 8);
+        h.masqueRouge = lit32(m);
+        h.masqueVert = lit32(m + 4);
+        h.masqueBleu = lit32(m + 8);
     }
+    return ErreurImage::Aucune;
+}
 
-    const qint64 tailleCouleur = core ? 3 : 4;
-    qint64 couleursDeclarees = couleursUtilisees;
+// The colours that are there, and where the pixels start.
+ErreurImage litPalette(const uchar *d, qint64 taille, const Entete &h, Palette &palette,
+                       qint64 &debutDonnees)
+{
+    const qint64 tailleCouleur = h.core ? 3 : 4;
+    qint64 couleursDeclarees = h.couleursUtilisees;
     qint64 couleursLues = 0;
-    if (bpp <= 8) {
-        const qint64 maximum = qint64(1) << bpp;
+    if (h.bpp <= 8) {
+        const qint64 maximum = qint64(1) << h.bpp;
         if (couleursDeclarees == 0)
             couleursDeclarees = maximum;
         couleursLues = std::min(couleursDeclarees, maximum);
     }
-    qint64 debutDonnees = debutPalette + couleursDeclarees * tailleCouleur;
-    if (offBits != 0) {
-        if (offBits < debutPalette)
-            return echec(ErreurImage::Format);
-        couleursLues = std::min(couleursLues, (offBits - debutPalette) / tailleCouleur);
-        debutDonnees = offBits;
+    debutDonnees = h.debutPalette + couleursDeclarees * tailleCouleur;
+    if (h.offBits != 0) {
+        if (h.offBits < h.debutPalette)
+            return ErreurImage::Format;
+        couleursLues = std::min(couleursLues, (h.offBits - h.debutPalette) / tailleCouleur);
+        debutDonnees = h.offBits;
     }
-    if (bpp <= 8 && couleursLues == 0)
-        return echec(ErreurImage::Format);
-    if (debutPalette + couleursLues * tailleCouleur > taille)
-        return echec(ErreurImage::Lecture);
-    Palette palette;
+    if (h.bpp <= 8 && couleursLues == 0)
+        return ErreurImage::Format;
+    if (h.debutPalette + couleursLues * tailleCouleur > taille)
+        return ErreurImage::Lecture;
     palette.fill(qRgb(0, 0, 0));
     for (qint64 i = 0; i < couleursLues; ++i) {
-        const uchar *c = d + debutPalette + i * tailleCouleur;
+        const uchar *c = d + h.debutPalette + i * tailleCouleur;
         palette[i] = qRgb(c[2], c[1], c[0]);
     }
+    return ErreurImage::Aucune;
+}
 
-    if (debutDonnees > taille)
-        return echec(ErreurImage::Lecture);
-    const qint64 disponible = taille - debutDonnees;
-    const qint64 pixels = largeur * hauteur;
-    qint64 tailleDonnees;
-    if (rle) {
-        if (tailleImage > disponible)
-            return echec(ErreurImage::Lecture);
-        tailleDonnees = tailleImage ? tailleImage : disponible;
-        const qint64 permis = std::max(kPixelsRleMin, kPixelsParOctetRle * tailleDonnees);
+// The bytes of pixels the picture needs, checked against the file, and the picture size
+// checked against them.
+ErreurImage tailleDonnees(qint64 taille, const Entete &h, Donnees &donnees)
+{
+    if (donnees.debut > taille)
+        return ErreurImage::Lecture;
+    const qint64 disponible = taille - donnees.debut;
+    const qint64 pixels = h.largeur * h.hauteur;
+    if (h.rle()) {
+        if (h.tailleImage > disponible)
+            return ErreurImage::Lecture;
+        donnees.taille = h.tailleImage ? h.tailleImage : disponible;
+        const qint64 permis = std::max(kPixelsRleMin, kPixelsParOctetRle * donnees.taille);
         if (pixels > std::min(kPixelsMax, permis))
-            return echec(ErreurImage::Format);
+            return ErreurImage::Format;
     } else {
-        const qint64 pas = (largeur * bpp + 31) / 32 * 4;
-        tailleDonnees = pas * hauteur;
-        if (tailleDonnees > disponible)
-            return echec(ErreurImage::Lecture);
+        donnees.taille = pasDeLigne(h.largeur, h.bpp) * h.hauteur;
+        if (donnees.taille > disponible)
+            return ErreurImage::Lecture;
         if (pixels > kPixelsMax)
-            return echec(ErreurImage::Format);
+            return ErreurImage::Format;
     }
+    return ErreurImage::Aucune;
+}
 
-    QImage image(int(largeur), int(hauteur), QImage::Format_RGB32);
+} // namespace
+
+ImageLue decodeBmp(QByteArrayView octets)
+{
+    const auto *d = reinterpret_cast<const uchar *>(octets.data());
+    const qint64 taille = octets.size();
+
+    Entete h;
+    Palette palette;
+    Donnees donnees;
+    ErreurImage erreur = litEntete(d, taille, h);
+    if (erreur == ErreurImage::Aucune)
+        erreur = litPalette(d, taille, h, palette, donnees.debut);
+    if (erreur == ErreurImage::Aucune)
+        erreur = tailleDonnees(taille, h, donnees);
+    if (erreur != ErreurImage::Aucune)
+        return echec(erreur);
+
+    QImage image(int(h.largeur), int(h.hauteur), QImage::Format_RGB32);
     if (image.isNull())
         return echec(ErreurImage::Format);
-    const uchar *donnees = d + debutDonnees;
-    if (rle) {
-        decodeRle(image, donnees, tailleDonnees, compression == kBiRle4, palette);
+    const uchar *pixels = d + donnees.debut;
+    if (h.rle()) {
+        decodeRle(image, pixels, donnees.taille, h.compression == kBiRle4, palette);
     } else {
-        const Masques masques{Canal(masqueRouge), Canal(masqueVert), Canal(masqueBleu)};
-        decodeLignes(image, donnees, (largeur * bpp + 31) / 32 * 4, hautEnBas, bpp, palette, masques);
+        const Masques masques{Canal(h.masqueRouge), Canal(h.masqueVert), Canal(h.masqueBleu)};
+        decodeLignes(image, pixels, pasDeLigne(h.largeur, h.bpp), h.hautEnBas, h.bpp, palette,
+                     masques);
     }
     return {image, ErreurImage::Aucune};
 }

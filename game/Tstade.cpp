@@ -3,7 +3,7 @@
 void EtatJeu::Init()
 {
     Trouvees.fill(false);
-    NumMot = 100;
+    NumMot = kMotDeDepart;
     Caracteres = 1;
     TypeExercice = 1;
     TailleMini = 1;

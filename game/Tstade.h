@@ -21,6 +21,9 @@ struct TRect {
 struct EtatJeu {
     // The number of character positions a name can have.
     static constexpr int kTailleNomMax = 21;
+    // The word of a first start; the saved-game reader also gives it in place of a stored
+    // index outside the catalogue.
+    static constexpr int32_t kMotDeDepart = 100;
 
     // Index 0 is unused so that position i of the name is Trouvees[i], i = 1..21.
     std::array<bool, kTailleNomMax + 1> Trouvees{};

@@ -1,15 +1,20 @@
 #include "settings/FichierParametres.h"
 
+#include "game/Catalogue.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <type_traits>
 #include <variant>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,41 +53,66 @@ struct Champ {
 
 constexpr int32_t kSansMaximum = std::numeric_limits<int32_t>::max();
 constexpr int kPremierePosition = 11;
+constexpr int kNombreChamps = 12 + EtatJeu::kTailleNomMax;
 
 // The file, in file order; the same table reads and writes it. The sizes are brought into
 // range by the size rules once both are read, so their entries carry no range.
-const std::array<Champ, 33> &champs()
+constexpr std::array<Champ, kNombreChamps> kChamps = [] {
+    std::array<Champ, kNombreChamps> t{};
+    int n = 0;
+    t[n++] = {.debut = 0, .largeur = 1, .conversion = Conversion::Chiffres8,
+              .cible = &EtatJeu::Caracteres,
+              .mini = 1, .maxi = 3, .hors = HorsPlage::Repli, .repli = 1};
+    // 7 is read as it stands: the dialog cannot choose it, but the game plays it.
+    t[n++] = {.debut = 1, .largeur = 1, .conversion = Conversion::Chiffres8,
+              .cible = &EtatJeu::TypeExercice,
+              .mini = 1, .maxi = 7, .hors = HorsPlage::Repli, .repli = 1};
+    t[n++] = {.debut = 2, .largeur = 2, .conversion = Conversion::Chiffres8,
+              .cible = &EtatJeu::TailleMini};
+    t[n++] = {.debut = 4, .largeur = 2, .conversion = Conversion::Chiffres8,
+              .cible = &EtatJeu::TailleMaxi};
+    t[n++] = {.debut = 6, .largeur = 1, .conversion = Conversion::Booleen,
+              .cible = &EtatJeu::Accents};
+    t[n++] = {.debut = 7, .largeur = 1, .conversion = Conversion::Booleen,
+              .cible = &EtatJeu::Traits};
+    // The index picks a catalogue entry as soon as the game starts.
+    t[n++] = {.debut = 8, .largeur = 3, .conversion = Conversion::Chiffres32,
+              .cible = &EtatJeu::NumMot,
+              .mini = 0, .maxi = kTailleCatalogue - 1, .hors = HorsPlage::Repli,
+              .repli = EtatJeu::kMotDeDepart};
+    for (int i = 1; i <= EtatJeu::kTailleNomMax; ++i)
+        t[n++] = {.debut = kPremierePosition + i - 1, .largeur = 1,
+                  .conversion = Conversion::Booleen, .cible = Position{i}};
+    t[n++] = {.debut = 32, .largeur = 1, .conversion = Conversion::Booleen,
+              .cible = &EtatJeu::ResultatAffiche};
+    // A character below "0" would give a negative count.
+    t[n++] = {.debut = 33, .largeur = 2, .conversion = Conversion::Chiffres32,
+              .cible = &EtatJeu::NbAides,
+              .mini = 0, .maxi = kSansMaximum, .hors = HorsPlage::Borne};
+    t[n++] = {.debut = 35, .largeur = 2, .conversion = Conversion::Chiffres32,
+              .cible = &EtatJeu::NbOublis,
+              .mini = 0, .maxi = kSansMaximum, .hors = HorsPlage::Borne};
+    t[n++] = {.debut = 37, .largeur = 2, .conversion = Conversion::Chiffres32,
+              .cible = &EtatJeu::NbErreurs,
+              .mini = 0, .maxi = kSansMaximum, .hors = HorsPlage::Borne};
+    t[n++] = {.debut = 39, .largeur = 1, .conversion = Conversion::Chiffres32,
+              .cible = &EtatJeu::Serie,
+              .mini = 0, .maxi = kSansMaximum, .hors = HorsPlage::Borne};
+    return t;
+}();
+
+// The fields follow one another with no gap and fill the file exactly.
+constexpr bool champsContigus()
 {
-    static const std::array<Champ, 33> table = [] {
-        std::array<Champ, 33> t{};
-        int n = 0;
-        t[n++] = {0, 1, Conversion::Chiffres8, &EtatJeu::Caracteres, 1, 3, HorsPlage::Repli, 1};
-        // 7 is read as it stands: the dialog cannot choose it, but the game plays it.
-        t[n++] = {1, 1, Conversion::Chiffres8, &EtatJeu::TypeExercice, 1, 7, HorsPlage::Repli, 1};
-        t[n++] = {2, 2, Conversion::Chiffres8, &EtatJeu::TailleMini};
-        t[n++] = {4, 2, Conversion::Chiffres8, &EtatJeu::TailleMaxi};
-        t[n++] = {6, 1, Conversion::Booleen, &EtatJeu::Accents};
-        t[n++] = {7, 1, Conversion::Booleen, &EtatJeu::Traits};
-        // The index picks a catalogue entry as soon as the game starts.
-        t[n++] = {8, 3, Conversion::Chiffres32, &EtatJeu::NumMot, 0, 607, HorsPlage::Repli,
-                  kMotParDefaut};
-        for (int i = 1; i <= EtatJeu::kTailleNomMax; ++i)
-            t[n++] = {kPremierePosition + i - 1, 1, Conversion::Booleen, Position{i}};
-        t[n++] = {32, 1, Conversion::Booleen, &EtatJeu::ResultatAffiche};
-        // A character below "0" would give a negative count.
-        t[n++] = {33, 2, Conversion::Chiffres32, &EtatJeu::NbAides, 0, kSansMaximum,
-                  HorsPlage::Borne};
-        t[n++] = {35, 2, Conversion::Chiffres32, &EtatJeu::NbOublis, 0, kSansMaximum,
-                  HorsPlage::Borne};
-        t[n++] = {37, 2, Conversion::Chiffres32, &EtatJeu::NbErreurs, 0, kSansMaximum,
-                  HorsPlage::Borne};
-        t[n++] = {39, 1, Conversion::Chiffres32, &EtatJeu::Serie, 0, kSansMaximum,
-                  HorsPlage::Borne};
-        Q_ASSERT(n == int(t.size()));
-        return t;
-    }();
-    return table;
+    int fin = 0;
+    for (const Champ &c : kChamps) {
+        if (c.debut != fin || c.largeur < 1)
+            return false;
+        fin += c.largeur;
+    }
+    return fin == kTailleFichierParametres;
 }
+static_assert(champsContigus());
 
 int32_t valeurDe(const EtatJeu &e, const Cible &cible)
 {
@@ -167,7 +197,7 @@ QByteArray ecritParametres(EtatJeu &e)
 {
     e.NbErreurs = std::min(e.NbErreurs, 99);
     QByteArray octets(kTailleFichierParametres, '0');
-    for (const Champ &c : champs())
+    for (const Champ &c : kChamps)
         ecrit(c, valeurDe(e, c.cible), octets.data() + c.debut);
     return octets;
 }
@@ -180,7 +210,7 @@ void litParametres(QByteArrayView octets, EtatJeu &e)
     const qsizetype n = std::min<qsizetype>(octets.size(), kTailleFichierParametres);
     std::copy_n(octets.data(), n, tampon.data());
 
-    for (const Champ &c : champs()) {
+    for (const Champ &c : kChamps) {
         int32_t v = lit(c, tampon.constData() + c.debut);
         if (c.hors != HorsPlage::Libre && (v < c.mini || v > c.maxi))
             v = c.hors == HorsPlage::Repli ? c.repli : std::clamp(v, c.mini, c.maxi);
@@ -202,6 +232,34 @@ bool litFichierParametres(EtatJeu &e, const QString &chemin)
     return true;
 }
 
+namespace {
+
+// Writes the characters over the start of the existing regular file and cuts it after them.
+// Only for a folder where no temporary file can be made: a failure half way leaves a file
+// that is neither the old one nor the new one.
+bool ecritSurPlace(const QString &chemin, const QByteArray &octets)
+{
+    // O_NONBLOCK: a pipe of that name must not hang the program; fstat then refuses it.
+    const int fd = ::open(QFile::encodeName(chemin).constData(),
+                          O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ecrit = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    qsizetype fait = 0;
+    while (ecrit && fait < octets.size()) {
+        const ssize_t n = ::write(fd, octets.constData() + fait, size_t(octets.size() - fait));
+        if (n > 0)
+            fait += n;
+        else if (n == 0 || errno != EINTR)
+            ecrit = false;
+    }
+    ecrit = ecrit && ::ftruncate(fd, octets.size()) == 0 && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ecrit;
+}
+
+} // namespace
+
 bool ecritFichierParametres(EtatJeu &e, const QString &chemin)
 {
     const QByteArray octets = ecritParametres(e);
@@ -211,8 +269,12 @@ bool ecritFichierParametres(EtatJeu &e, const QString &chemin)
         return false;
     QSaveFile fichier(chemin);
     fichier.setDirectWriteFallback(false);
-    if (!fichier.open(QIODevice::WriteOnly))
-        return false;
+    if (!fichier.open(QIODevice::WriteOnly)) {
+        // A folder shared read-only with one writable file per child: the file is all there
+        // is to write.
+        const QFileInfo dossier(ancien.absolutePath());
+        return ancien.isFile() && !dossier.isWritable() && ecritSurPlace(chemin, octets);
+    }
     // The characters must be on disk before the rename: commit alone does not report a failure
     // of its last flush, and would put a cut-short file in place of the old one.
     if (fichier.write(octets) != octets.size() || !fichier.flush()

@@ -13,8 +13,6 @@
 constexpr int kTailleFichierParametres = 40;
 // The longest shortest-name setting.
 constexpr uint8_t kTailleMiniMax = 12;
-// A stored word index outside the catalogue gives this word.
-constexpr int32_t kMotParDefaut = 100;
 
 // Brings the two name lengths into range, in this order: the minimum to 1..12, the maximum to
 // 1..21, then a minimum above the maximum becomes 1 (the two are not swapped).
@@ -32,5 +30,7 @@ void litParametres(QByteArrayView octets, EtatJeu &e);
 bool litFichierParametres(EtatJeu &e, const QString &chemin = QStringLiteral("vslecrit.dat"));
 // Writes the state to the file, whole or not at all: the characters go to a temporary file in
 // the same folder, which replaces the old file once complete. An existing file that may not be
-// written is left as it is. False on any failure; nothing on disk has changed then.
+// written is left as it is. In a folder where nothing may be created, a writable file is
+// written in place instead. False on any failure; nothing on disk has changed then, except
+// for a write in place that failed half way.
 bool ecritFichierParametres(EtatJeu &e, const QString &chemin = QStringLiteral("vslecrit.dat"));

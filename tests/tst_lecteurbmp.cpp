@@ -1,4 +1,5 @@
 #include "game/LecteurBmp.h"
+#include "SansPrivileges.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -669,15 +670,17 @@ void TestLecteurBmp::fileLayerReportsWhatItCannotOpen()
 
 void TestLecteurBmp::unreadableFileCannotBeOpened()
 {
-    QTemporaryDir dossier;
-    QVERIFY(dossier.isValid());
-    const QString ferme = dossier.filePath(QStringLiteral("FERME.bmp"));
-    QVERIFY(ecritFichier(ferme, direct(24, false, en24).octets()));
-    QVERIFY(QFile::setPermissions(ferme, QFileDevice::Permissions()));
-    QFile essai(ferme);
-    if (essai.open(QIODevice::ReadOnly))
-        QSKIP("Permissions do not stop this user (root) from reading");
-    QCOMPARE(chargeBmp(ferme).erreur, ErreurImage::Ouverture);
+    sansPrivileges([] {
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        const QString ferme = dossier.filePath(QStringLiteral("FERME.bmp"));
+        QVERIFY(ecritFichier(ferme, direct(24, false, en24).octets()));
+        QVERIFY(QFile::setPermissions(ferme, QFileDevice::Permissions()));
+        QFile essai(ferme);
+        if (essai.open(QIODevice::ReadOnly))
+            QSKIP("Permissions do not stop this user from reading");
+        QCOMPARE(chargeBmp(ferme).erreur, ErreurImage::Ouverture);
+    });
 }
 
 // The size is checked before anything is read: a sparse file costs nothing.

@@ -4,6 +4,7 @@
 #include "settings/FichierParametres.h"
 #include "settings/Outils.h"
 #include "Fixtures.h"
+#include "SansPrivileges.h"
 #include "FixturesFenetre.h"
 
 #include <QApplication>
@@ -896,37 +897,45 @@ void TestOutils::folderInPlaceOfTheFileBeepsAtStartAndQuit()
 
 void TestOutils::readOnlyFileAtQuitBeepsAndStaysAsItWas()
 {
-    const QByteArray ancien = QByteArray("3312211000") + "1" + QByteArray(21, '0') + "00000000";
-    ecritBrut(kFichier, ancien);
-    QFile::setPermissions(kFichier, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (ouvrableEnEcriture(kFichier))
-        QSKIP("this user may write read-only files");
-    auto w = fenetre();
-    QCOMPARE(bips, 0);
-    w->etat().Caracteres = 1;
-    clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
-    QCOMPARE(bips, 1);
-    QCOMPARE(contenu(kFichier), ancien);
+    sansPrivileges([this] {
+        DossierJeu dossier;
+        dossier.ajouteImage(QStringLiteral("CANARD"));
+        const QByteArray ancien = QByteArray("3312211000") + "1" + QByteArray(21, '0') + "00000000";
+        ecritBrut(kFichier, ancien);
+        QFile::setPermissions(kFichier, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (ouvrableEnEcriture(kFichier))
+            QSKIP("this user may write read-only files");
+        auto w = fenetre();
+        QCOMPARE(bips, 0);
+        w->etat().Caracteres = 1;
+        clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+        QCOMPARE(bips, 1);
+        QCOMPARE(contenu(kFichier), ancien);
+    });
 }
 
 void TestOutils::readOnlyFolderAtQuitBeepsAndWritesNothing()
 {
-    auto w = fenetre();
-    QCOMPARE(bips, 1);
-    const QString ici = QDir::currentPath();
-    QFile::setPermissions(ici, QFile::ReadOwner | QFile::ExeOwner);
-    QFile essai(QStringLiteral("essai"));
-    const bool ecrivable = essai.open(QIODevice::WriteOnly);
-    if (ecrivable)
-        essai.remove();
-    else
-        clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
-    const QStringList fichiers = QDir::current().entryList(QDir::Files);
-    QFile::setPermissions(ici, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (ecrivable)
-        QSKIP("this user may write in read-only folders");
-    QCOMPARE(bips, 2);
-    QVERIFY(fichiers.isEmpty());
+    sansPrivileges([this] {
+        DossierJeu dossier;
+        dossier.ajouteImage(QStringLiteral("CANARD"));
+        auto w = fenetre();
+        QCOMPARE(bips, 1);
+        const QString ici = QDir::currentPath();
+        QFile::setPermissions(ici, QFile::ReadOwner | QFile::ExeOwner);
+        QFile essai(QStringLiteral("essai"));
+        const bool ecrivable = essai.open(QIODevice::WriteOnly);
+        if (ecrivable)
+            essai.remove();
+        else
+            clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+        const QStringList fichiers = QDir::current().entryList(QDir::Files);
+        QFile::setPermissions(ici, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (ecrivable)
+            QSKIP("this user may write in read-only folders");
+        QCOMPARE(bips, 2);
+        QVERIFY(fichiers.isEmpty());
+    });
 }
 
 QTEST_MAIN(TestOutils)

@@ -1,5 +1,6 @@
 #include "settings/FichierParametres.h"
 #include "Fixtures.h"
+#include "SansPrivileges.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,31 @@ bool etatSain(const EtatJeu &e, QString &raison)
     return false;
 }
 
+// The current folder made read-only while it lives.
+class DossierFerme {
+public:
+    DossierFerme() : m_ici(QDir::currentPath())
+    {
+        QFile::setPermissions(m_ici, QFile::ReadOwner | QFile::ExeOwner);
+        QFile essai(QStringLiteral("essai"));
+        m_ferme = !essai.open(QIODevice::WriteOnly);
+        if (!m_ferme)
+            essai.remove();
+    }
+    ~DossierFerme()
+    {
+        QFile::setPermissions(m_ici, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    DossierFerme(const DossierFerme &) = delete;
+    DossierFerme &operator=(const DossierFerme &) = delete;
+
+    // Whether the folder stops this user from creating files.
+    bool ferme() const { return m_ferme; }
+
+private:
+    QString m_ici;
+    bool m_ferme = false;
+};
 
 } // namespace
 
@@ -77,7 +103,9 @@ private slots:
     void fileIsReadBackAsWritten();
     void folderInPlaceOfTheFileFails();
     void readOnlyFileIsNotReplaced();
-    void readOnlyFolderWritesNothing();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
+    void failedWriteInPlaceIsReported();
     void interruptedWriterLeavesTheOldFileWhole();
 };
 
@@ -409,40 +437,99 @@ void TestParametres::folderInPlaceOfTheFileFails()
 // A read-only file is left as it was, with no temporary file beside it.
 void TestParametres::readOnlyFileIsNotReplaced()
 {
-    DossierJeu dossier;
-    const QString chemin = QStringLiteral("vslecrit.dat");
-    ecritBrut(chemin, kPartie);
-    QFile::setPermissions(chemin, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (ouvrableEnEcriture(chemin))
-        QSKIP("this user may write read-only files");
-    EtatJeu e = etatDeDepart();
-    QVERIFY(!ecritFichierParametres(e));
-    QCOMPARE(contenu(chemin), kPartie);
-    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{chemin});
+    sansPrivileges([] {
+        DossierJeu dossier;
+        const QString chemin = QStringLiteral("vslecrit.dat");
+        ecritBrut(chemin, kPartie);
+        QFile::setPermissions(chemin, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (ouvrableEnEcriture(chemin))
+            QSKIP("this user may write read-only files");
+        EtatJeu e = etatDeDepart();
+        QVERIFY(!ecritFichierParametres(e));
+        QCOMPARE(contenu(chemin), kPartie);
+        QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{chemin});
+    });
 }
 
-// In a folder that cannot be written, nothing is created and an old file stays as it was.
-void TestParametres::readOnlyFolderWritesNothing()
+void TestParametres::readOnlyFolder_data()
 {
-    DossierJeu dossier;
-    const QString chemin = QStringLiteral("vslecrit.dat");
-    ecritBrut(chemin, kPartie);
-    const QString ici = QDir::currentPath();
-    QFile::setPermissions(ici, QFile::ReadOwner | QFile::ExeOwner);
-    QFile essai(QStringLiteral("essai"));
-    const bool ecrivable = essai.open(QIODevice::WriteOnly);
-    if (ecrivable)
-        essai.remove();
-    EtatJeu e = etatDeDepart();
-    const bool ecrit = !ecrivable && ecritFichierParametres(e);
-    const QStringList fichiers = QDir::current().entryList(QDir::Files);
-    const QByteArray apres = contenu(chemin);
-    QFile::setPermissions(ici, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (ecrivable)
-        QSKIP("this user may write in read-only folders");
-    QVERIFY(!ecrit);
-    QCOMPARE(apres, kPartie);
-    QCOMPARE(fichiers, QStringList{chemin});
+    QTest::addColumn<QByteArray>("ancien");  // empty: no file
+    QTest::addColumn<bool>("ecrivable");
+    QTest::addColumn<bool>("ecrit");
+    QTest::newRow("no saved game") << QByteArray() << false << false;
+    QTest::newRow("read-only saved game") << kPartie << false << false;
+    // A shared folder with one file per child: the file is written in place.
+    QTest::newRow("writable saved game") << kPartie << true << true;
+    QTest::newRow("longer file is cut to 40") << QByteArray(100, '3') << true << true;
+    QTest::newRow("shorter file") << QByteArray("2") << true << true;
+}
+
+// In a folder that cannot be written nothing is created; an old file is written in place
+// exactly when the file itself may be written.
+void TestParametres::readOnlyFolder()
+{
+    QFETCH(QByteArray, ancien);
+    QFETCH(bool, ecrivable);
+    QFETCH(bool, ecrit);
+    sansPrivileges([&] {
+        DossierJeu dossier;
+        const QString chemin = QStringLiteral("vslecrit.dat");
+        if (!ancien.isEmpty()) {
+            ecritBrut(chemin, ancien);
+            QFile::setPermissions(chemin, ecrivable ? QFile::ReadOwner | QFile::WriteOwner
+                                                    : QFile::ReadOwner);
+        }
+        EtatJeu e = etatDeDepart();
+        const QByteArray nouveau = ecritParametres(e);
+        QVERIFY(nouveau != kPartie);
+        bool reussi = false;
+        QStringList fichiers;
+        {
+            DossierFerme ferme;
+            if (!ferme.ferme())
+                QSKIP("this user may write in read-only folders");
+            reussi = ecritFichierParametres(e);
+            fichiers = QDir::current().entryList(QDir::Files);
+        }
+        QCOMPARE(reussi, ecrit);
+        QCOMPARE(fichiers, ancien.isEmpty() ? QStringList() : QStringList{chemin});
+        QCOMPARE(contenu(chemin), ancien.isEmpty() ? QByteArray("<absent>")
+                                  : ecrit          ? nouveau
+                                                   : ancien);
+        if (ecrit) {
+            EtatJeu lu;
+            QVERIFY(litFichierParametres(lu));
+            QVERIFY(lu == e);
+        }
+    });
+}
+
+// A write in place that stops half way (here the file size limit of the process) is a
+// failure, not a silent loss.
+void TestParametres::failedWriteInPlaceIsReported()
+{
+    sansPrivileges([] {
+        DossierJeu dossier;
+        const QString chemin = QStringLiteral("vslecrit.dat");
+        ecritBrut(chemin, kPartie);
+        EtatJeu e = etatDeDepart();
+        DossierFerme ferme;
+        if (!ferme.ferme())
+            QSKIP("this user may write in read-only folders");
+
+        rlimit ancienne{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+        rlimit limite = ancienne;
+        limite.rlim_cur = 16;
+        const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        const bool ecrit = ecritFichierParametres(e);
+        setrlimit(RLIMIT_FSIZE, &ancienne);
+        std::signal(SIGXFSZ, ancienSignal);
+
+        QVERIFY(!ecrit);
+        QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{chemin});
+    });
 }
 
 // A write that stops half way (here the file size limit of the process) leaves the old file
