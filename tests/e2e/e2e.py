@@ -261,6 +261,8 @@ class Game:
 
     def click(self, x, y, origin=None):
         ox, oy = origin or self.origin
+        # mousemove --sync waits for a motion, and stalls when the pointer is already there.
+        self.d.x("xdotool", "mousemove", str(ox + x + 1), str(oy + y + 1))
         self.d.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y))
         self.d.x("xdotool", "click", "1")
 
@@ -692,12 +694,12 @@ ANE, ELEPHANT, FENETRE = 15, 208, 229
 # compose key: (setxkbmap arguments, keys that type "ê", keys that type "ï", an accent
 # followed by a key it does not combine with).
 LAYOUTS = [
-    (["fr"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "z"]),
-    (["be"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "z"]),
-    (["ch", "fr"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "z"]),
-    (["ca"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "z"]),
+    (["fr"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "b"]),
+    (["be"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "b"]),
+    (["ch", "fr"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "b"]),
+    (["ca"], ["dead_circumflex", "e"], ["dead_diaeresis", "i"], ["dead_circumflex", "b"]),
     (["us", "-option", "compose:ralt"], ["Multi_key", "asciicircum", "e"],
-     ["Multi_key", "quotedbl", "i"], ["Multi_key", "asciicircum", "z"]),
+     ["Multi_key", "quotedbl", "i"], ["Multi_key", "asciicircum", "b"]),
 ]
 
 
