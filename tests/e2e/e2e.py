@@ -810,7 +810,8 @@ def case_caps_lock_and_delete(s, d):
 def case_broken_picture_gives_no_free_word(s, d):
     """Exercise 5: when the next word's picture cannot be read, the error box shows and the
     next Enter assesses that word, never shown nor typed: no rosette."""
-    folder = make_folder(s.source, saved_game(exercise=5), missing=tuple(
+    # Names no longer than canard: every one of their positions was shown for canard.
+    folder = make_folder(s.source, saved_game(exercise=5, maxi=6), missing=tuple(
         code for i, (_, code) in enumerate(s.words) if i != CANARD))
     g = s.start(d, folder)
     try:
