@@ -13,9 +13,9 @@ namespace {
 
 // Room left between the text and the frame, and between the text and a picture.
 constexpr int kMarge = 2;
-constexpr int kEcart = 4;
+constexpr int kEcartImage = 4;
 // A gap left for a picture: a run of at least this many spaces after the line's first word.
-constexpr int kBlancsTrou = 4;
+constexpr int kBlancsPourImage = 4;
 // How far the font may be narrowed, then how small it may get.
 constexpr int kEtirementMini = 60;
 constexpr int kTailleMini = 6;
@@ -75,7 +75,7 @@ void TMemoIllustre::setPlaces(const QList<QRect> &places)
 
 void TMemoIllustre::invalide()
 {
-    m_calculee = false;
+    m_pageAJour = false;
     update();
 }
 
@@ -86,13 +86,13 @@ int TMemoIllustre::hautLigne(int n) const
 
 const QList<TMemoIllustre::Morceau> &TMemoIllustre::morceaux() const
 {
-    calcule();
+    metEnPageSiBesoin();
     return m_page.morceaux;
 }
 
 const QFont &TMemoIllustre::policeTexte() const
 {
-    calcule();
+    metEnPageSiBesoin();
     return m_page.police;
 }
 
@@ -126,7 +126,7 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
         QList<std::pair<qreal, qreal>> obstacles;
         for (const QRect &r : m_places) {
             if (r.top() < haut + kHauteurLigne && r.bottom() >= haut)
-                obstacles.append({r.left() - kEcart, r.right() + 1 + kEcart});
+                obstacles.append({r.left() - kEcartImage, r.right() + 1 + kEcartImage});
         }
         std::sort(obstacles.begin(), obstacles.end());
 
@@ -145,7 +145,7 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
                 ++i;
             const qreal naturel = gauche + mesure.horizontalAdvance(ligne.left(debut)) + decalage;
             const qreal largeur = mesure.horizontalAdvance(ligne.mid(debut, i - debut));
-            const bool apresTrou = !premierMot && debut - finMot >= kBlancsTrou;
+            const bool apresTrou = !premierMot && debut - finMot >= kBlancsPourImage;
             qreal x = naturel;
             if (apresTrou) {
                 // The words after a gap go past the picture it was left for, the first one that
@@ -161,7 +161,7 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
                 if (x < d && x + largeur > g) {
                     x = d;
                     // A picture in the way of a word that no gap was left for.
-                    page.propre = false;
+                    page.sansChevauchement = false;
                 }
             }
             decalage += x - naturel;
@@ -177,17 +177,17 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
             finMot = i;
             droiteMot = x + largeur;
             if (droiteMot > droite)
-                page.propre = false;
+                page.sansChevauchement = false;
         }
     }
     return page;
 }
 
-void TMemoIllustre::calcule() const
+void TMemoIllustre::metEnPageSiBesoin() const
 {
-    if (m_calculee)
+    if (m_pageAJour)
         return;
-    m_calculee = true;
+    m_pageAJour = true;
     QFont police = font();
     // Lines stand 13 pixels apart: a taller font would run into its neighbours.
     int taille = QFontInfo(police).pixelSize();
@@ -196,7 +196,7 @@ void TMemoIllustre::calcule() const
     policeQuiTient(police, {.etirementMini = kEtirementMini, .tailleMini = kTailleMini},
                    [this](const QFont &f) {
                        m_page = metEnPage(f);
-                       return m_page.propre;
+                       return m_page.sansChevauchement;
                    });
     // When nothing fits cleanly, the last try still keeps every picture's place free.
 }
@@ -204,7 +204,7 @@ void TMemoIllustre::calcule() const
 void TMemoIllustre::paintEvent(QPaintEvent *e)
 {
     QFrame::paintEvent(e);
-    calcule();
+    metEnPageSiBesoin();
     QPainter p(this);
     p.setClipRect(contentsRect());
     p.setFont(m_page.police);

@@ -52,15 +52,15 @@ private:
         QFont police;
         QList<Morceau> morceaux;
         // Every line fits the box and moves words only at its gaps.
-        bool propre = true;
+        bool sansChevauchement = true;
     };
     MiseEnPage metEnPage(const QFont &police) const;
-    void calcule() const;
+    void metEnPageSiBesoin() const;
     void invalide();
 
     QStringList m_lignes;
     QList<QRect> m_places;
-    mutable bool m_calculee = false;
+    mutable bool m_pageAJour = false;
     mutable MiseEnPage m_page;
 };
 
