@@ -4,7 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-Tmonimage::Tmonimage(const QImage &image, QWidget *proprietaire) : QWidget(proprietaire), m_image(image)
+Tmonimage::Tmonimage(const QImage &image, QWidget *proprietaire)
+    : QWidget(proprietaire), m_image(image)
 {
     setFocusPolicy(Qt::NoFocus);
     // Everything is drawn from the picture, so the toolkit need not clear or repaint it whole.

@@ -30,7 +30,8 @@ inline const QColor kAqua(0, 255, 255);
 
 // Gives a control its name and its place in its parent.
 void placeControle(QWidget *controle, const char *nom, const QRect &endroit);
-template <typename Controle> Controle *place(Controle *controle, const char *nom, const QRect &endroit)
+template <typename Controle>
+Controle *place(Controle *controle, const char *nom, const QRect &endroit)
 {
     placeControle(controle, nom, endroit);
     return controle;

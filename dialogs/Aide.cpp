@@ -235,10 +235,12 @@ TOKBottomDlgAide::TOKBottomDlgAide(QWidget *proprietaire)
     colorieFond(this, Couleurs::kAqua, {QPalette::Window, QPalette::Base});
 
     // Three pixels taller than the client area, as laid out for the original border.
-    MemoAide = place(new TMemoIllustre(this), "MemoAide", {0, 0, kLargeurClient, kHauteurClient + 3});
+    MemoAide =
+        place(new TMemoIllustre(this), "MemoAide", {0, 0, kLargeurClient, kHauteurClient + 3});
     MemoAide->setFont(policeDialogues());
 
-    GlimaudQuitter = place(creeGlimaud(this, Dessin::Quitter), "GlimaudQuitter", {408, 384, 36, 36});
+    GlimaudQuitter =
+        place(creeGlimaud(this, Dessin::Quitter), "GlimaudQuitter", {408, 384, 36, 36});
     connect(GlimaudQuitter, &TGlimaud::OnClick, this, &TOKBottomDlgAide::QuitteAide);
 
     struct Illustration {

@@ -88,7 +88,7 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
     setFont(policeDialogues());
     colorieFond(this, Couleurs::kAqua);
 
-    // Made in the order of the keyboard and of drawing; placed by the table below.
+    // Made in the order they are drawn in (later ones above); placed by the table below.
     Glimaud1 = creeGlimaud(this, Dessin::Ok);
     Glimaud2 = creeGlimaud(this, Dessin::Annul);
     GroupeExercices = new GroupeRadio(
@@ -103,8 +103,10 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
                                     QStringLiteral("Majuscules")},
                                    this);
     GroupeOptions = new QGroupBox(QStringLiteral("Options"), this);
-    BoxAccents = new ChoixPleineSurface<QCheckBox>(QStringLiteral("Mots accentués admis"), GroupeOptions);
-    BoxTraits = new ChoixPleineSurface<QCheckBox>(QStringLiteral("Traits apparents"), GroupeOptions);
+    BoxAccents =
+        new ChoixPleineSurface<QCheckBox>(QStringLiteral("Mots accentués admis"), GroupeOptions);
+    BoxTraits =
+        new ChoixPleineSurface<QCheckBox>(QStringLiteral("Traits apparents"), GroupeOptions);
     MaskMini = new ChampTaille(GroupeOptions);
     Label3 = new QLabel(QStringLiteral("Taille minimum (1 ou +)"), GroupeOptions);
     MaskMaxi = new ChampTaille(GroupeOptions);
@@ -138,9 +140,9 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
     // The items share the box below its caption, each as high as the others.
     const int hauteurLigne = QFontMetrics(font()).height();
     for (GroupeRadio *g : {GroupeExercices, GroupeCaract}) {
-        const int place = g->height() - hauteurLigne - 5;
-        const int h = place / g->count();
-        const int haut = hauteurLigne + 1 + (place % g->count()) / 2;
+        const int hauteurItems = g->height() - hauteurLigne - 5;
+        const int h = hauteurItems / g->count();
+        const int haut = hauteurLigne + 1 + (hauteurItems % g->count()) / 2;
         for (int i = 0; i < g->count(); ++i)
             g->item(i)->setGeometry(8, haut + i * h, g->width() - 10, h);
     }
