@@ -1,9 +1,8 @@
 #include "app/General.h"
 
 #include "app/Clavier.h"
-#include "app/ImagesBoutons.h"
-#include "app/StyleVistalou.h"
 #include "app/Tmonimage.h"
+#include "controls/Fenetres.h"
 #include "controls/Glimaud.h"
 #include "dialogs/Aide.h"
 #include "dialogs/Apropos.h"
@@ -23,16 +22,17 @@
 namespace {
 
 const QString kTitre = QStringLiteral("Vistalou ?");
-const QColor kBleu(0, 0, 255);
-const QColor kAqua(0, 255, 255);
 
 } // namespace
 
-TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip)
+TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
+                             std::function<void()> autreFin)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
       bip(autreBip ? std::move(autreBip) : std::function<void()>(&QApplication::beep)),
+      // Ends the event loop at once: no window gets a chance to refuse.
+      demandeFin(autreFin ? std::move(autreFin) : [] { QCoreApplication::exit(0); }),
       m_jeu(m_etat, m_canevas, [this] {
           if (ImageJeu)
               ImageJeu->update();
@@ -43,10 +43,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip)
     setWindowIcon(QIcon(QStringLiteral(":/assets/icon/vistalou.xpm")));
     setFixedSize(kLargeurClient, kHauteurClient);
     move(301, 130);
-    QPalette fond = palette();
-    fond.setColor(QPalette::Window, kBleu);
-    setPalette(fond);
-    setAutoFillBackground(true);
+    colorieFond(this, Couleurs::kBleu);
     // With no control that takes the focus, every typed character comes to the window.
     setFocusPolicy(Qt::StrongFocus);
     // Dead keys and compose sequences arrive composed only at a widget that takes input
@@ -54,7 +51,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip)
     setAttribute(Qt::WA_InputMethodEnabled);
 
     creeBoutons();
-    protege([this] { FormCreate(); });
+    signaleErreursDe([this] { FormCreate(); });
 }
 
 TCadreGeneral::~TCadreGeneral() = default;
@@ -87,11 +84,8 @@ void TCadreGeneral::creeBoutons()
          &TCadreGeneral::Reponse},
     };
     for (const Place &p : kPlaces) {
-        auto *bouton = new TGlimaud(this);
-        bouton->setObjectName(QLatin1String(p.nom));
-        bouton->setGeometry(QRect(QPoint(p.x, p.y), tailleDessin(p.dessin)));
-        bouton->setBitmapUp(imageBouton(p.dessin, false));
-        bouton->setBitmapDown(imageBouton(p.dessin, true));
+        auto *bouton = place(creeGlimaud(this, p.dessin), p.nom,
+                             QRect(QPoint(p.x, p.y), tailleDessin(p.dessin)));
         bouton->setHint(QString::fromUtf8(p.hint));
         const auto clic = p.clic;
         connect(bouton, &TGlimaud::OnClick, this, [this, clic] { (this->*clic)(); });
@@ -101,17 +95,12 @@ void TCadreGeneral::creeBoutons()
 
 void TCadreGeneral::FormCreate()
 {
-    // The hint delay is the style's tooltip wake-up delay; install it once per application.
-    if (!qobject_cast<StyleVistalou *>(QApplication::style()))
-        QApplication::setStyle(new StyleVistalou);
-
-    ImageJeu = new Tmonimage(m_canevas.image, this);
-    ImageJeu->setObjectName(QStringLiteral("ImageJeu"));
-    ImageJeu->setGeometry(0, 0, Canevas::kLargeur, Canevas::kHauteur);
+    ImageJeu = place(new Tmonimage(m_canevas.image, this), "ImageJeu",
+                     {0, 0, Canevas::kLargeur, Canevas::kHauteur});
 
     m_canevas.image = QImage(Canevas::kLargeur, Canevas::kHauteur, QImage::Format_RGB32);
-    m_canevas.stylo = kBleu;
-    m_canevas.pinceau = kAqua;
+    m_canevas.stylo = Couleurs::kBleu;
+    m_canevas.pinceau = Couleurs::kAqua;
     {
         QPainter p(&m_canevas.image);
         p.fillRect(m_canevas.image.rect(), m_canevas.pinceau);
@@ -137,13 +126,13 @@ void TCadreGeneral::Init()
         bip();
     m_canevas.facePolice = QStringLiteral("MS Sans Serif");
     m_canevas.hauteurPolice = 10;
-    m_canevas.couleurPolice = kBleu;
+    m_canevas.couleurPolice = Couleurs::kBleu;
     m_jeu.MiseAJourImage();
     m_etat.NumMotPrecedent = m_etat.NumMot;
     m_jeu.MiseAJourNom(Jeu::kRedessine);
 }
 
-template <typename F> void TCadreGeneral::protege(F &&handler)
+template <typename F> void TCadreGeneral::signaleErreursDe(F &&handler)
 {
     try {
         handler();
@@ -209,25 +198,24 @@ void TCadreGeneral::joue(const QByteArray &octets)
 
 void TCadreGeneral::Play(char &touche)
 {
-    protege([&] { m_jeu.Play(touche); });
+    signaleErreursDe([&] { m_jeu.Play(touche); });
 }
 
 void TCadreGeneral::Jeu_Suivant()
 {
-    protege([this] { m_jeu.Jeu_Suivant(); });
+    signaleErreursDe([this] { m_jeu.Jeu_Suivant(); });
 }
 
 void TCadreGeneral::Reponse()
 {
-    protege([this] { m_jeu.Reponse(); });
+    signaleErreursDe([this] { m_jeu.Reponse(); });
 }
 
 void TCadreGeneral::QuitterMorbalin()
 {
     if (!ecritFichierParametres(m_etat))
         bip();
-    // Ends the event loop at once: no window gets a chance to refuse.
-    QCoreApplication::exit(0);
+    demandeFin();
 }
 
 void TCadreGeneral::AproposdeMorbalin()
@@ -252,7 +240,7 @@ void TCadreGeneral::AproposPlumerac()
 
 void TCadreGeneral::param()
 {
-    protege([this] {
+    signaleErreursDe([this] {
         TOKBottomDlgParam::montre(this, m_etat);
         if (m_etat.ParamValides) {
             m_jeu.Efface();

@@ -18,12 +18,17 @@ public:
     static constexpr int kLargeurClient = 331;
     static constexpr int kHauteurClient = 291;
 
-    // The saved-game errors beep through autreBip when one is given, the system beep otherwise.
-    explicit TCadreGeneral(QWidget *parent = nullptr, std::function<void()> autreBip = {});
+    // The saved-game errors beep through autreBip when one is given, the system beep otherwise;
+    // Quit, once the game is saved, asks for the end through autreFin when one is given, and
+    // ends the application's event loop otherwise.
+    explicit TCadreGeneral(QWidget *parent = nullptr, std::function<void()> autreBip = {},
+                           std::function<void()> autreFin = {});
     ~TCadreGeneral() override;
 
     // One beep for a saved game that cannot be read or written; tests count it.
     std::function<void()> bip;
+    // The end of the game, asked for by Quit.
+    std::function<void()> demandeFin;
 
     EtatJeu &etat() { return m_etat; }
     Canevas &canevas() { return m_canevas; }
@@ -50,7 +55,7 @@ private:
     void FormCreate();
     void Init();
     // Runs a handler; an error it raises ends it and is shown in the error box.
-    template <typename F> void protege(F &&handler);
+    template <typename F> void signaleErreursDe(F &&handler);
     void signaleErreur(const QString &message);
     void joue(const QByteArray &octets);
 

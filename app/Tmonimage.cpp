@@ -4,7 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-Tmonimage::Tmonimage(const QImage &picture, QWidget *owner) : QWidget(owner), m_picture(picture)
+Tmonimage::Tmonimage(const QImage &image, QWidget *proprietaire)
+    : QWidget(proprietaire), m_image(image)
 {
     setFocusPolicy(Qt::NoFocus);
     // Everything is drawn from the picture, so the toolkit need not clear or repaint it whole.
@@ -16,7 +17,7 @@ void Tmonimage::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(e->rect(), m_picture, e->rect());
+    p.drawImage(e->rect(), m_image, e->rect());
 }
 
 void Tmonimage::mousePressEvent(QMouseEvent *e)

@@ -9,12 +9,12 @@ class Tmonimage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Tmonimage(const QImage &picture, QWidget *owner = nullptr);
+    explicit Tmonimage(const QImage &image, QWidget *proprietaire = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
-    const QImage &m_picture;
+    const QImage &m_image;
 };

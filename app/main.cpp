@@ -1,4 +1,5 @@
 #include "app/General.h"
+#include "app/StyleVistalou.h"
 
 #include <QApplication>
 
@@ -6,6 +7,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistalou"));
+    // The platform's style with the game's hint delay, for every window of the run.
+    QApplication::setStyle(new StyleVistalou);
 
     TCadreGeneral cadre;
     cadre.show();

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QToolTip>
 
-TGlimaud::TGlimaud(QWidget *owner) : QWidget(owner)
+TGlimaud::TGlimaud(QWidget *proprietaire) : QWidget(proprietaire)
 {
     // Never a tab stop and never the focus: typed keys must reach the window.
     setFocusPolicy(Qt::NoFocus);
@@ -16,16 +16,16 @@ TGlimaud::TGlimaud(QWidget *owner) : QWidget(owner)
     setAutoFillBackground(true);
 }
 
-void TGlimaud::setBitmapUp(const QImage &picture)
+void TGlimaud::setBitmapUp(const QImage &image)
 {
     update();
-    m_bitmapUp = picture.copy();
+    m_bitmapUp = image.copy();
 }
 
-void TGlimaud::setBitmapDown(const QImage &picture)
+void TGlimaud::setBitmapDown(const QImage &image)
 {
     update();
-    m_bitmapDown = picture.copy();
+    m_bitmapDown = image.copy();
 }
 
 bool TGlimaud::event(QEvent *e)
@@ -43,13 +43,13 @@ bool TGlimaud::event(QEvent *e)
 
 void TGlimaud::paintEvent(QPaintEvent *)
 {
-    const QImage &picture = (m_pressed && m_pointerInside) ? m_bitmapDown : m_bitmapUp;
-    if (picture.isNull())
+    const QImage &image = (m_pressed && m_pointerInside) ? m_bitmapDown : m_bitmapUp;
+    if (image.isNull())
         return;
     QPainter p(this);
     // Pixel art: never smoothed, even when the screen scales the window.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QPoint(0, 0), picture);
+    p.drawImage(QPoint(0, 0), image);
 }
 
 bool TGlimaud::contient(QPoint p) const

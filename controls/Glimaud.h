@@ -12,13 +12,13 @@ class TGlimaud : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TGlimaud(QWidget *owner = nullptr);
+    explicit TGlimaud(QWidget *proprietaire = nullptr);
 
     const QImage &BitmapUp() const { return m_bitmapUp; }
     const QImage &BitmapDown() const { return m_bitmapDown; }
     // Each keeps its own copy: later changes to the picture passed in do not reach the button.
-    void setBitmapUp(const QImage &picture);
-    void setBitmapDown(const QImage &picture);
+    void setBitmapUp(const QImage &image);
+    void setBitmapDown(const QImage &image);
 
     bool PointerInside() const { return m_pointerInside; }
     bool Pressed() const { return m_pressed; }

@@ -1,26 +1,21 @@
 #include "dialogs/Aide.h"
 
-#include "app/ImagesBoutons.h"
 #include "controls/Glimaud.h"
 
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 
 namespace {
 
-const QColor kAqua(0, 255, 255);
 // Room left between the text and the frame, and between the text and a picture.
 constexpr int kMarge = 2;
-constexpr int kEcart = 4;
+constexpr int kEcartImage = 4;
 // A gap left for a picture: a run of at least this many spaces after the line's first word.
-constexpr int kBlancsTrou = 4;
+constexpr int kBlancsPourImage = 4;
 // How far the font may be narrowed, then how small it may get.
 constexpr int kEtirementMini = 60;
 constexpr int kTailleMini = 6;
@@ -80,7 +75,7 @@ void TMemoIllustre::setPlaces(const QList<QRect> &places)
 
 void TMemoIllustre::invalide()
 {
-    m_calculee = false;
+    m_pageAJour = false;
     update();
 }
 
@@ -91,13 +86,13 @@ int TMemoIllustre::hautLigne(int n) const
 
 const QList<TMemoIllustre::Morceau> &TMemoIllustre::morceaux() const
 {
-    calcule();
+    metEnPageSiBesoin();
     return m_page.morceaux;
 }
 
 const QFont &TMemoIllustre::policeTexte() const
 {
-    calcule();
+    metEnPageSiBesoin();
     return m_page.police;
 }
 
@@ -131,7 +126,7 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
         QList<std::pair<qreal, qreal>> obstacles;
         for (const QRect &r : m_places) {
             if (r.top() < haut + kHauteurLigne && r.bottom() >= haut)
-                obstacles.append({r.left() - kEcart, r.right() + 1 + kEcart});
+                obstacles.append({r.left() - kEcartImage, r.right() + 1 + kEcartImage});
         }
         std::sort(obstacles.begin(), obstacles.end());
 
@@ -150,7 +145,7 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
                 ++i;
             const qreal naturel = gauche + mesure.horizontalAdvance(ligne.left(debut)) + decalage;
             const qreal largeur = mesure.horizontalAdvance(ligne.mid(debut, i - debut));
-            const bool apresTrou = !premierMot && debut - finMot >= kBlancsTrou;
+            const bool apresTrou = !premierMot && debut - finMot >= kBlancsPourImage;
             qreal x = naturel;
             if (apresTrou) {
                 // The words after a gap go past the picture it was left for, the first one that
@@ -166,7 +161,7 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
                 if (x < d && x + largeur > g) {
                     x = d;
                     // A picture in the way of a word that no gap was left for.
-                    page.propre = false;
+                    page.sansChevauchement = false;
                 }
             }
             decalage += x - naturel;
@@ -182,41 +177,34 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
             finMot = i;
             droiteMot = x + largeur;
             if (droiteMot > droite)
-                page.propre = false;
+                page.sansChevauchement = false;
         }
     }
     return page;
 }
 
-void TMemoIllustre::calcule() const
+void TMemoIllustre::metEnPageSiBesoin() const
 {
-    if (m_calculee)
+    if (m_pageAJour)
         return;
-    m_calculee = true;
+    m_pageAJour = true;
     QFont police = font();
     // Lines stand 13 pixels apart: a taller font would run into its neighbours.
     int taille = QFontInfo(police).pixelSize();
     while (taille > kTailleMini && QFontMetricsF(police).height() > kHauteurLigne)
         police.setPixelSize(--taille);
-    for (int etirement = 100; etirement >= kEtirementMini; etirement -= 2) {
-        police.setStretch(etirement);
-        m_page = metEnPage(police);
-        if (m_page.propre)
-            return;
-    }
-    while (taille > kTailleMini) {
-        police.setPixelSize(--taille);
-        m_page = metEnPage(police);
-        if (m_page.propre)
-            return;
-    }
-    // Nothing fits cleanly: the last try still keeps every picture's place free.
+    policeQuiTient(police, {.etirementMini = kEtirementMini, .tailleMini = kTailleMini},
+                   [this](const QFont &f) {
+                       m_page = metEnPage(f);
+                       return m_page.sansChevauchement;
+                   });
+    // When nothing fits cleanly, the last try still keeps every picture's place free.
 }
 
 void TMemoIllustre::paintEvent(QPaintEvent *e)
 {
     QFrame::paintEvent(e);
-    calcule();
+    metEnPageSiBesoin();
     QPainter p(this);
     p.setClipRect(contentsRect());
     p.setFont(m_page.police);
@@ -240,36 +228,25 @@ void TMemoIllustre::resizeEvent(QResizeEvent *e)
     QFrame::resizeEvent(e);
 }
 
-TOKBottomDlgAide::TOKBottomDlgAide(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TOKBottomDlgAide::TOKBottomDlgAide(QWidget *proprietaire)
+    : DialogueJeu(proprietaire, "OKBottomDlgAide", QStringLiteral("Fonctionnalités de Morbalin"),
+                  {kLargeurClient, kHauteurClient})
 {
-    setObjectName(QStringLiteral("OKBottomDlgAide"));
-    setWindowTitle(QStringLiteral("Fonctionnalités de Morbalin"));
-    setFixedSize(kLargeurClient, kHauteurClient);
-    QPalette fond = palette();
-    fond.setColor(QPalette::Window, kAqua);
-    fond.setColor(QPalette::Base, kAqua);
-    setPalette(fond);
-    setAutoFillBackground(true);
+    colorieFond(this, Couleurs::kAqua, {QPalette::Window, QPalette::Base});
 
-    MemoAide = new TMemoIllustre(this);
-    MemoAide->setObjectName(QStringLiteral("MemoAide"));
     // Three pixels taller than the client area, as laid out for the original border.
-    MemoAide->setGeometry(0, 0, kLargeurClient, kHauteurClient + 3);
-    MemoAide->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    MemoAide =
+        place(new TMemoIllustre(this), "MemoAide", {0, 0, kLargeurClient, kHauteurClient + 3});
+    MemoAide->setFont(policeDialogues());
 
-    GlimaudQuitter = new TGlimaud(this);
-    GlimaudQuitter->setObjectName(QStringLiteral("GlimaudQuitter"));
-    GlimaudQuitter->setGeometry(408, 384, 36, 36);
-    GlimaudQuitter->setBitmapUp(imageBouton(Dessin::Quitter, false));
-    GlimaudQuitter->setBitmapDown(imageBouton(Dessin::Quitter, true));
+    GlimaudQuitter =
+        place(creeGlimaud(this, Dessin::Quitter), "GlimaudQuitter", {408, 384, 36, 36});
     connect(GlimaudQuitter, &TGlimaud::OnClick, this, &TOKBottomDlgAide::QuitteAide);
 
     struct Illustration {
         TGlimaud *TOKBottomDlgAide::*champ;
         const char *nom;
-        QRect place;
+        QRect endroit;
         Dessin dessin;
     };
     // Each shows its up picture pressed or not, and does nothing: it only illustrates.
@@ -282,44 +259,17 @@ TOKBottomDlgAide::TOKBottomDlgAide(QWidget *owner)
          Dessin::Quitter},
         {&TOKBottomDlgAide::GlimaudOutils, "GlimaudOutils", {227, 92, 64, 36}, Dessin::Outils},
     };
-    QList<QRect> places{GlimaudQuitter->geometry()};
+    QList<QRect> endroits{GlimaudQuitter->geometry()};
     for (const Illustration &i : kIllustrations) {
-        auto *image = new TGlimaud(this);
-        image->setObjectName(QLatin1String(i.nom));
-        image->setGeometry(i.place);
-        const QImage haut = imageBouton(i.dessin, false);
-        image->setBitmapUp(haut);
-        image->setBitmapDown(haut);
-        this->*(i.champ) = image;
-        places << i.place;
+        this->*(i.champ) = place(creeGlimaud(this, i.dessin, Appui::Immobile), i.nom, i.endroit);
+        endroits << i.endroit;
     }
 
-    QStringList lignes;
-    for (const char *ligne : kLignes)
-        lignes << QString::fromUtf8(ligne);
-    MemoAide->setLignes(lignes);
-    MemoAide->setPlaces(places);
-
-    // Centred on the screen, not on the main window. The frame is not known before the window
-    // manager has it, so the client area is what is centred.
-    if (QScreen *ecran = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(0, 0), size());
-        place.moveCenter(ecran->availableGeometry().center());
-        setGeometry(place);
-    }
+    MemoAide->setLignes(lignesUtf8(kLignes));
+    MemoAide->setPlaces(endroits);
 }
 
 void TOKBottomDlgAide::QuitteAide()
 {
     close();
-}
-
-void TOKBottomDlgAide::keyPressEvent(QKeyEvent *e)
-{
-    // Only the Quit picture and the close box close the dialog, not Escape.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

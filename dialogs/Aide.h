@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "controls/Fenetres.h"
+
 #include <QFrame>
 #include <QList>
 #include <QRect>
@@ -51,28 +52,28 @@ private:
         QFont police;
         QList<Morceau> morceaux;
         // Every line fits the box and moves words only at its gaps.
-        bool propre = true;
+        bool sansChevauchement = true;
     };
     MiseEnPage metEnPage(const QFont &police) const;
-    void calcule() const;
+    void metEnPageSiBesoin() const;
     void invalide();
 
     QStringList m_lignes;
     QList<QRect> m_places;
-    mutable bool m_calculee = false;
+    mutable bool m_pageAJour = false;
     mutable MiseEnPage m_page;
 };
 
 // The help dialog: the parameters, the exercise types, the buttons and the keys of the game,
 // with the pictures of the main window's buttons set into the text.
-class TOKBottomDlgAide : public QDialog {
+class TOKBottomDlgAide : public DialogueJeu {
     Q_OBJECT
 
 public:
     static constexpr int kLargeurClient = 449;
     static constexpr int kHauteurClient = 430;
 
-    explicit TOKBottomDlgAide(QWidget *owner = nullptr);
+    explicit TOKBottomDlgAide(QWidget *proprietaire = nullptr);
 
     TMemoIllustre *MemoAide = nullptr;
     TGlimaud *GlimaudQuitter = nullptr;
@@ -83,7 +84,4 @@ public:
     TGlimaud *GlimaudOutils = nullptr;
 
     void QuitteAide();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 };

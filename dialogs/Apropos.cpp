@@ -1,12 +1,9 @@
 #include "dialogs/Apropos.h"
 
-#include "app/ImagesBoutons.h"
+#include "controls/Fenetres.h"
 #include "controls/Glimaud.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -47,52 +44,29 @@ const char *const kLignes[] = {
     "     Travaillez (et amusez-vous) bien !",
 };
 
-QStringList lignes()
-{
-    QStringList l;
-    for (const char *ligne : kLignes)
-        l << QString::fromUtf8(ligne);
-    return l;
-}
-
 // The bold face given for the original 8-point font, narrowed if needed so that the widest
 // line fits the box: lines never wrap, or the text would run under the Quit picture.
-QFont policeQuiTient(const QStringList &lignes, int largeur)
+QFont policeDuTexte(const QStringList &lignes, int largeur)
 {
-    QFont police(QStringLiteral("MS Sans Serif"), 8);
+    QFont police = policeDialogues();
     police.setBold(true);
-    auto plusLarge = [&lignes](const QFont &f) {
+    return policeQuiTient(police, {.etirementMini = 70, .tailleMini = 6}, [&](const QFont &f) {
         const QFontMetrics m(f);
-        int l = 0;
+        int plusLarge = 0;
         for (const QString &ligne : lignes)
-            l = std::max(l, m.horizontalAdvance(ligne));
-        return l;
-    };
-    for (int etirement = 100; etirement >= 70; etirement -= 2) {
-        police.setStretch(etirement);
-        if (plusLarge(police) <= largeur)
-            return police;
-    }
-    int taille = QFontMetrics(police).height();
-    while (taille > 6 && plusLarge(police) > largeur)
-        police.setPixelSize(--taille);
-    return police;
+            plusLarge = std::max(plusLarge, m.horizontalAdvance(ligne));
+        return plusLarge <= largeur;
+    });
 }
 
 } // namespace
 
-TOKBottomDlgLogo::TOKBottomDlgLogo(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TOKBottomDlgLogo::TOKBottomDlgLogo(QWidget *proprietaire)
+    : DialogueJeu(proprietaire, "OKBottomDlgLogo", QStringLiteral("La règle du jeu"),
+                  {kLargeurClient, kHauteurClient})
 {
-    setObjectName(QStringLiteral("OKBottomDlgLogo"));
-    setWindowTitle(QStringLiteral("La règle du jeu"));
-    setFixedSize(kLargeurClient, kHauteurClient);
-
-    Memo1 = new QTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
     // One pixel wider and taller than the client area, as laid out for the original border.
-    Memo1->setGeometry(0, 0, kLargeurClient + 1, kHauteurClient + 1);
+    Memo1 = place(new QTextEdit(this), "Memo1", {0, 0, kLargeurClient + 1, kHauteurClient + 1});
     Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,9 +79,9 @@ TOKBottomDlgLogo::TOKBottomDlgLogo(QWidget *owner)
     couleurs.setColor(QPalette::Text, Qt::white);
     Memo1->setPalette(couleurs);
 
-    const QStringList texte = lignes();
+    const QStringList texte = lignesUtf8(kLignes);
     const int largeurTexte = Memo1->width() - 2 * Memo1->frameWidth() - 2 * kMarge - 1;
-    Memo1->setFont(policeQuiTient(texte, largeurTexte));
+    Memo1->setFont(policeDuTexte(texte, largeurTexte));
     Memo1->document()->setDocumentMargin(kMarge);
     Memo1->setPlainText(texte.join(QLatin1Char('\n')));
     QTextCursor tout(Memo1->document());
@@ -118,33 +92,11 @@ TOKBottomDlgLogo::TOKBottomDlgLogo(QWidget *owner)
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
 
     // Created after the text, so it is drawn above the text's lower right corner.
-    Glimaud2 = new TGlimaud(this);
-    Glimaud2->setObjectName(QStringLiteral("Glimaud2"));
-    Glimaud2->setGeometry(364, 310, 36, 36);
-    Glimaud2->setBitmapUp(imageBouton(Dessin::Quitter, false));
-    Glimaud2->setBitmapDown(imageBouton(Dessin::Quitter, true));
+    Glimaud2 = place(creeGlimaud(this, Dessin::Quitter), "Glimaud2", {364, 310, 36, 36});
     connect(Glimaud2, &TGlimaud::OnClick, this, &TOKBottomDlgLogo::QuitteAproposdeMorbalin);
-
-    // Centred on the screen, not on the main window. The frame is not known before the window
-    // manager has it, so the client area is what is centred.
-    if (QScreen *ecran = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(0, 0), size());
-        place.moveCenter(ecran->availableGeometry().center());
-        setGeometry(place);
-    }
 }
 
 void TOKBottomDlgLogo::QuitteAproposdeMorbalin()
 {
     close();
-}
-
-void TOKBottomDlgLogo::keyPressEvent(QKeyEvent *e)
-{
-    // Only the Quit picture and the close box close the dialog, not Escape.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -1,31 +1,25 @@
 #include "settings/Outils.h"
 
-#include "app/ImagesBoutons.h"
 #include "controls/Glimaud.h"
 #include "settings/FichierParametres.h"
 
 #include <QButtonGroup>
-#include <QFocusEvent>
 #include <QCheckBox>
-#include <QFontInfo>
+#include <QFocusEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <algorithm>
 
 namespace {
 
-const QColor kAqua(0, 255, 255);
-
 // Two positions, each a digit or a blank shown as a space.
 const QString kMasqueTaille = QStringLiteral("00; ");
 
 // A choice that takes a click anywhere on its control, not only on its mark and caption.
-template <typename Bouton> class Choix : public Bouton {
+template <typename Bouton> class ChoixPleineSurface : public Bouton {
 public:
     using Bouton::Bouton;
 
@@ -37,7 +31,7 @@ protected:
 // digits replace it, as in any form (a masked field would otherwise put the cursor after it).
 class ChampTaille : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    explicit ChampTaille(QWidget *parent) : QLineEdit(parent) { setInputMask(kMasqueTaille); }
 
 protected:
     void focusInEvent(QFocusEvent *e) override
@@ -51,13 +45,13 @@ protected:
 
 } // namespace
 
-GroupeRadio::GroupeRadio(const QString &caption, const QStringList &items, QWidget *owner)
-    : QGroupBox(caption, owner)
+GroupeRadio::GroupeRadio(const QString &titre, const QStringList &libelles, QWidget *proprietaire)
+    : QGroupBox(titre, proprietaire)
 {
     auto *groupe = new QButtonGroup(this);
     groupe->setExclusive(true);
-    for (const QString &texte : items) {
-        auto *bouton = new Choix<QRadioButton>(texte, this);
+    for (const QString &texte : libelles) {
+        auto *bouton = new ChoixPleineSurface<QRadioButton>(texte, this);
         groupe->addButton(bouton);
         // The group is one stop of the keyboard order, at its selected item; the arrows move
         // the selection within it.
@@ -85,87 +79,70 @@ void GroupeRadio::setItemIndex(int index)
     m_items[std::clamp(index, 0, int(m_items.size()) - 1)]->setChecked(true);
 }
 
-TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *owner)
+TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
     // A caption and nothing else in the title bar: no system menu, no close box.
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_etat(etat)
+    : DialogueJeu(proprietaire, "OKBottomDlgParam", QStringLiteral("Paramètres de Vistalou ?"),
+                  {kLargeurClient, kHauteurClient}, BarreTitre::TitreSeul),
+      m_etat(etat)
 {
-    setObjectName(QStringLiteral("OKBottomDlgParam"));
-    setWindowTitle(QStringLiteral("Paramètres de Vistalou ?"));
-    setFixedSize(kLargeurClient, kHauteurClient);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette fond = palette();
-    fond.setColor(QPalette::Window, kAqua);
-    setPalette(fond);
-    setAutoFillBackground(true);
+    setFont(policeDialogues());
+    colorieFond(this, Couleurs::kAqua);
 
-    Glimaud1 = new TGlimaud(this);
-    Glimaud1->setObjectName(QStringLiteral("Glimaud1"));
-    Glimaud1->setGeometry(280, 173, 36, 36);
-    Glimaud1->setBitmapUp(imageBouton(Dessin::Ok, false));
-    Glimaud1->setBitmapDown(imageBouton(Dessin::Ok, true));
-    connect(Glimaud1, &TGlimaud::OnClick, this, &TOKBottomDlgParam::ValideParam);
-
-    Glimaud2 = new TGlimaud(this);
-    Glimaud2->setObjectName(QStringLiteral("Glimaud2"));
-    Glimaud2->setGeometry(176, 172, 36, 36);
-    Glimaud2->setBitmapUp(imageBouton(Dessin::Annul, false));
-    Glimaud2->setBitmapDown(imageBouton(Dessin::Annul, true));
-    connect(Glimaud2, &TGlimaud::OnClick, this, &TOKBottomDlgParam::AnnuleParam);
-
+    // Made in the order they are drawn in (later ones above); placed by the table below.
+    Glimaud1 = creeGlimaud(this, Dessin::Ok);
+    Glimaud2 = creeGlimaud(this, Dessin::Annul);
     GroupeExercices = new GroupeRadio(
         QStringLiteral("Exercices"),
         {QStringLiteral("La découverte"), QStringLiteral("Les premiers pas"),
          QStringLiteral("Petit échauffement"), QStringLiteral("Entraînement poussé"),
          QStringLiteral("Les exercices notés"), QStringLiteral("Le défi : 5 à la suite !")},
         this);
-    GroupeExercices->setObjectName(QStringLiteral("GroupeExercices"));
-    GroupeExercices->setGeometry(176, 8, 137, 161);
-
     GroupeCaract = new GroupeRadio(QStringLiteral("Caractères"),
                                    {QStringLiteral("Minuscules attachées"),
                                     QStringLiteral("Minuscules d'imprimerie"),
                                     QStringLiteral("Majuscules")},
                                    this);
-    GroupeCaract->setObjectName(QStringLiteral("GroupeCaract"));
-    GroupeCaract->setGeometry(8, 8, 161, 89);
-
     GroupeOptions = new QGroupBox(QStringLiteral("Options"), this);
-    GroupeOptions->setObjectName(QStringLiteral("GroupeOptions"));
-    GroupeOptions->setGeometry(8, 96, 161, 113);
-
-    BoxAccents = new Choix<QCheckBox>(QStringLiteral("Mots accentués admis"), GroupeOptions);
-    BoxAccents->setObjectName(QStringLiteral("BoxAccents"));
-    BoxAccents->setGeometry(16, 16, 137, 17);
-
-    BoxTraits = new Choix<QCheckBox>(QStringLiteral("Traits apparents"), GroupeOptions);
-    BoxTraits->setObjectName(QStringLiteral("BoxTraits"));
-    BoxTraits->setGeometry(16, 40, 137, 17);
-
+    BoxAccents =
+        new ChoixPleineSurface<QCheckBox>(QStringLiteral("Mots accentués admis"), GroupeOptions);
+    BoxTraits =
+        new ChoixPleineSurface<QCheckBox>(QStringLiteral("Traits apparents"), GroupeOptions);
     MaskMini = new ChampTaille(GroupeOptions);
-    MaskMini->setObjectName(QStringLiteral("MaskMini"));
-    MaskMini->setGeometry(8, 64, 25, 21);
-    MaskMini->setInputMask(kMasqueTaille);
-
     Label3 = new QLabel(QStringLiteral("Taille minimum (1 ou +)"), GroupeOptions);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(40, 68, 107, 13);
-
     MaskMaxi = new ChampTaille(GroupeOptions);
-    MaskMaxi->setObjectName(QStringLiteral("MaskMaxi"));
-    MaskMaxi->setGeometry(8, 88, 25, 21);
-    MaskMaxi->setInputMask(kMasqueTaille);
-
     Label4 = new QLabel(QStringLiteral("Taille maximum (21 ou -)"), GroupeOptions);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(40, 92, 113, 13);
+
+    struct Place {
+        QWidget *controle;
+        const char *nom;
+        QRect endroit;
+    };
+    // Where each control stands: in the dialog, or in the Options box for the last six.
+    const Place places[] = {
+        {Glimaud1, "Glimaud1", {280, 173, 36, 36}},
+        {Glimaud2, "Glimaud2", {176, 172, 36, 36}},
+        {GroupeExercices, "GroupeExercices", {176, 8, 137, 161}},
+        {GroupeCaract, "GroupeCaract", {8, 8, 161, 89}},
+        {GroupeOptions, "GroupeOptions", {8, 96, 161, 113}},
+        {BoxAccents, "BoxAccents", {16, 16, 137, 17}},
+        {BoxTraits, "BoxTraits", {16, 40, 137, 17}},
+        {MaskMini, "MaskMini", {8, 64, 25, 21}},
+        {Label3, "Label3", {40, 68, 107, 13}},
+        {MaskMaxi, "MaskMaxi", {8, 88, 25, 21}},
+        {Label4, "Label4", {40, 92, 113, 13}},
+    };
+    for (const Place &p : places)
+        placeControle(p.controle, p.nom, p.endroit);
+    connect(Glimaud1, &TGlimaud::OnClick, this, &TOKBottomDlgParam::ValideParam);
+    connect(Glimaud2, &TGlimaud::OnClick, this, &TOKBottomDlgParam::AnnuleParam);
 
     ajustePolice();
     // The items share the box below its caption, each as high as the others.
     const int hauteurLigne = QFontMetrics(font()).height();
     for (GroupeRadio *g : {GroupeExercices, GroupeCaract}) {
-        const int place = g->height() - hauteurLigne - 5;
-        const int h = place / g->count();
-        const int haut = hauteurLigne + 1 + (place % g->count()) / 2;
+        const int hauteurItems = g->height() - hauteurLigne - 5;
+        const int h = hauteurItems / g->count();
+        const int haut = hauteurLigne + 1 + (hauteurItems % g->count()) / 2;
         for (int i = 0; i < g->count(); ++i)
             g->item(i)->setGeometry(8, haut + i * h, g->width() - 10, h);
     }
@@ -198,20 +175,16 @@ bool TOKBottomDlgParam::captionsTiennent() const
 
 void TOKBottomDlgParam::ajustePolice()
 {
-    QFont police = font();
-    int taille = QFontInfo(police).pixelSize();
-    while (taille > kPoliceMin && !captionsTiennent()) {
-        police.setPixelSize(--taille);
-        setFont(police);
-    }
+    setFont(policeQuiTient(font(), {.etirementMini = 0, .tailleMini = kPoliceMin},
+                           [this](const QFont &f) {
+                               setFont(f);
+                               return captionsTiennent();
+                           }));
 }
 
-void TOKBottomDlgParam::montre(QWidget *owner, EtatJeu &etat)
+void TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat)
 {
-    TOKBottomDlgParam dialogue(etat, owner);
-    const QScreen *ecran = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (ecran)
-        dialogue.move(ecran->geometry().center() - dialogue.rect().center());
+    TOKBottomDlgParam dialogue(etat, proprietaire);
     dialogue.exec();
 }
 

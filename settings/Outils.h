@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/Fenetres.h"
 #include "game/Tstade.h"
 
-#include <QDialog>
 #include <QGroupBox>
 #include <QList>
 #include <QString>
@@ -21,7 +21,7 @@ class GroupeRadio : public QGroupBox {
     Q_OBJECT
 
 public:
-    GroupeRadio(const QString &caption, const QStringList &items, QWidget *owner);
+    GroupeRadio(const QString &titre, const QStringList &libelles, QWidget *proprietaire);
 
     int ItemIndex() const;
     // An index past the last item selects the last item, one before the first the first.
@@ -35,7 +35,7 @@ private:
 
 // The parameters dialog: lettering style, exercise type, options and name lengths, written
 // into the game state by its OK button. The outcome is left in ParamValides.
-class TOKBottomDlgParam : public QDialog {
+class TOKBottomDlgParam : public DialogueJeu {
     Q_OBJECT
 
 public:
@@ -43,11 +43,11 @@ public:
     static constexpr int kHauteurClient = 213;
 
     // The dialog filled from the state.
-    explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *owner = nullptr);
+    explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire = nullptr);
 
     // Makes a dialog owned by the owner, fills it from the state and shows it modally; it is
     // gone when this returns.
-    static void montre(QWidget *owner, EtatJeu &etat);
+    static void montre(QWidget *proprietaire, EtatJeu &etat);
 
     // The value of a text as a name length: leading spaces skipped, then the digits up to the
     // first other character, in 8 bits; no digit gives 0.

@@ -1,5 +1,5 @@
 #include "app/General.h"
-#include "app/ImagesBoutons.h"
+#include "controls/ImagesBoutons.h"
 #include "controls/Glimaud.h"
 #include "dialogs/Aide.h"
 #include "dialogs/Apropos.h"

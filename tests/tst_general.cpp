@@ -42,12 +42,15 @@ class TestGeneral : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void windowIsFixedWithMinimiseAndClose();
     void layoutTable_data();
     void layoutTable();
     void buttonsLieAbovePlayArea();
+    void quitSavesThenAsksForTheEnd();
+    void quitEndsTheEventLoopByDefault();
     void hintsWaitThreeSeconds();
     void playAreaIsAquaWithBlueFrame();
     void startStateHasTheDefaults();
@@ -59,12 +62,16 @@ private slots:
     void composedTextBecomesWindows1252Bytes();
     void composedTextReachesPlay();
     void startUpErrorIsShownAndTheGameGoesOn();
-    // Last: once the application is told to end, no later event loop of this run would run.
-    void quitButtonEndsTheEventLoop();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
 };
+
+void TestGeneral::initTestCase()
+{
+    // As the program does: the hint delay comes with the application's style.
+    QApplication::setStyle(new StyleVistalou);
+}
 
 // Each test starts in a fresh folder holding the picture of the first word.
 void TestGeneral::init()
@@ -146,15 +153,48 @@ void TestGeneral::buttonsLieAbovePlayArea()
         QVERIFY(qobject_cast<TGlimaud *>(w.childAt(x, 270)));
 }
 
+// Quit saves the game first, then asks for the end through the window's action, once.
+void TestGeneral::quitSavesThenAsksForTheEnd()
+{
+    int fins = 0;
+    QByteArray sauve;
+    TCadreGeneral w(nullptr, {}, [&] {
+        ++fins;
+        sauve = contenu(QStringLiteral("vslecrit.dat"));
+    });
+    QTest::mouseClick(bouton(w, "GlimaudQuitter"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(fins, 1);
+    QCOMPARE(sauve.size(), 40);
+}
+
+// By default the end leaves the application's event loop. Later loops still run, so the Quit
+// tests may stand anywhere in a suite.
+void TestGeneral::quitEndsTheEventLoopByDefault()
+{
+    TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TGlimaud *quitter = bouton(w, "GlimaudQuitter");
+    QTimer::singleShot(0, quitter, [quitter] {
+        QTest::mouseClick(quitter, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    garde.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+
+    QEventLoop suivante;
+    QTimer::singleShot(0, &suivante, [&suivante] { suivante.exit(7); });
+    QCOMPARE(suivante.exec(), 7);
+}
+
 void TestGeneral::hintsWaitThreeSeconds()
 {
     TCadreGeneral w;
     TGlimaud *b = bouton(w, "GlimaudOK");
-    QVERIFY(qobject_cast<const StyleVistalou *>(b->style()));
+    QVERIFY(b->ShowHint());
     QCOMPARE(b->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, b), 3000);
-    // A second window does not stack a second style.
-    TCadreGeneral w2;
-    QCOMPARE(QApplication::style(), b->style());
 }
 
 // The play area is aqua in a one-pixel blue frame, with the first word's picture drawn
@@ -369,23 +409,6 @@ void TestGeneral::typedKeysReachPlay()
     QVERIFY(!e.ResultatAffiche);
     QTest::keyClick(&w, Qt::Key_Return);
     QVERIFY(e.ResultatAffiche);
-}
-
-// The Quit button ends the application's event loop.
-void TestGeneral::quitButtonEndsTheEventLoop()
-{
-    TCadreGeneral w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    TGlimaud *quitter = bouton(w, "GlimaudQuitter");
-    QEventLoop boucle;
-    bool fini = false;
-    QTimer::singleShot(0, quitter, [&] {
-        QTest::mouseClick(quitter, Qt::LeftButton, {}, QPoint(5, 5));
-    });
-    QTimer::singleShot(5000, &boucle, [&] { boucle.exit(1); });
-    fini = boucle.exec() == 0;
-    QVERIFY(fini);
 }
 
 // A picture that cannot be opened at start-up is reported in the error box with its path; the

@@ -1,5 +1,5 @@
 #include "app/General.h"
-#include "app/ImagesBoutons.h"
+#include "controls/ImagesBoutons.h"
 #include "controls/Glimaud.h"
 #include "settings/FichierParametres.h"
 #include "settings/Outils.h"
@@ -125,8 +125,6 @@ private slots:
     void emptyFileGivesTheDefaultsWithoutBeep();
     void savedWordComesBackAsItWas();
     void closeBoxWritesNothing();
-    // Last: once the application is told to end, no later modal loop of this run would run,
-    // so only the first of these opens the dialog.
     void quitThenStartComesBackToTheSameGame();
     void firstStartThenQuitWritesTheDefaults();
     void folderInPlaceOfTheFileBeepsAtStartAndQuit();
@@ -134,11 +132,13 @@ private slots:
     void readOnlyFolderAtQuitBeepsAndWritesNothing();
 
 private:
-    // A window started in the test's folder; its beeps are counted in bips.
+    // A window started in the test's folder; its beeps are counted in bips, the ends Quit
+    // asks for in fins.
     std::unique_ptr<TCadreGeneral> fenetre();
 
     std::unique_ptr<DossierJeu> m_dossier;
     int bips = 0;
+    int fins = 0;
 };
 
 void TestOutils::init()
@@ -146,6 +146,7 @@ void TestOutils::init()
     m_dossier = std::make_unique<DossierJeu>();
     m_dossier->ajouteImage(QStringLiteral("CANARD"));
     bips = 0;
+    fins = 0;
 }
 
 void TestOutils::cleanup()
@@ -155,7 +156,7 @@ void TestOutils::cleanup()
 
 std::unique_ptr<TCadreGeneral> TestOutils::fenetre()
 {
-    return std::make_unique<TCadreGeneral>(nullptr, [this] { ++bips; });
+    return std::make_unique<TCadreGeneral>(nullptr, [this] { ++bips; }, [this] { ++fins; });
 }
 
 void TestOutils::dialogIsFixedAquaWithNoTitleBarButtons()
@@ -838,6 +839,7 @@ void TestOutils::firstStartThenQuitWritesTheDefaults()
     clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
     QCOMPARE(contenu(kFichier), kPremierDepart);
     QCOMPARE(bips, 1);
+    QCOMPARE(fins, 1);
 }
 
 // A game quit in the middle of a word comes back at the next start as it was left, on screen

@@ -2,7 +2,7 @@
 // glyph of the three sets at 1:1 and 4x, the result icons, the digits, the fourteen button
 // pictures, and test words drawn at the game's pitch of 12.
 
-#include "app/ImagesBoutons.h"
+#include "controls/ImagesBoutons.h"
 #include "game/Cp1252.h"
 #include "game/Jeu.h"
 #include "game/ListeImages.h"

@@ -1,4 +1,4 @@
-#include "app/ImagesBoutons.h"
+#include "controls/ImagesBoutons.h"
 
 namespace {
 
