@@ -901,7 +901,8 @@ void TestOutils::readOnlyFileAtQuitBeepsAndStaysAsItWas()
 {
     sansPrivileges([this] {
         DossierJeu dossier;
-        dossier.ajouteImage(QStringLiteral("CANARD"));
+        // The saved word is "abeille".
+        dossier.ajouteImage(QStringLiteral("ABEILLE"));
         const QByteArray ancien = QByteArray("3312211000") + "1" + QByteArray(21, '0') + "00000000";
         ecritBrut(kFichier, ancien);
         QFile::setPermissions(kFichier, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
