@@ -89,7 +89,7 @@ struct Partie {
     // The index of the glyph drawn at position i of the current name, or -1.
     int glyphe(int i) const
     {
-        const int x = Jeu::xPosition(i, int(etat.Nom.size()));
+        const int x = PlanJeu::xPosition(i, int(etat.Nom.size()));
         const QColor c = canevas.image.pixelColor(x + 6, 164);
         for (int k = 0; k < 44; ++k)
             if (c == couleurGlyphe(etat.Caracteres, k))
@@ -356,7 +356,7 @@ void TestJeu::letterRowPositions()
     Partie p;
     p.nouveauNom(nom, 1);
     const int l = int(nom.size());
-    QCOMPARE(Jeu::xPosition(1, l), premier);
+    QCOMPARE(PlanJeu::xPosition(1, l), premier);
     const QImage &im = p.canevas.image;
     for (int y = 140; y < 190; ++y) {
         for (int x = 0; x < 331; ++x) {
@@ -721,7 +721,7 @@ void TestJeu::newWordWithABrokenPictureIsInPlay()
     QCOMPARE(p.etat.NbErreurs, 0);
     QVERIFY(!p.etat.ResultatAffiche);
     // The sixth cell of "canard" lies past the new name: blank again.
-    QCOMPARE(p.canevas.image.pixelColor(Jeu::xPosition(6, 6) + 6, 164), couleurGlyphe(1, 27));
+    QCOMPARE(p.canevas.image.pixelColor(PlanJeu::xPosition(6, 6) + 6, 164), couleurGlyphe(1, 27));
     if (exercice > 4) {
         char t = 13;
         p.jeu.Play(t);
