@@ -176,7 +176,7 @@ QVariant TCadreGeneral::inputMethodQuery(Qt::InputMethodQuery requete) const
         return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase);
     case Qt::ImCursorRectangle:
         // Where a composition window would open: over the letter row.
-        return QRect(0, Jeu::kLigneY, width(), 29);
+        return QRect(0, PlanJeu::kLigneY, width(), 29);
     case Qt::ImSurroundingText:
     case Qt::ImCurrentSelection:
         return QString();

@@ -4,17 +4,12 @@
 #include "game/Cp1252.h"
 #include "game/LecteurBmp.h"
 
-#include <QFontMetrics>
-#include <QPainter>
 #include <QTime>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// The cell of the minus sign in the digit font, after 0..9.
-constexpr int kMoins = 10;
 
 bool estSeparateur(uint8_t c)
 {
@@ -47,22 +42,17 @@ uint32_t graineHorloge()
     return uint32_t(QTime::currentTime().msecsSinceStartOfDay());
 }
 
-} // namespace
-
-QFont Canevas::police() const
+int longueur(const EtatJeu &e)
 {
-    QFont f(facePolice);
-    int taille = std::max(1, hauteurPolice);
-    f.setPixelSize(taille);
-    while (taille > 1 && QFontMetrics(f).height() > hauteurPolice)
-        f.setPixelSize(--taille);
-    return f;
+    return std::min<int>(int(e.Nom.size()), EtatJeu::kTailleNomMax);
 }
 
-Jeu::Jeu(EtatJeu &etat, Canevas &canevas, std::function<void()> demandeRepaint,
-         const Graphismes &graphismes, const QList<QByteArray> &catalogue)
-    : m_etat(etat), m_canevas(canevas), m_demandeRepaint(std::move(demandeRepaint)),
-      m_graphismes(graphismes), m_catalogue(catalogue), m_graine(graineHorloge)
+} // namespace
+
+// ---- Rules
+
+Regles::Regles(EtatJeu &etat, const QList<QByteArray> &catalogue)
+    : m_etat(etat), m_catalogue(catalogue), m_graine(graineHorloge)
 {
     // What the draws test of each entry, worked out once: a new word may take 30000 draws.
     m_candidats.reserve(catalogue.size());
@@ -72,12 +62,12 @@ Jeu::Jeu(EtatJeu &etat, Canevas &canevas, std::function<void()> demandeRepaint,
     }
 }
 
-const QList<QByteArray> &Jeu::catalogueParDefaut()
+const QList<QByteArray> &Regles::catalogueParDefaut()
 {
     return catalogueEmbarque();
 }
 
-int Jeu::codeInterne(uint8_t c, int style)
+int Regles::codeInterne(uint8_t c, int style)
 {
     switch (c) {
     case ' ': return 124;
@@ -92,39 +82,22 @@ int Jeu::codeInterne(uint8_t c, int style)
     return c;
 }
 
-void Jeu::MiseAJourImage()
+void Regles::prendsEntree()
 {
     const EntreeCatalogue entree = decoupeEntree(
         m_etat.NumMot >= 0 && m_etat.NumMot < m_catalogue.size() ? m_catalogue[m_etat.NumMot]
                                                                  : QByteArray());
     m_etat.CodeImage = entree.CodeImage;
     m_etat.Nom = entree.Nom;
-
-    const QString fichier = depuisCp1252(m_etat.CodeImage) + QStringLiteral(".bmp");
-    const ImageLue lue = chargeBmp(trouveFichier(QStringLiteral("./images"), fichier));
-    if (lue.erreur != ErreurImage::Aucune)
-        throw ErreurJeu(messageErreur(lue.erreur, QStringLiteral("./images/") + fichier));
-
-    {
-        QPainter p(&m_canevas.image);
-        p.drawImage(kImageX, kImageY, lue.image);
-    }
-    effaceLigne();
 }
 
-void Jeu::effaceLigne()
+ResultatNom Regles::appliqueTouche(uint8_t cle)
 {
-    QPainter p(&m_canevas.image);
-    for (int i = 1; i <= 26; ++i)
-        m_graphismes.Alphabet.Draw(p, 27, 12 * i - 2, kLigneY);
-}
-
-void Jeu::MiseAJourNom(char touche)
-{
-    const auto cle = uint8_t(touche);
     EtatJeu &e = m_etat;
     auto &trouvees = e.Trouvees;
-    const int l = std::min<int>(int(e.Nom.size()), EtatJeu::kTailleNomMax);
+    const auto avant = trouvees;
+    const int l = longueur(e);
+    ResultatNom r;
 
     if (e.TypeExercice == 1)
         std::fill(trouvees.begin() + 1, trouvees.end(), true);
@@ -133,6 +106,7 @@ void Jeu::MiseAJourNom(char touche)
             if (!trouvees[i]) {
                 trouvees[i] = true;
                 ++e.NbAides;
+                r.aide = true;
                 break;
             }
         }
@@ -142,46 +116,43 @@ void Jeu::MiseAJourNom(char touche)
     if (e.TypeExercice == 2 && l >= 2)
         trouvees[1] = true;
 
-    const ListeImages &glyphes = m_graphismes.glyphes(e.Caracteres);
-    const bool traits = e.Traits || e.TypeExercice == 2;
-    bool montreParLaCle = false;
     int premiereCachee = 0;
-    QPainter p(&m_canevas.image);
     for (int i = 1; i <= l; ++i) {
         const auto c = uint8_t(e.Nom[i - 1]);
-        const int x = xPosition(i, l);
-        glyphes.Draw(p, traits ? 26 : 27, x, kLigneY);
         if (estSeparateur(c))
             trouvees[i] = true;
         const bool cacheeAvant = !trouvees[i];
-        const bool peutMontrer = !montreParLaCle && premiereCachee == 0;
-        if (peutMontrer && cle == c)
+        // A key shows at most one hidden letter, the first it matches.
+        const bool peutMontrer = !r.lettreMontree && premiereCachee == 0;
+        if (peutMontrer && (cle == c || cle == codeInterne(c, e.Caracteres)))
             trouvees[i] = true;
-        const int interne = codeInterne(c, e.Caracteres);
-        if (peutMontrer && cle == interne)
-            trouvees[i] = true;
-        if (trouvees[i])
-            glyphes.Draw(p, interne - 97, x, kLigneY);
         // From exercise 4 on, only the leftmost hidden letter can be shown.
         if (e.TypeExercice > 3 && cacheeAvant && premiereCachee == 0)
             premiereCachee = i;
         if (cacheeAvant && trouvees[i])
-            montreParLaCle = true;
+            r.lettreMontree = true;
     }
-    p.end();
 
-    if (e.TypeExercice > 4 && !montreParLaCle && cle != kReponse && cle != kRedessine
-        && cle != kCache)
+    if (e.TypeExercice > 4 && !r.lettreMontree && cle != kReponse && cle != kRedessine
+        && cle != kCache) {
         ++e.NbErreurs;
-    m_demandeRepaint();
+        r.erreur = true;
+    }
+    r.complet = true;
+    for (int i = 1; i <= l; ++i) {
+        r.complet = r.complet && trouvees[i];
+        r.nouvelles[i] = !avant[i] && trouvees[i];
+    }
+    return r;
 }
 
-void Jeu::NouveauMot()
+MotTire Regles::tireMot()
 {
     EtatJeu &e = m_etat;
     e.ResultatAffiche = false;
     m_generateur.seed(m_graine());
-    std::uniform_int_distribution<int> tirage(1, 607);
+    // Entry 0 is never drawn.
+    std::uniform_int_distribution<int> tirage(1, kTailleCatalogue - 1);
     const bool sansAccents = !e.Accents || e.TypeExercice == 2;
     m_tirages = 0;
     bool acceptable = false;
@@ -208,50 +179,18 @@ void Jeu::NouveauMot()
     // Each word is assessed on its own hints and errors.
     e.NbAides = 0;
     e.NbErreurs = 0;
-
-    const char depart = char(e.TypeExercice == 1 ? kReponse : kCache);
-    try {
-        MiseAJourImage();
-    } catch (const ErreurJeu &) {
-        // The new word is in play all the same, so that its assessment counts only what is
-        // typed for it; the old word's letters must not stay under it.
-        effaceLigne();
-        MiseAJourNom(depart);
-        throw;
-    }
-    MiseAJourNom(depart);
+    return {e.NumMot, e.Nom, m_tirages};
 }
 
-void Jeu::Efface()
+uint8_t Regles::commandeDeDepart() const
 {
-    m_etat.ZoneTexte = {30, 200, 300, 251};
-    const TRect &z = m_etat.ZoneTexte;
-    QPainter p(&m_canevas.image);
-    p.fillRect(z.Left, z.Top, z.Right - z.Left, z.Bottom - z.Top, m_canevas.pinceau);
-    p.end();
-    m_demandeRepaint();
+    return m_etat.TypeExercice == 1 ? kReponse : kCache;
 }
 
-void Jeu::dessineNombre(int valeur, int centre)
-{
-    const QByteArray texte = QByteArray::number(valeur);
-    const ListeImages &chiffres = m_graphismes.Chiffres;
-    const int avance = chiffres.cellule().width();
-    const int x = centre - int(texte.size()) * avance / 2;
-    const TRect &z = m_etat.ZoneTexte;
-    const QRect clip(z.Left, z.Top, z.Right - z.Left, z.Bottom - z.Top);
-
-    QPainter p(&m_canevas.image);
-    p.fillRect(clip, m_canevas.pinceau);
-    p.setClipRect(clip);
-    for (int i = 0; i < texte.size(); ++i)
-        chiffres.Draw(p, texte[i] == '-' ? kMoins : texte[i] - '0', x + i * avance, 198);
-}
-
-void Jeu::AfficheResult()
+Bilan Regles::evalue()
 {
     EtatJeu &e = m_etat;
-    const int l = std::min<int>(int(e.Nom.size()), EtatJeu::kTailleNomMax);
+    const int l = longueur(e);
     int separateurs = 0;
     for (int i = 1; i <= l; ++i) {
         if (!e.Trouvees[i])
@@ -259,48 +198,114 @@ void Jeu::AfficheResult()
         if (estSeparateur(uint8_t(e.Nom[i - 1])))
             ++separateurs;
     }
-    const bool parfait = e.NbAides + e.NbOublis + e.NbErreurs == 0;
-    const int trouvees = std::max(0, l - e.NbAides - e.NbOublis - separateurs);
-    e.ZoneTexte = {30, 200, 300, 216};
+    Bilan b;
+    b.parfait = e.NbAides + e.NbOublis + e.NbErreurs == 0;
+    b.nombres = {e.NbAides, e.NbOublis, e.NbErreurs,
+                 std::max(0, l - e.NbAides - e.NbOublis - separateurs)};
 
-    const ListeImages &icones = m_graphismes.Touches;
-    if (parfait) {
-        {
-            QPainter p(&m_canevas.image);
-            const TRect &z = e.ZoneTexte;
-            p.fillRect(z.Left, z.Top, z.Right - z.Left, z.Bottom - z.Top, m_canevas.pinceau);
-        }
+    if (b.parfait) {
         ++e.Serie;
-        QPainter p(&m_canevas.image);
         if (e.TypeExercice == 5) {
-            icones.Draw(p, 4, 150, 219);
+            b.milieu = Icone::Rosette;
         } else if (e.TypeExercice == 6) {
             // Also a series carried over from exercise 5 ends in the trophy.
             if (e.Serie >= 5) {
-                icones.Draw(p, 5, 150, 219);
+                b.milieu = Icone::Trophee;
                 e.Serie = 0;
             } else {
-                for (int h = 1; h <= e.Serie; ++h)
-                    icones.Draw(p, 4, 58 * h + 5, 219);
+                for (int h = 0; h < e.Serie; ++h)
+                    b.cases[h] = Icone::Rosette;
             }
         }
     } else {
         e.Serie = 0;
-        const int valeurs[4] = {e.NbAides, e.NbOublis, e.NbErreurs, trouvees};
-        for (int i = 0; i < 4; ++i) {
-            e.ZoneTexte.Left = 30 + 58 * i;
-            dessineNombre(valeurs[i], 79 + 58 * i);
-        }
-        QPainter p(&m_canevas.image);
-        for (int i = 0; i < 4; ++i)
-            icones.Draw(p, i, 63 + 58 * i, 219);
+        b.cases = {Icone::Aides, Icone::Oublis, Icone::Erreurs, Icone::Trouvees};
     }
 
     e.ResultatAffiche = true;
     e.NbAides = 0;
     e.NbOublis = 0;
     e.NbErreurs = 0;
+    return b;
+}
+
+Suite Regles::suite() const
+{
+    if (m_etat.TypeExercice <= 4)
+        return Suite::NouveauMot;
+    return m_etat.ResultatAffiche ? Suite::EffaceEtNouveauMot : Suite::Bilan;
+}
+
+// ---- Operations
+
+Jeu::Jeu(EtatJeu &etat, Canevas &canevas, std::function<void()> demandeRepaint,
+         const Graphismes &graphismes, const QList<QByteArray> &catalogue)
+    : Regles(etat, catalogue), m_plan(canevas, graphismes),
+      m_demandeRepaint(std::move(demandeRepaint))
+{
+}
+
+void Jeu::signale(Evenement::Type type)
+{
+    if (m_observateur)
+        m_observateur({type, m_etat.NumMot, m_etat.Nom});
+}
+
+void Jeu::MiseAJourImage()
+{
+    prendsEntree();
+    const QString fichier = depuisCp1252(m_etat.CodeImage) + QStringLiteral(".bmp");
+    const ImageLue lue = chargeBmp(trouveFichier(QStringLiteral("./images"), fichier));
+    if (lue.erreur != ErreurImage::Aucune)
+        throw ErreurJeu(messageErreur(lue.erreur, QStringLiteral("./images/") + fichier));
+    m_plan.dessineImage(lue.image);
+    m_plan.effaceLigne();
+}
+
+ResultatNom Jeu::MiseAJourNom(char touche)
+{
+    const ResultatNom r = appliqueTouche(uint8_t(touche));
+    m_plan.dessineLigne(m_etat);
     m_demandeRepaint();
+    if (r.devenuComplet())
+        signale(Evenement::Type::MotComplet);
+    return r;
+}
+
+void Jeu::poseNouveauMot()
+{
+    MiseAJourNom(char(commandeDeDepart()));
+    signale(Evenement::Type::NouveauMot);
+}
+
+MotTire Jeu::NouveauMot()
+{
+    const MotTire mot = tireMot();
+    try {
+        MiseAJourImage();
+    } catch (const ErreurJeu &) {
+        // The new word is in play all the same, so that its assessment counts only what is
+        // typed for it; the old word's letters must not stay under it.
+        m_plan.effaceLigne();
+        poseNouveauMot();
+        throw;
+    }
+    poseNouveauMot();
+    return mot;
+}
+
+void Jeu::Efface()
+{
+    m_plan.effaceResultat(m_etat.ZoneTexte);
+    m_demandeRepaint();
+}
+
+Bilan Jeu::AfficheResult()
+{
+    const Bilan bilan = evalue();
+    m_plan.dessineBilan(bilan, m_etat.ZoneTexte);
+    m_demandeRepaint();
+    return bilan;
 }
 
 void Jeu::Play(char &touche)
@@ -318,13 +323,17 @@ void Jeu::Play(char &touche)
 
 void Jeu::Jeu_Suivant()
 {
-    if (m_etat.TypeExercice <= 4) {
+    switch (suite()) {
+    case Suite::NouveauMot:
         NouveauMot();
-    } else if (!m_etat.ResultatAffiche) {
+        break;
+    case Suite::Bilan:
         AfficheResult();
-    } else {
+        break;
+    case Suite::EffaceEtNouveauMot:
         Efface();
         NouveauMot();
+        break;
     }
 }
 

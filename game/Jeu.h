@@ -1,15 +1,15 @@
 #pragma once
 
 #include "game/ListeImages.h"
+#include "game/PlanJeu.h"
 #include "game/Tstade.h"
 
 #include <QByteArray>
-#include <QColor>
-#include <QFont>
-#include <QImage>
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -27,29 +27,61 @@ private:
     QString m_message;
 };
 
-// The play area's drawing surface: the 331 x 255 picture and the pen, brush and font that
-// the game's drawing keeps from one operation to the next.
-struct Canevas {
-    static constexpr int kLargeur = 331;
-    static constexpr int kHauteur = 255;
+// What a key or a command did to the letters of the current word.
+struct ResultatNom {
+    // The positions (from 1) hidden before and shown after.
+    std::bitset<EtatJeu::kTailleNomMax + 1> nouvelles;
+    bool lettreMontree = false;  // the key itself showed a letter
+    bool aide = false;           // the answer command gave a letter away
+    bool erreur = false;         // the key counted as an error
+    bool complet = false;        // no position of the name is hidden now
 
-    QImage image;
-    QColor stylo;
-    QColor pinceau;
-    // The text font: its face and the height of its character cell, internal leading
-    // included. The result line draws its numbers with the game's own digits, so the font
-    // itself is only worked out when some text needs it.
-    QString facePolice;
-    int hauteurPolice = 0;
-    QColor couleurPolice;
-
-    // The largest font of that face whose cell fits the height.
-    QFont police() const;
+    // Its last hidden letter was just shown, by a key or by the answer command.
+    bool devenuComplet() const { return complet && (lettreMontree || aide); }
+    bool operator==(const ResultatNom &) const = default;
 };
 
-// The game operations. They work on the game state and the play area they are given, and
-// ask for a repaint through the callback once they have drawn.
-class Jeu {
+// The word a new word's draw settled on.
+struct MotTire {
+    int32_t numMot = 0;
+    QByteArray nom;
+    int tirages = 0;  // the draws it took; kTiragesMax when nothing fitted
+
+    bool operator==(const MotTire &) const = default;
+};
+
+// What the result line shows, by meaning; the drawing knows where each one goes.
+enum class Icone : uint8_t { Aucune, Aides, Oublis, Erreurs, Trouvees, Rosette, Trophee };
+
+// A word's assessment.
+struct Bilan {
+    bool parfait = false;
+    // Hints, missed, errors, found: the line shows them only for a word that is not perfect.
+    std::array<int, 4> nombres{};
+    // The icon of each of the four slots, and of the spot in the middle.
+    std::array<Icone, 4> cases{};
+    Icone milieu = Icone::Aucune;
+
+    bool operator==(const Bilan &) const = default;
+};
+
+// What Jeu_Suivant does, by exercise and turn.
+enum class Suite : uint8_t { NouveauMot, Bilan, EffaceEtNouveauMot };
+
+// Something the window may react to, told as it happens: a new word is laid out (also when its
+// picture could not be read), or the current word has just been completed.
+struct Evenement {
+    enum class Type : uint8_t { NouveauMot, MotComplet };
+    Type type;
+    int32_t numMot = 0;
+    QByteArray nom;
+
+    bool operator==(const Evenement &) const = default;
+};
+
+// The rules of the game. Each step changes the game state only, and says what happened; none
+// draws or knows a pixel.
+class Regles {
 public:
     // Command codes of MiseAJourNom; any other byte is a typed character.
     static constexpr uint8_t kReponse = 27;
@@ -57,50 +89,42 @@ public:
     static constexpr uint8_t kCache = 64;
     static constexpr uint8_t kEntree = 13;
 
-    // Where the picture of the current word is drawn, and the letter row under it.
-    static constexpr int kImageX = 134;
-    static constexpr int kImageY = 50;
-    static constexpr int kLigneY = 150;
     // The catalogue entries only capitals can spell.
     static constexpr int kMinitel = 351;
     static constexpr int kTourEiffel = 565;
     static constexpr int kTiragesMax = 30000;
 
-    Jeu(EtatJeu &etat, Canevas &canevas, std::function<void()> demandeRepaint,
-        const Graphismes &graphismes = Graphismes::embarques(),
-        const QList<QByteArray> &catalogue = catalogueParDefaut());
+    explicit Regles(EtatJeu &etat, const QList<QByteArray> &catalogue = catalogueParDefaut());
 
     // The generator is re-seeded from this source at each new word: the clock by default,
     // a fixed sequence in tests.
     void setSourceGraine(std::function<uint32_t()> source) { m_graine = std::move(source); }
-    // The draws of the last NouveauMot.
+    // The draws of the last new word.
     int derniersTirages() const { return m_tirages; }
 
-    void MiseAJourImage();
-    void NouveauMot();
-    void AfficheResult();
-    void Efface();
-    void MiseAJourNom(char touche);
-    void Play(char &touche);
-    void Jeu_Suivant();
-    void Reponse();
+    // The name and picture code of entry NumMot of the catalogue.
+    void prendsEntree();
+    // A key or a command applied to the current name.
+    ResultatNom appliqueTouche(uint8_t cle);
+    // Draws a new word fitting the options and starts its turn; its name is not laid out yet.
+    MotTire tireMot();
+    // The command that lays out a new name for its exercise.
+    uint8_t commandeDeDepart() const;
+    // Assesses the current word and starts the counters again.
+    Bilan evalue();
+    Suite suite() const;
 
     // The glyph index a character of a name is drawn with, and the code a key must equal to
     // show it besides its own, in a lettering style.
     static int codeInterne(uint8_t c, int style);
-    // The x of the cell of position i (from 1) of a name of l characters.
-    static constexpr int xPosition(int i, int l) { return 12 * i - 6 * l + 154; }
 
-private:
+protected:
     static const QList<QByteArray> &catalogueParDefaut();
-    void dessineNombre(int valeur, int centre);
-    // Blanks the 26 cells of the letter row.
-    void effaceLigne();
 
     EtatJeu &m_etat;
-    Canevas &m_canevas;
-    std::function<void()> m_demandeRepaint;
-    const Graphismes &m_graphismes;
+
+private:
+
     const QList<QByteArray> &m_catalogue;
     struct Candidat {
         QByteArray nom;
@@ -110,4 +134,35 @@ private:
     std::function<uint32_t()> m_graine;
     std::mt19937 m_generateur;
     int m_tirages = 0;
+};
+
+// The game operations: each applies its rule step, paints the outcome on the play area it is
+// given, and asks for a repaint through the callback.
+class Jeu : public Regles {
+public:
+    Jeu(EtatJeu &etat, Canevas &canevas, std::function<void()> demandeRepaint,
+        const Graphismes &graphismes = Graphismes::embarques(),
+        const QList<QByteArray> &catalogue = catalogueParDefaut());
+
+    void setObservateur(std::function<void(const Evenement &)> observateur)
+    {
+        m_observateur = std::move(observateur);
+    }
+
+    void MiseAJourImage();
+    MotTire NouveauMot();
+    Bilan AfficheResult();
+    void Efface();
+    ResultatNom MiseAJourNom(char touche);
+    void Play(char &touche);
+    void Jeu_Suivant();
+    void Reponse();
+
+private:
+    void poseNouveauMot();
+    void signale(Evenement::Type type);
+
+    PlanJeu m_plan;
+    std::function<void()> m_demandeRepaint;
+    std::function<void(const Evenement &)> m_observateur;
 };
