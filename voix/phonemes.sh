@@ -17,7 +17,7 @@ while IFS=$'\t' read -r nom texte _; do
 done < "$prononciation"
 
 {
-    echo "# French phonemes of the catalogue names, written by voix/phonemes.sh (espeak-ng $(espeak-ng --version | sed -n "s/.*: \([0-9.]*\).*/\1/p"), voice fr)."
+    echo "# French phonemes of the catalogue names, written by voix/phonemes.sh (espeak-ng $(espeak-ng --version | awk "{print \$4}"), voice fr)."
     echo "# index<TAB>name<TAB>IPA of the name<TAB>IPA of what is said (after assets/prononciation.tsv)"
     i=0
     while IFS= read -r ligne; do
