@@ -39,7 +39,7 @@ public:
     {
         if (!m_pret)
             return;
-        m_fn.Cancel();
+        tais();
         const QByteArray utf8 = texte.toUtf8();
         m_echantillons = 0;
         emit dit(texte);
@@ -51,9 +51,11 @@ public:
             emit synthetise(texte, m_echantillons, m_frequence);
     }
 
+    // Cancels only while something plays: with espeak-ng 1.51 on PulseAudio, a cancel with
+    // nothing playing leaves the next words unheard.
     void tais()
     {
-        if (m_pret)
+        if (m_pret && m_fn.IsPlaying())
             m_fn.Cancel();
     }
 
@@ -70,6 +72,7 @@ private:
         decltype(&espeak_SetParameter) SetParameter = nullptr;
         decltype(&espeak_Synth) Synth = nullptr;
         decltype(&espeak_Cancel) Cancel = nullptr;
+        decltype(&espeak_IsPlaying) IsPlaying = nullptr;
         decltype(&espeak_Terminate) Terminate = nullptr;
     };
 
@@ -93,6 +96,7 @@ private:
             || !trouve(bib, "espeak_SetVoiceByName", f.SetVoiceByName)
             || !trouve(bib, "espeak_SetParameter", f.SetParameter)
             || !trouve(bib, "espeak_Synth", f.Synth) || !trouve(bib, "espeak_Cancel", f.Cancel)
+            || !trouve(bib, "espeak_IsPlaying", f.IsPlaying)
             || !trouve(bib, "espeak_Terminate", f.Terminate)) {
             qInfo("Speech: %s is not espeak-ng; the words are not said.", m_bibliotheque.constData());
             return false;
