@@ -197,6 +197,43 @@ private slots:
         QCOMPARE(dits.size(), 1);
     }
 
+    // Real sound, only with VISTALOU_TEST_SON=1 (voix/essai-son.sh records it and measures
+    // what was heard): a whole word, then a word cut off 0.2 s in by the next one.
+    void leSonSeJoueEtSeCoupe()
+    {
+        if (qEnvironmentVariableIntValue("VISTALOU_TEST_SON") != 1)
+            QSKIP("real sound only with VISTALOU_TEST_SON=1 (voix/essai-son.sh)");
+        m_memoire.reset(); // one engine per process
+        Voix v;
+        QSignalSpy chargee(&v, &Voix::chargee);
+        QSignalSpy joues(&v, &Voix::joue);
+        v.demarre();
+        QVERIFY(chargee.wait(20000));
+        if (!chargee[0][0].toBool())
+            QSKIP("espeak-ng or its French voice is not installed");
+        v.dis("canard");
+        QTRY_COMPARE_WITH_TIMEOUT(joues.size(), 1, 5000);
+        QTest::qWait(500);
+        v.dis("\xe9l\xe9phant");
+        QTest::qWait(200);
+        v.dis("fen\xeatre");
+        QTRY_COMPARE_WITH_TIMEOUT(joues.size(), 3, 5000);
+        QTest::qWait(100);
+        QCOMPARE(joues.size(), 3);
+        for (const auto &j : joues) {
+            const double f = j[3].toInt();
+            // Read by voix/essai-son.sh.
+            qInfo("joue\t%s\t%.3f\t%.3f", qPrintable(j[0].toString()), j[1].toLongLong() / f,
+                  j[2].toLongLong() / f);
+        }
+        QVERIFY2(joues[0][1].toLongLong() > 0, "no sound device");
+        QCOMPARE(joues[0][1], joues[0][2]);
+        QVERIFY(joues[0][2].toLongLong() / joues[0][3].toDouble() >= 0.4);
+        // What was handed over runs ~0.1 s ahead of what is heard.
+        QVERIFY(joues[1][1].toLongLong() < joues[1][2].toLongLong());
+        QCOMPARE(joues[2][1], joues[2][2]);
+    }
+
     // Without the library the game is silent: nothing is said, nothing fails, and asking
     // again does not try again.
     void rienSansLaBibliotheque()

@@ -54,10 +54,16 @@ signals:
     void dit(const QString &texte);
     // Sortie::Memoire only: a text was synthesised into so many samples at that rate.
     void synthetise(const QString &texte, qint64 echantillons, int frequence);
+    // Sortie::HautParleur only: of a text's samples at that rate, so many were handed to the
+    // sound device before it ended or was cut off (0 when there is no device).
+    void joue(const QString &texte, qint64 joues, qint64 echantillons, int frequence);
 
 private:
     void tais();
 
+    // Moves on with every request and every stop; the voice's thread reads it to drop stale
+    // words and to cut off the one being said.
+    std::atomic<quint64> m_generation = 0;
     QThread m_fil;
     MoteurParole *m_moteur = nullptr;
     bool m_demarree = false;
