@@ -1,0 +1,235 @@
+#include "voix/Voix.h"
+
+#include "voix/Prononciation.h"
+#include "voix/SortieSon.h"
+
+#include <QMetaObject>
+
+#include <dlfcn.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <memory>
+#include <vector>
+
+// The engine's side: lives on the voice's thread and is the only caller of espeak-ng. Only
+// the header's declarations are used; the functions are looked up in the library at run time,
+// so that the game starts and runs where the library is not installed.
+class MoteurParole : public QObject {
+    Q_OBJECT
+
+public:
+    MoteurParole(QByteArray bibliotheque, Voix::Sortie sortie, const std::atomic<quint64> &generation)
+        : m_bibliotheque(std::move(bibliotheque)), m_sortie(sortie), m_generation(generation)
+    {
+    }
+
+    ~MoteurParole() override
+    {
+        if (m_pret)
+            m_fn.Terminate();
+        // The library stays loaded: its audio layer may still hold threads and exit handlers.
+    }
+
+    void charge()
+    {
+        if (m_charge)
+            return;
+        m_charge = true;
+        m_pret = ouvre();
+        emit chargee(m_pret);
+    }
+
+    // generation: the value of the counter when the text was asked for. On the loudspeaker, a
+    // text asked for before the latest request (or before the voice was stopped) is dropped,
+    // and a change of the counter cuts off the word being synthesised or played.
+    void dis(const QString &texte, quint64 generation)
+    {
+        if (!m_pret)
+            return;
+        const bool memoire = m_sortie == Voix::Sortie::Memoire;
+        if (!memoire && m_generation.load() != generation)
+            return;
+        const QByteArray utf8 = texte.toUtf8();
+        m_echantillons = 0;
+        m_son.clear();
+        m_enCours = generation;
+        emit dit(texte);
+        // Synchronous: the callback receives the samples before Synth returns.
+        const espeak_ERROR e = m_fn.Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER,
+                                          0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr, this);
+        if (memoire) {
+            if (e == EE_OK)
+                emit synthetise(texte, m_echantillons, m_frequence);
+            return;
+        }
+        if (!m_sortieSon)
+            m_sortieSon = std::make_unique<SortieSon>(m_frequence);
+        const qint64 joues = m_sortieSon->joue(m_son.data(), qint64(m_son.size()), m_generation, generation);
+        emit joue(texte, joues, qint64(m_son.size()), m_frequence);
+        m_son.clear();
+    }
+
+signals:
+    void chargee(bool disponible);
+    void dit(const QString &texte);
+    void synthetise(const QString &texte, qint64 echantillons, int frequence);
+    void joue(const QString &texte, qint64 joues, qint64 echantillons, int frequence);
+
+private:
+    struct Fonctions {
+        decltype(&espeak_Initialize) Initialize = nullptr;
+        decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
+        decltype(&espeak_SetVoiceByName) SetVoiceByName = nullptr;
+        decltype(&espeak_SetParameter) SetParameter = nullptr;
+        decltype(&espeak_Synth) Synth = nullptr;
+        decltype(&espeak_Terminate) Terminate = nullptr;
+    };
+
+    template <typename F>
+    bool trouve(void *bib, const char *nom, F &fn)
+    {
+        fn = reinterpret_cast<F>(dlsym(bib, nom));
+        return fn != nullptr;
+    }
+
+    bool ouvre()
+    {
+        void *bib = dlopen(m_bibliotheque.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!bib) {
+            qInfo("Speech: %s cannot be loaded; the words are not said.", m_bibliotheque.constData());
+            return false;
+        }
+        Fonctions f;
+        if (!trouve(bib, "espeak_Initialize", f.Initialize)
+            || !trouve(bib, "espeak_SetSynthCallback", f.SetSynthCallback)
+            || !trouve(bib, "espeak_SetVoiceByName", f.SetVoiceByName)
+            || !trouve(bib, "espeak_SetParameter", f.SetParameter)
+            || !trouve(bib, "espeak_Synth", f.Synth)
+            || !trouve(bib, "espeak_Terminate", f.Terminate)) {
+            qInfo("Speech: %s is not espeak-ng; the words are not said.", m_bibliotheque.constData());
+            return false;
+        }
+        // The samples come back to this program, which plays them itself: the library's own
+        // playback cuts words short on some sound servers and cannot be interrupted cleanly.
+        // Without DONT_EXIT the library ends the process when its data are missing.
+        const int frequence = f.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (frequence <= 0) {
+            qInfo("Speech: espeak-ng has no data; the words are not said.");
+            return false;
+        }
+        m_fn = f;
+        if (f.SetVoiceByName("fr") != EE_OK) {
+            f.Terminate();
+            m_fn = {};
+            qInfo("Speech: espeak-ng has no French voice; the words are not said.");
+            return false;
+        }
+        m_frequence = frequence;
+        // A little slower than the voice's 175 words a minute, for young children.
+        f.SetParameter(espeakRATE, 150, 0);
+        f.SetSynthCallback(&MoteurParole::recoit);
+        return true;
+    }
+
+    // Counts the samples of the text being synthesised and, for the loudspeaker, keeps them;
+    // returning 1 stops the synthesis of a word already cut off.
+    static int recoit(short *echantillons, int nombre, espeak_EVENT *evenements)
+    {
+        if (!evenements || !evenements->user_data)
+            return 0;
+        auto *moi = static_cast<MoteurParole *>(evenements->user_data);
+        if (moi->m_sortie == Voix::Sortie::HautParleur && moi->m_generation.load() != moi->m_enCours)
+            return 1;
+        if (echantillons && nombre > 0) {
+            moi->m_echantillons += nombre;
+            if (moi->m_sortie == Voix::Sortie::HautParleur)
+                moi->m_son.insert(moi->m_son.end(), echantillons, echantillons + nombre);
+        }
+        return 0;
+    }
+
+    const QByteArray m_bibliotheque;
+    const Voix::Sortie m_sortie;
+    const std::atomic<quint64> &m_generation;
+    quint64 m_enCours = 0;
+    std::vector<int16_t> m_son;
+    std::unique_ptr<SortieSon> m_sortieSon;
+    Fonctions m_fn;
+    bool m_charge = false;
+    bool m_pret = false;
+    int m_frequence = 0;
+    qint64 m_echantillons = 0;
+};
+
+Voix::Voix(QObject *parent) : Voix(QByteArrayLiteral("libespeak-ng.so.1"), Sortie::HautParleur, parent)
+{
+}
+
+Voix::Voix(const QByteArray &bibliotheque, Sortie sortie, QObject *parent)
+    : QObject(parent), m_moteur(new MoteurParole(bibliotheque, sortie, m_generation))
+{
+    m_fil.setObjectName(QStringLiteral("voix"));
+    m_moteur->moveToThread(&m_fil);
+    connect(&m_fil, &QThread::finished, m_moteur, &QObject::deleteLater);
+    connect(m_moteur, &MoteurParole::chargee, this, [this](bool disponible) {
+        m_disponible = disponible;
+        emit chargee(disponible);
+    });
+    connect(m_moteur, &MoteurParole::dit, this, &Voix::dit);
+    connect(m_moteur, &MoteurParole::synthetise, this, &Voix::synthetise);
+    connect(m_moteur, &MoteurParole::joue, this, &Voix::joue);
+}
+
+Voix::~Voix()
+{
+    // Words still queued are dropped, the word being said is cut off; the engine is deleted on
+    // its thread as the thread ends.
+    tais();
+    m_fil.quit();
+    m_fil.wait();
+    if (!m_demarree)
+        delete m_moteur;
+}
+
+void Voix::demarre()
+{
+    if (m_demarree)
+        return;
+    m_demarree = true;
+    m_fil.start(QThread::LowPriority);
+    QMetaObject::invokeMethod(m_moteur, &MoteurParole::charge, Qt::QueuedConnection);
+}
+
+void Voix::dis(QByteArrayView nomCp1252)
+{
+    if (!m_active || m_suspendue || nomCp1252.isEmpty())
+        return;
+    demarre();
+    // Bumping the counter cuts off the word being said at once; the thread is never waited for.
+    const quint64 generation = ++m_generation;
+    QMetaObject::invokeMethod(
+        m_moteur,
+        [moteur = m_moteur, texte = texteADire(nomCp1252), generation] { moteur->dis(texte, generation); },
+        Qt::QueuedConnection);
+}
+
+void Voix::setActive(bool active)
+{
+    m_active = active;
+    if (!active)
+        tais();
+}
+
+void Voix::setSuspendue(bool suspendue)
+{
+    m_suspendue = suspendue;
+    if (suspendue)
+        tais();
+}
+
+void Voix::tais()
+{
+    ++m_generation;
+}
+
+#include "Voix.moc"
