@@ -9,6 +9,7 @@
 #include "dialogs/Plumerac.h"
 #include "settings/FichierParametres.h"
 #include "settings/Outils.h"
+#include "voix/ReglageParole.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -108,6 +109,10 @@ void TCadreGeneral::FormCreate()
         p.drawRect(0, 0, Canevas::kLargeur - 1, Canevas::kHauteur - 1);
     }
 
+    // A press on the picture says its word again; a new word and a finished one say theirs.
+    connect(ImageJeu, &Tmonimage::appuye, this, &TCadreGeneral::ditLeMot);
+    m_jeu.setObservateur([this](const Evenement &) { ditLeMot(); });
+
     // The play area is drawn beneath every button.
     ImageJeu->lower();
     ImageJeu->show();
@@ -143,11 +148,26 @@ template <typename F> void TCadreGeneral::signaleErreursDe(F &&handler)
     }
 }
 
+template <typename F> void TCadreGeneral::enSilence(F &&dialogue)
+{
+    if (suspendParole)
+        suspendParole(true);
+    dialogue();
+    if (suspendParole)
+        suspendParole(false);
+}
+
+void TCadreGeneral::ditLeMot()
+{
+    if (dire && !QApplication::activeModalWidget())
+        dire(m_etat.Nom);
+}
+
 void TCadreGeneral::signaleErreur(const QString &message)
 {
     QMessageBox boite(QMessageBox::Critical, kTitre, message, QMessageBox::Ok, this);
     boite.setObjectName(QStringLiteral("BoiteErreur"));
-    boite.exec();
+    enSilence([&boite] { boite.exec(); });
 }
 
 void TCadreGeneral::keyPressEvent(QKeyEvent *e)
@@ -223,14 +243,14 @@ void TCadreGeneral::AproposdeMorbalin()
     // A new dialog each time, so it always opens at its first line; released once closed.
     auto *dialogue = new TOKBottomDlgLogo(this);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    dialogue->exec();
+    enSilence([dialogue] { dialogue->exec(); });
 }
 
 void TCadreGeneral::AfficheAide()
 {
     auto *dialogue = new TOKBottomDlgAide(this);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
-    dialogue->exec();
+    enSilence([dialogue] { dialogue->exec(); });
 }
 
 void TCadreGeneral::AproposPlumerac()
@@ -241,8 +261,10 @@ void TCadreGeneral::AproposPlumerac()
 void TCadreGeneral::param()
 {
     signaleErreursDe([this] {
-        TOKBottomDlgParam::montre(this, m_etat);
+        enSilence([this] { TOKBottomDlgParam::montre(this, m_etat); });
         if (m_etat.ParamValides) {
+            if (activeParole)
+                activeParole(lisDireLesMots());
             m_jeu.Efface();
             m_jeu.MiseAJourNom(char(Jeu::kRedessine));
         }

@@ -30,6 +30,12 @@ public:
     // The end of the game, asked for by Quit.
     std::function<void()> demandeFin;
 
+    // The voice: says a name (Windows-1252 bytes), is held silent while a dialog is shown,
+    // and is switched on or off by the parameters dialog. Silent when not given.
+    std::function<void(const QByteArray &)> dire;
+    std::function<void(bool)> suspendParole;
+    std::function<void(bool)> activeParole;
+
     EtatJeu &etat() { return m_etat; }
     Canevas &canevas() { return m_canevas; }
     Jeu &jeu() { return m_jeu; }
@@ -57,6 +63,9 @@ private:
     // Runs a handler; an error it raises ends it and is shown in the error box.
     template <typename F> void signaleErreursDe(F &&handler);
     void signaleErreur(const QString &message);
+    // Runs a modal dialog with the voice held silent.
+    template <typename F> void enSilence(F &&dialogue);
+    void ditLeMot();
     void joue(const QByteArray &octets);
 
     EtatJeu m_etat;

@@ -23,4 +23,5 @@ void Tmonimage::paintEvent(QPaintEvent *e)
 void Tmonimage::mousePressEvent(QMouseEvent *e)
 {
     e->accept();
+    emit appuye();
 }

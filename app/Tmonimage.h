@@ -4,12 +4,15 @@
 #include <QWidget>
 
 // The play area: shows the game's picture, which keeps what is drawn on it. Mouse presses on
-// it do nothing; the game is played with the keyboard and the buttons.
+// it change nothing in the game; they are reported so that the word can be said again.
 class Tmonimage : public QWidget {
     Q_OBJECT
 
 public:
     explicit Tmonimage(const QImage &image, QWidget *proprietaire = nullptr);
+
+signals:
+    void appuye();
 
 protected:
     void paintEvent(QPaintEvent *e) override;

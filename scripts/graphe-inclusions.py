@@ -12,7 +12,7 @@ import os
 import re
 import sys
 
-DOSSIERS = ("app", "controls", "dialogs", "game", "settings", "assets")
+DOSSIERS = ("app", "controls", "dialogs", "game", "settings", "voix", "assets")
 # A program built from the assets for their authors, above every folder: not a product folder.
 OUTILS = os.path.join("assets", "tools")
 SOURCES = (".h", ".hpp", ".c", ".cpp", ".xpm")

@@ -2,6 +2,7 @@
 
 #include "controls/Glimaud.h"
 #include "settings/FichierParametres.h"
+#include "voix/ReglageParole.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -107,6 +108,8 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
         new ChoixPleineSurface<QCheckBox>(QStringLiteral("Mots accentués admis"), GroupeOptions);
     BoxTraits =
         new ChoixPleineSurface<QCheckBox>(QStringLiteral("Traits apparents"), GroupeOptions);
+    BoxParole =
+        new ChoixPleineSurface<QCheckBox>(QStringLiteral("Dire les mots"), GroupeOptions);
     MaskMini = new ChampTaille(GroupeOptions);
     Label3 = new QLabel(QStringLiteral("Taille minimum (1 ou +)"), GroupeOptions);
     MaskMaxi = new ChampTaille(GroupeOptions);
@@ -117,19 +120,20 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
         const char *nom;
         QRect endroit;
     };
-    // Where each control stands: in the dialog, or in the Options box for the last six.
+    // Where each control stands: in the dialog, or in the Options box for the last seven.
     const Place places[] = {
         {Glimaud1, "Glimaud1", {280, 173, 36, 36}},
         {Glimaud2, "Glimaud2", {176, 172, 36, 36}},
         {GroupeExercices, "GroupeExercices", {176, 8, 137, 161}},
         {GroupeCaract, "GroupeCaract", {8, 8, 161, 89}},
-        {GroupeOptions, "GroupeOptions", {8, 96, 161, 113}},
+        {GroupeOptions, "GroupeOptions", {8, 96, 161, 137}},
         {BoxAccents, "BoxAccents", {16, 16, 137, 17}},
         {BoxTraits, "BoxTraits", {16, 40, 137, 17}},
-        {MaskMini, "MaskMini", {8, 64, 25, 21}},
-        {Label3, "Label3", {40, 68, 107, 13}},
-        {MaskMaxi, "MaskMaxi", {8, 88, 25, 21}},
-        {Label4, "Label4", {40, 92, 113, 13}},
+        {BoxParole, "BoxParole", {16, 64, 137, 17}},
+        {MaskMini, "MaskMini", {8, 88, 25, 21}},
+        {Label3, "Label3", {40, 92, 107, 13}},
+        {MaskMaxi, "MaskMaxi", {8, 112, 25, 21}},
+        {Label4, "Label4", {40, 116, 113, 13}},
     };
     for (const Place &p : places)
         placeControle(p.controle, p.nom, p.endroit);
@@ -150,7 +154,8 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
     setTabOrder(GroupeExercices->item(GroupeExercices->count() - 1), GroupeCaract->item(0));
     setTabOrder(GroupeCaract->item(GroupeCaract->count() - 1), BoxAccents);
     setTabOrder(BoxAccents, BoxTraits);
-    setTabOrder(BoxTraits, MaskMini);
+    setTabOrder(BoxTraits, BoxParole);
+    setTabOrder(BoxParole, MaskMini);
     setTabOrder(MaskMini, MaskMaxi);
 
     remplit();
@@ -158,7 +163,7 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
 
 bool TOKBottomDlgParam::captionsTiennent() const
 {
-    const QList<QWidget *> controles = {BoxAccents, BoxTraits, Label3, Label4};
+    const QList<QWidget *> controles = {BoxAccents, BoxTraits, BoxParole, Label3, Label4};
     for (QWidget *w : controles) {
         if (w->sizeHint().width() > w->width())
             return false;
@@ -205,6 +210,7 @@ void TOKBottomDlgParam::remplit()
     GroupeExercices->setItemIndex(int(m_etat.TypeExercice) - 1);
     BoxAccents->setChecked(m_etat.Accents);
     BoxTraits->setChecked(m_etat.Traits);
+    BoxParole->setChecked(lisDireLesMots());
     MaskMini->setText(QString::number(m_etat.TailleMini));
     MaskMaxi->setText(QString::number(m_etat.TailleMaxi));
 }
@@ -216,6 +222,8 @@ void TOKBottomDlgParam::ValideParam()
     m_etat.TypeExercice = uint8_t(GroupeExercices->ItemIndex() + 1);
     m_etat.Accents = BoxAccents->isChecked();
     m_etat.Traits = BoxTraits->isChecked();
+    // Kept in the game's own settings, never in the saved game's 40 bytes.
+    ecritDireLesMots(BoxParole->isChecked());
     m_etat.TailleMini = valeurTexte(MaskMini->displayText());
     m_etat.TailleMaxi = valeurTexte(MaskMaxi->displayText());
     appliqueReglesTailles(m_etat.TailleMini, m_etat.TailleMaxi);

@@ -40,7 +40,8 @@ class TOKBottomDlgParam : public DialogueJeu {
 
 public:
     static constexpr int kLargeurClient = 321;
-    static constexpr int kHauteurClient = 213;
+    // One row more than the original dialog, for "Dire les mots".
+    static constexpr int kHauteurClient = 237;
 
     // The dialog filled from the state.
     explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire = nullptr);
@@ -67,6 +68,7 @@ public:
     QGroupBox *GroupeOptions = nullptr;
     QCheckBox *BoxAccents = nullptr;
     QCheckBox *BoxTraits = nullptr;
+    QCheckBox *BoxParole = nullptr;
     QLineEdit *MaskMini = nullptr;
     QLineEdit *MaskMaxi = nullptr;
     QLabel *Label3 = nullptr;

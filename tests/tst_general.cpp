@@ -7,6 +7,7 @@
 #include "FixturesFenetre.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -61,6 +62,7 @@ private slots:
     void composedTextBecomesWindows1252Bytes_data();
     void composedTextBecomesWindows1252Bytes();
     void composedTextReachesPlay();
+    void wordsAreSaidWhenTheyAppearAndWhenComplete();
     void startUpErrorIsShownAndTheGameGoesOn();
 
 private:
@@ -434,6 +436,47 @@ void TestGeneral::startUpErrorIsShownAndTheGameGoesOn()
     QTest::keyClick(&w, Qt::Key_Return);
     QTRY_COMPARE(boites.textes.size(), 2);
     QVERIFY(boites.textes[1].startsWith(QStringLiteral("Ne peut ouvrir le fichier ./images/")));
+}
+
+// The word is said when it is laid out, when its last hidden letter shows and when the
+// picture is pressed; never while a dialog is shown, which holds the voice silent.
+void TestGeneral::wordsAreSaidWhenTheyAppearAndWhenComplete()
+{
+    m_dossier->ajouteToutesLesImages();
+    TCadreGeneral w;
+    QList<QByteArray> dits;
+    QList<bool> suspensions;
+    w.dire = [&dits](const QByteArray &nom) { dits << nom; };
+    w.suspendParole = [&suspensions](bool s) { suspensions << s; };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    EtatJeu &e = w.etat();
+    e.TypeExercice = 3;
+    e.TailleMini = 3;
+    e.TailleMaxi = 3;
+    QTest::keyClick(&w, Qt::Key_Return);
+    QCOMPARE(dits, QList<QByteArray>{e.Nom});
+    const QByteArray nom = e.Nom;
+    // Letters that do not finish the word say nothing; the last one says it again.
+    for (int i = 0; i < nom.size(); ++i) {
+        QCOMPARE(dits.size(), 1);
+        QTest::keyClick(&w, Qt::Key_Escape);
+    }
+    QCOMPARE(dits, (QList<QByteArray>{nom, nom}));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QCOMPARE(dits.size(), 2);
+    auto *image = w.findChild<QWidget *>(QStringLiteral("ImageJeu"));
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(150, 100));
+    QCOMPARE(dits, (QList<QByteArray>{nom, nom, nom}));
+    // A dialog holds the voice silent while it is shown.
+    // The rules dialog closes only from its button: ended here by hand once it shows.
+    QTimer::singleShot(0, &w, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->done(0);
+    });
+    suspensions.clear();
+    w.AproposdeMorbalin();
+    QCOMPARE(suspensions, (QList<bool>{true, false}));
 }
 
 QTEST_MAIN(TestGeneral)

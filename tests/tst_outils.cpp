@@ -3,6 +3,7 @@
 #include "controls/Glimaud.h"
 #include "settings/FichierParametres.h"
 #include "settings/Outils.h"
+#include "voix/ReglageParole.h"
 #include "Fixtures.h"
 #include "SansPrivileges.h"
 #include "FixturesFenetre.h"
@@ -106,6 +107,7 @@ private slots:
     void okReadsTheSizesUnderTheRules_data();
     void okReadsTheSizesUnderTheRules();
     void okStoresEveryControl();
+    void voiceSwitchIsKeptOutsideTheSavedGame();
     void cancelPutsTheControlsBackAndChangesNothing();
     void exerciseSevenShowsAsTheLastItem();
     void escapeAndCloseLeaveTheDialogOpen();
@@ -137,12 +139,15 @@ private:
     std::unique_ptr<TCadreGeneral> fenetre();
 
     std::unique_ptr<DossierJeu> m_dossier;
+    // The voice's switch is written here, never in the user's own settings.
+    QTemporaryDir m_config;
     int bips = 0;
     int fins = 0;
 };
 
 void TestOutils::init()
 {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     m_dossier = std::make_unique<DossierJeu>();
     m_dossier->ajouteImage(QStringLiteral("CANARD"));
     bips = 0;
@@ -164,9 +169,10 @@ void TestOutils::dialogIsFixedAquaWithNoTitleBarButtons()
     EtatJeu e = etatDeDepart();
     TOKBottomDlgParam d(e);
     QCOMPARE(d.windowTitle(), QStringLiteral("Paramètres de Vistalou ?"));
-    QCOMPARE(d.size(), QSize(321, 213));
-    QCOMPARE(d.minimumSize(), QSize(321, 213));
-    QCOMPARE(d.maximumSize(), QSize(321, 213));
+    // One row taller than the original, for the voice's switch.
+    QCOMPARE(d.size(), QSize(321, 237));
+    QCOMPARE(d.minimumSize(), QSize(321, 237));
+    QCOMPARE(d.maximumSize(), QSize(321, 237));
     const Qt::WindowFlags f = d.windowFlags();
     QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(f.testFlag(Qt::WindowTitleHint));
@@ -197,16 +203,18 @@ void TestOutils::controlsTable_data()
     QTest::newRow("GroupeExercices") << "GroupeExercices" << "OKBottomDlgParam"
                                      << QRect(176, 8, 137, 161) << "Exercices";
     QTest::newRow("GroupeOptions") << "GroupeOptions" << "OKBottomDlgParam"
-                                   << QRect(8, 96, 161, 113) << "Options";
+                                   << QRect(8, 96, 161, 137) << "Options";
     QTest::newRow("BoxAccents") << "BoxAccents" << "GroupeOptions" << QRect(16, 16, 137, 17)
                                 << "Mots accentués admis";
     QTest::newRow("BoxTraits") << "BoxTraits" << "GroupeOptions" << QRect(16, 40, 137, 17)
                                << "Traits apparents";
-    QTest::newRow("MaskMini") << "MaskMini" << "GroupeOptions" << QRect(8, 64, 25, 21) << "";
-    QTest::newRow("Label3") << "Label3" << "GroupeOptions" << QRect(40, 68, 107, 13)
+    QTest::newRow("BoxParole") << "BoxParole" << "GroupeOptions" << QRect(16, 64, 137, 17)
+                               << "Dire les mots";
+    QTest::newRow("MaskMini") << "MaskMini" << "GroupeOptions" << QRect(8, 88, 25, 21) << "";
+    QTest::newRow("Label3") << "Label3" << "GroupeOptions" << QRect(40, 92, 107, 13)
                             << "Taille minimum (1 ou +)";
-    QTest::newRow("MaskMaxi") << "MaskMaxi" << "GroupeOptions" << QRect(8, 88, 25, 21) << "";
-    QTest::newRow("Label4") << "Label4" << "GroupeOptions" << QRect(40, 92, 113, 13)
+    QTest::newRow("MaskMaxi") << "MaskMaxi" << "GroupeOptions" << QRect(8, 112, 25, 21) << "";
+    QTest::newRow("Label4") << "Label4" << "GroupeOptions" << QRect(40, 116, 113, 13)
                             << "Taille maximum (21 ou -)";
     QTest::newRow("Glimaud2") << "Glimaud2" << "OKBottomDlgParam" << QRect(176, 172, 36, 36)
                               << "";
@@ -333,7 +341,7 @@ void TestOutils::keyboardOrder()
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     const QList<QWidget *> ordre = {d.GroupeExercices->item(2), d.GroupeCaract->item(1),
-                                    d.BoxAccents, d.BoxTraits, d.MaskMini, d.MaskMaxi,
+                                    d.BoxAccents, d.BoxTraits, d.BoxParole, d.MaskMini, d.MaskMaxi,
                                     d.GroupeExercices->item(2)};
     QTRY_COMPARE(QApplication::focusWidget(), ordre[0]);
     for (int i = 1; i < ordre.size(); ++i) {
@@ -357,8 +365,8 @@ void TestOutils::sizeFieldReachedWithTabIsReplacedByWhatIsTyped()
         TOKBottomDlgParam d(e);
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.BoxTraits->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(d.BoxTraits, Qt::Key_Tab);
+        d.BoxParole->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d.BoxParole, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), d.MaskMini);
         QCOMPARE(d.MaskMini->selectedText().trimmed(), QStringLiteral("2"));
         QTest::keyClicks(d.MaskMini, QStringLiteral("8"));
@@ -492,6 +500,32 @@ void TestOutils::okStoresEveryControl()
 
 // Cancel after every control was changed: the state keeps its values (ParamValides becomes
 // false) and the controls show the state again.
+// "Dire les mots" shows the parent's last choice, on by default; OK keeps the new one in the
+// game's own settings, the cancel button leaves it, and the saved game never holds it.
+void TestOutils::voiceSwitchIsKeptOutsideTheSavedGame()
+{
+    ecritDireLesMots(true);
+    EtatJeu e = etatDeDepart();
+    {
+        TOKBottomDlgParam d(e);
+        QVERIFY(d.BoxParole->isChecked());
+        d.BoxParole->setChecked(false);
+        clic(d.Glimaud2);
+    }
+    QVERIFY(lisDireLesMots());
+    const EtatJeu avant = e;
+    {
+        TOKBottomDlgParam d(e);
+        d.BoxParole->setChecked(false);
+        clic(d.Glimaud1);
+    }
+    QVERIFY(!lisDireLesMots());
+    e.ParamValides = avant.ParamValides;
+    QVERIFY(e == avant);
+    QVERIFY(!TOKBottomDlgParam(e).BoxParole->isChecked());
+    ecritDireLesMots(true);
+}
+
 void TestOutils::cancelPutsTheControlsBackAndChangesNothing()
 {
     EtatJeu e = etatDeDepart();
