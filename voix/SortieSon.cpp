@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 
 // The few declarations of libpulse-simple and libasound used here, so that building needs
@@ -221,13 +222,20 @@ bool SortieSon::ouvre()
 {
     if (m_pilote)
         return true;
+    // Without a device, trying again with every word would only fill the log (ALSA writes to
+    // stderr): a server started meanwhile is found within 10 s.
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (m_echecSignale && maintenant - m_dernierEchec < std::chrono::seconds(10))
+        return false;
     if (auto p = PilotePulse::ouvre(m_frequence))
         m_pilote = std::move(p);
     else if (auto a = PiloteAlsa::ouvre(m_frequence))
         m_pilote = std::move(a);
-    if (!m_pilote && !m_echecSignale) {
+    if (!m_pilote) {
+        m_dernierEchec = maintenant;
+        if (!m_echecSignale)
+            qInfo("Speech: neither PulseAudio nor ALSA can play; the words are silent.");
         m_echecSignale = true;
-        qInfo("Speech: neither PulseAudio nor ALSA can play; the words are silent.");
     }
     return m_pilote != nullptr;
 }

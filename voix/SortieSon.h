@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -36,4 +37,5 @@ private:
     const int m_frequence;
     std::unique_ptr<Pilote> m_pilote;
     bool m_echecSignale = false;
+    std::chrono::steady_clock::time_point m_dernierEchec;
 };
