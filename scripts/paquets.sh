@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by play.sh and test.sh: installs the Debian packages that are missing, and builds.
 # apt-get runs as root, through sudo for other users, never asking anything.
 . "$(dirname "${BASH_SOURCE[0]}")/cmake.sh"
