@@ -3,6 +3,13 @@
 # The game plays in build/partie/, which keeps the saved game (vslecrit.dat) between plays.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# Told before minutes of installing and building, not after.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "The game needs a desktop session: start ./play.sh from a terminal of the desktop" \
+         "(neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+    exit 1
+fi
 . scripts/paquets.sh
 
 installe_paquets "${PAQUETS_CONSTRUCTION[@]}"
@@ -13,11 +20,6 @@ partie=build/partie
 mkdir -p "$partie"
 if [ -d pictures/images ]; then
     ln -sfn ../../pictures/images "$partie/images"
-fi
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: start ./play.sh from a desktop session." >&2
-    exit 1
 fi
 cd "$partie"
 exec ../vistalou

@@ -13,8 +13,8 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure
 
 echo "== The suite with sanitizers"
-cmake -S . -B build-asan -G Ninja -DVISTALOU_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-cmake --build build-asan
+configure build-asan -DVISTALOU_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+compile build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure
 

@@ -3,14 +3,23 @@
 # usage: fuzz/run.sh [seconds] [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/cmake.sh
 secondes=${1:-60}
 dossier=${2:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$dossier" -G Ninja -DVISTALOU_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dossier" >/dev/null
+mkdir -p "$dossier"
+# The build is quiet when it works; when it fails, its whole output is shown.
+journal=$dossier/build.log
+if ! { CC=clang CXX=clang++ configure "$dossier" -DVISTALOU_FUZZ=ON -DBUILD_TESTING=OFF \
+           -DCMAKE_BUILD_TYPE=RelWithDebInfo && compile "$dossier"; } >"$journal" 2>&1; then
+    cat "$journal" >&2
+    echo "fuzz/run.sh: the fuzzers did not build (log: $journal)" >&2
+    exit 1
+fi
 export QT_QPA_PLATFORM=offscreen
+lances=0
 for f in "$dossier"/fuzz/fuzz_*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
+    lances=$((lances + 1))
     nom=$(basename "$f")
     travail="$dossier/corpus/${nom#fuzz_}"
     mkdir -p "$travail"
@@ -21,3 +30,7 @@ for f in "$dossier"/fuzz/fuzz_*; do
         -timeout=10 -artifact_prefix="$dossier/" -print_final_stats=1 \
         "$travail" "fuzz/corpus/${nom#fuzz_}" 2>&1 | tail -n 12
 done
+if [ "$lances" -eq 0 ]; then
+    echo "fuzz/run.sh: no fuzzer in $dossier/fuzz" >&2
+    exit 1
+fi

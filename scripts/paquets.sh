@@ -1,5 +1,39 @@
-# Sourced by play.sh and test.sh: installs the Debian packages that are missing.
+# shellcheck shell=bash
+# Sourced by play.sh and test.sh: installs the Debian packages that are missing, and builds.
 # apt-get runs as root, through sudo for other users, never asking anything.
+. "$(dirname "${BASH_SOURCE[0]}")/cmake.sh"
+
+# A desktop may be installing its updates when the scripts start: apt is then waited for,
+# up to ten minutes, instead of failing at once.
+ATTENTE_APT=600
+VERROUS_APT=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+             /var/cache/apt/archives/lock)
+
+# Prints "command (process N)" for each program that holds one of apt's locks. Only root
+# sees which file another user's process locks, so this runs through the caller's "root".
+tient_apt() {
+    "${root[@]}" lslocks --noheadings --raw --output COMMAND,PID,PATH 2>/dev/null |
+        awk -v verrous="${VERROUS_APT[*]}" '
+            BEGIN { n = split(verrous, v, " "); for (i = 1; i <= n; i++) tenu[v[i]] = 1 }
+            ($3 in tenu) && !vu[$2]++ { printf "%s%s (process %s)", sep, $1, $2; sep = ", " }'
+}
+
+# Waits while another program uses apt; fails after ATTENTE_APT seconds.
+attend_apt() {
+    local debut=$SECONDS qui annonce=
+    while qui=$(tient_apt) && [ -n "$qui" ]; do
+        if [ -z "$annonce" ]; then
+            echo "Waiting for the package manager, which $qui is using" \
+                 "(the desktop may be installing updates); up to $((ATTENTE_APT / 60)) minutes."
+            annonce=1
+        fi
+        if [ $((SECONDS - debut)) -ge "$ATTENTE_APT" ]; then
+            echo "The package manager is still busy ($qui): try again later." >&2
+            return 1
+        fi
+        sleep 3
+    done
+}
 
 installe_paquets() {
     local manquants=()
@@ -20,9 +54,17 @@ installe_paquets() {
         root=(sudo)
     fi
     echo "Installing: ${manquants[*]}"
-    "${root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q --no-install-recommends "${manquants[@]}"
+    # apt-get waits for the dpkg lock with the timeout; the lists lock of "update" it never
+    # waits for, so that one is watched here, and taken again if another program was quicker.
+    local apt=("${root[@]}" env DEBIAN_FRONTEND=noninteractive
+               apt-get -q -o DPkg::Lock::Timeout="$ATTENTE_APT")
+    attend_apt
+    until "${apt[@]}" update; do
+        [ -n "$(tient_apt)" ] || return 1
+        attend_apt
+    done
+    attend_apt
+    "${apt[@]}" install -y --no-install-recommends "${manquants[@]}"
 }
 
 # The packages that build the game.
@@ -43,6 +85,6 @@ prepare_runtime_qt() {
 }
 
 construit() {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    compile build
 }

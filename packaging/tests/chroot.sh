@@ -14,7 +14,7 @@ paquets=$(realpath -m "$1") source=$(realpath "$2") travail=$(realpath -m "$3")
 
 [ "${VISTALOU_TEST_CHROOT:-1}" != 0 ] || skip "VISTALOU_TEST_CHROOT=0"
 [ "$(id -u)" -eq 0 ] || skip "needs root, for debootstrap and chroot"
-needs debootstrap chroot mount Xvfb xdotool xwininfo xprop "$CONVERT" "$COMPARE" /usr/bin/import
+needs debootstrap chroot mount Xvfb xdpyinfo xdotool xwininfo xprop "$CONVERT" "$COMPARE" /usr/bin/import
 debs=("$paquets"/vistalou_*.deb)
 [ -f "${debs[0]}" ] || { ko "no package in $paquets"; fin; }
 
@@ -89,17 +89,33 @@ uid=$(dans id -u enfant) gid=$(dans id -g enfant)
 install -d -o "$uid" -g "$gid" -m 700 "$racine/tmp/run-enfant"
 
 # An X server of this machine: the root shares its network, so the game reaches the server
-# on its abstract socket.
-for n in $(seq 140 170); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$travail/xvfb.log" 2>&1 &
-    xvfb=$!
-    sleep 1
-    if kill -0 "$xvfb" 2>/dev/null; then break; fi
-    xvfb=
+# on its abstract socket. The server takes the first display number free (-displayfd), so
+# that runs beside this one never meet on a number, and tells it once it accepts clients.
+Xvfb -displayfd 8 -screen 0 800x600x24 -nolisten tcp 8>"$travail/xvfb.display" \
+    >"$travail/xvfb.log" 2>&1 &
+xvfb=$!
+n=
+for _ in $(seq 150); do
+    n=$(tr -dc 0-9 <"$travail/xvfb.display")
+    if [ -n "$n" ] || ! kill -0 "$xvfb" 2>/dev/null; then break; fi
+    sleep 0.2
 done
-[ -n "$xvfb" ] || skip "no X server could be started"
+if [ -z "$n" ]; then
+    cat "$travail/xvfb.log"
+    skip "no X server could be started"
+fi
 export DISPLAY=:$n
+# And the game starts only once the server answers a client.
+repond() { xdpyinfo -display ":$n" >/dev/null 2>&1; }
+for _ in $(seq 100); do
+    repond && break
+    sleep 0.1
+done
+check "the X server :$n answers" repond
+if ! repond; then
+    cat "$travail/xvfb.log"
+    fin
+fi
 
 # Runs a command as the player, in a folder of the root, with a desktop's environment.
 joue() { # joue FOLDER COMMAND...

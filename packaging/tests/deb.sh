@@ -19,6 +19,14 @@ champ() { dpkg-deb --field "$deb" "$1"; }
 check "package name" test "$(champ Package)" = vistalou
 check "section games" test "$(champ Section)" = games
 check "a maintainer with an address" grep -q '^[^<]\+ <[^@ ]\+@[^> ]\+>$' <<<"$(champ Maintainer)"
+# The maintainer and the homepage are those the build was given; without them, the
+# placeholder that can reach nobody and no homepage.
+reglage() { sed -n "s/^$1:STRING=//p" "$construction/CMakeCache.txt"; }
+mainteneur=$(reglage VISTALOU_MAINTAINER) site=$(reglage VISTALOU_SITE)
+check "maintainer: ${mainteneur:-the local placeholder}" \
+    test "$(champ Maintainer)" = "${mainteneur:-Vistalou local build <local-build@vistalou.invalid>}"
+check "homepage: ${site:-none}" test "$(champ Homepage)" = "${site%/}"
+check "no address at plumerac.fr in the fields" test -z "$(dpkg-deb --info "$deb" | grep 'plumerac\.fr')"
 check "a summary and a long description" test "$(champ Description | wc -l)" -gt 2
 depends=$(champ Depends)
 echo "Depends: $depends"

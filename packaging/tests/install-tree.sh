@@ -55,7 +55,47 @@ check "the icon is in the hicolor theme" \
     test -f "$u/share/icons/hicolor/32x32/apps/$(entree Icon).png"
 check "the metainfo launches this desktop entry" \
     grep -q "<launchable type=\"desktop-id\">vistalou.desktop</launchable>" "$meta"
-check "the metainfo has a screenshot" grep -q '<image type="source">https://.*\.png</image>' "$meta"
+# Addresses only where the build was given them: a site gives the web page and the
+# screenshot under it; without one the metainfo has neither, and no address at all.
+site=$(sed -n 's/^VISTALOU_SITE:STRING=//p' "$construction/CMakeCache.txt")
+if [ -n "$site" ]; then
+    check "the metainfo's web page is the site" \
+        grep -qF "<url type=\"homepage\">${site%/}</url>" "$meta"
+    check "the metainfo's screenshot is under the site" \
+        grep -qF "<image type=\"source\">${site%/}/screenshot.png</image>" "$meta"
+else
+    check "no site: the metainfo names no address" test -z "$(grep -E '<url|<image|https?:' "$meta")"
+fi
+check "the screenshot is in the documents" \
+    cmp -s "$source/packaging/screenshot.png" "$u/share/doc/vistalou/screenshot.png"
+check "no address at plumerac.fr is installed" test -z "$(grep -rl 'plumerac\.fr' "$dest")"
+
+# A publisher's build: the site and the maintainer given on the command line reach the
+# metainfo, the changelog and the package's fields (configuring makes all three).
+publie=$travail/publie
+site_essai=https://vistalou.example.org/jeu/
+mainteneur_essai="Éditeur d'essai <jeu@vistalou.example.org>"
+if cmake -S "$source" -B "$publie" -DBUILD_TESTING=OFF -DVISTALOU_SITE="$site_essai" \
+        -DVISTALOU_MAINTAINER="$mainteneur_essai" >"$travail/publie.log" 2>&1; then
+    meta_publie=$publie/packaging/installe/$id.metainfo.xml
+    check "publishing: appstreamcli validate" appstreamcli validate --no-net "$meta_publie"
+    check "publishing: the metainfo's web page" \
+        grep -qF '<url type="homepage">https://vistalou.example.org/jeu</url>' "$meta_publie"
+    check "publishing: the metainfo's screenshot" grep -qF \
+        '<image type="source">https://vistalou.example.org/jeu/screenshot.png</image>' "$meta_publie"
+    check "publishing: the changelog's maintainer" \
+        grep -qF -- "-- $mainteneur_essai  " "$publie/packaging/installe/changelog.Debian"
+    check "publishing: the package's maintainer" grep -qF \
+        "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$mainteneur_essai\")" "$publie/CPackConfig.cmake"
+    check "publishing: the package's homepage" grep -qF \
+        'set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vistalou.example.org/jeu")' "$publie/CPackConfig.cmake"
+else
+    cat "$travail/publie.log"
+    ko "publishing: configure with VISTALOU_SITE and VISTALOU_MAINTAINER"
+fi
+refuse() { ! cmake -S "$source" -B "$publie" -DVISTALOU_SITE="$1" >/dev/null 2>&1; }
+check "publishing: a site that is no web address is refused" refuse vistalou.example.org
+rm -rf -- "$publie"
 
 # The icon: the pixel art, and its enlargements with every pixel a square block.
 icones=$u/share/icons/hicolor
