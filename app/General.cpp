@@ -4,6 +4,7 @@
 #include "app/ImagesBoutons.h"
 #include "app/StyleVistalou.h"
 #include "app/Tmonimage.h"
+#include "assets/XpmEmbarques.h"
 #include "controls/Glimaud.h"
 #include "dialogs/Aide.h"
 #include "dialogs/Apropos.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 
 #include <exception>
 
@@ -39,7 +41,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip)
 {
     setObjectName(QStringLiteral("CadreGeneral"));
     setWindowTitle(kTitre);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon/vistalou.xpm")));
+    setWindowIcon(QIcon(QPixmap::fromImage(imageEmbarquee("icon/vistalou.xpm"))));
     setFixedSize(kLargeurClient, kHauteurClient);
     move(301, 130);
     QPalette fond = palette();

@@ -1,5 +1,7 @@
 #include "game/ListeImages.h"
 
+#include "assets/XpmEmbarques.h"
+
 #include <QPainter>
 
 ListeImages::ListeImages(const QImage &bande, QSize cellule) : m_taille(cellule)
@@ -16,9 +18,9 @@ ListeImages::ListeImages(const QImage &bande, QSize cellule) : m_taille(cellule)
         m_cellules.append(source.copy(0, i * cellule.height(), cellule.width(), cellule.height()));
 }
 
-ListeImages ListeImages::depuisFichier(const QString &chemin, QSize cellule)
+ListeImages ListeImages::embarquee(std::string_view chemin, QSize cellule)
 {
-    return ListeImages(QImage(chemin), cellule);
+    return ListeImages(imageEmbarquee(chemin), cellule);
 }
 
 QImage ListeImages::image(int index) const
@@ -45,11 +47,11 @@ const Graphismes &Graphismes::embarques()
 {
     static const Graphismes g = [] {
         Graphismes r;
-        r.Alphabet = ListeImages::depuisFichier(QStringLiteral(":/assets/glyphs/Alphabet.xpm"), kGlyphe);
-        r.AlphaMin = ListeImages::depuisFichier(QStringLiteral(":/assets/glyphs/AlphaMin.xpm"), kGlyphe);
-        r.AlphaMaj = ListeImages::depuisFichier(QStringLiteral(":/assets/glyphs/AlphaMaj.xpm"), kGlyphe);
-        r.Touches = ListeImages::depuisFichier(QStringLiteral(":/assets/icons/Touches.xpm"), kIcone);
-        r.Chiffres = ListeImages::depuisFichier(QStringLiteral(":/assets/glyphs/Chiffres.xpm"), kChiffre);
+        r.Alphabet = ListeImages::embarquee("glyphs/Alphabet.xpm", kGlyphe);
+        r.AlphaMin = ListeImages::embarquee("glyphs/AlphaMin.xpm", kGlyphe);
+        r.AlphaMaj = ListeImages::embarquee("glyphs/AlphaMaj.xpm", kGlyphe);
+        r.Touches = ListeImages::embarquee("icons/Touches.xpm", kIcone);
+        r.Chiffres = ListeImages::embarquee("glyphs/Chiffres.xpm", kChiffre);
         return r;
     }();
     return g;

@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
-#include <QString>
+
+#include <string_view>
 
 class QPainter;
 
@@ -14,7 +15,8 @@ public:
     ListeImages() = default;
     // Cuts a vertical strip into cells of the given size, index 0 at the top.
     ListeImages(const QImage &bande, QSize cellule);
-    static ListeImages depuisFichier(const QString &chemin, QSize cellule);
+    // The strip of an embedded master, by its path under assets/.
+    static ListeImages embarquee(std::string_view chemin, QSize cellule);
 
     int count() const { return int(m_cellules.size()); }
     QSize cellule() const { return m_taille; }
@@ -29,7 +31,7 @@ private:
     QList<QImage> m_cellules;
 };
 
-// The pixel art of the engine, loaded once from the embedded assets.
+// The pixel art of the engine, built once from the embedded masters.
 struct Graphismes {
     static constexpr QSize kGlyphe{12, 29};
     static constexpr QSize kIcone{33, 32};
