@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Start-up of the game against a bare Qt window of the same size, on Xvfb with no window
-# manager: the time from the start to the window mapped and painted, and the resident memory
-# after start, over RUNS runs each (median, then the spread min..max).
+# manager: the time from the start to the window mapped (its MapNotify) and to its first painted
+# pixel, and the resident memory after start. The two programs take turns, RUNS rounds, so that
+# a busy machine weighs on both alike; the table gives the median and the spread min..max, and
+# the game's medians over the bare window's.
 # usage: bench/demarrage.sh [build folder] [runs]   (needs Xvfb, libx11-dev, pkg-config)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
-runs=${2:-10}
+runs=${2:-15}
 travail=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$travail"' EXIT
 
@@ -29,26 +31,39 @@ export XDG_RUNTIME_DIR="$travail/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-mesure() {  # program folder -> one line per run
-    for _ in $(seq "$runs"); do
-        rm -f "$2/vslecrit.dat"
-        "$travail/sonde" "$1" "$2"
-    done
+lance() {  # program -> "ms-to-map ms-to-paint kB"
+    rm -f "$travail/partie/vslecrit.dat"
+    "$travail/sonde" "$1" "$travail/partie"
 }
+# One start of each before counting, so that both find the libraries in the page cache.
+lance "$travail/minimale" >/dev/null
+lance "$build/vistalou" >/dev/null
+for _ in $(seq "$runs"); do
+    lance "$travail/minimale" >>"$travail/minimale.txt"
+    lance "$build/vistalou" >>"$travail/vistalou.txt"
+done
+
 median() {  # numbers, one a line -> "median min max"
     sort -n | awk '{ v[NR] = $1 } END {
         m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         print m, v[1], v[NR] }'
 }
-resume() {  # name < lines "ms kB"
-    local lignes t m
-    lignes=$(cat)
-    read -r t1 t2 t3 <<<"$(cut -d' ' -f1 <<<"$lignes" | median)"
-    read -r m1 m2 m3 <<<"$(cut -d' ' -f2 <<<"$lignes" | median)"
-    awk -v nom="$1" -v t1="$t1" -v t2="$t2" -v t3="$t3" -v m1="$m1" -v m2="$m2" -v m3="$m3" \
-        'BEGIN { printf "%-16s start %7.1f ms (%.1f..%.1f)   resident %6.1f MB (%.1f..%.1f)\n",
-                 nom, t1, t2, t3, m1 / 1024, m2 / 1024, m3 / 1024 }'
+colonne() {  # file column -> "median min max"
+    cut -d' ' -f"$2" "$1" | median
 }
-echo "$runs runs each, on $DISPLAY"
-mesure "$travail/minimale" "$travail/partie" | resume "bare Qt window"
-mesure "$build/vistalou" "$travail/partie" | resume "vistalou"
+ligne() {  # name file -> one table row
+    awk -v nom="$1" -v c="$(colonne "$2" 1)" -v p="$(colonne "$2" 2)" -v m="$(colonne "$2" 3)" \
+        'BEGIN { split(c, C, " "); split(p, P, " "); split(m, M, " ")
+                 printf "%-16s %6.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)  %5.1f (%4.1f..%4.1f)\n",
+                        nom, C[1], C[2], C[3], P[1], P[2], P[3],
+                        M[1] / 1024, M[2] / 1024, M[3] / 1024 }'
+}
+rapport() {  # column -> game median / bare median
+    awk -v a="$(colonne "$travail/vistalou.txt" "$1" | cut -d' ' -f1)" \
+        -v b="$(colonne "$travail/minimale.txt" "$1" | cut -d' ' -f1)" 'BEGIN { printf "%.2f", a / b }'
+}
+echo "$runs rounds, on $DISPLAY; medians (min..max)"
+printf '%-16s %-22s  %-22s  %s\n' "" "mapped, ms" "painted, ms" "resident, MB"
+ligne "bare Qt window" "$travail/minimale.txt"
+ligne "vistalou" "$travail/vistalou.txt"
+printf '%-16s %6s %15s  %6s\n' "ratio" "$(rapport 1)" "" "$(rapport 2)"
