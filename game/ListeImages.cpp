@@ -1,26 +1,47 @@
 #include "game/ListeImages.h"
 
-#include "assets/XpmEmbarques.h"
-
 #include <QPainter>
 
-ListeImages::ListeImages(const QImage &bande, QSize cellule) : m_taille(cellule)
+namespace {
+
+QList<QImage> coupe(const QImage &bande, QSize cellule)
 {
+    QList<QImage> cellules;
     if (cellule.isEmpty() || bande.width() != cellule.width())
-        return;
+        return cellules;
     const int n = bande.height() / cellule.height();
     // Transparent cells (the digits) keep their alpha; the others are opaque.
     const QImage::Format format =
         bande.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     const QImage source = bande.convertToFormat(format);
-    m_cellules.reserve(n);
+    cellules.reserve(n);
     for (int i = 0; i < n; ++i)
-        m_cellules.append(source.copy(0, i * cellule.height(), cellule.width(), cellule.height()));
+        cellules.append(source.copy(0, i * cellule.height(), cellule.width(), cellule.height()));
+    return cellules;
+}
+
+} // namespace
+
+ListeImages::ListeImages(const QImage &bande, QSize cellule)
+    : m_taille(cellule), m_cellules(coupe(bande, cellule))
+{
 }
 
 ListeImages ListeImages::embarquee(std::string_view chemin, QSize cellule)
 {
-    return ListeImages(imageEmbarquee(chemin), cellule);
+    ListeImages l;
+    l.m_taille = cellule;
+    l.m_master = xpmEmbarque(chemin);
+    return l;
+}
+
+const QList<QImage> &ListeImages::cellules() const
+{
+    if (m_master) {
+        m_cellules = coupe(QImage(m_master), m_taille);
+        m_master = nullptr;
+    }
+    return m_cellules;
 }
 
 QImage ListeImages::image(int index) const
@@ -43,6 +64,7 @@ const ListeImages &Graphismes::glyphes(int style) const
     }
 }
 
+// Only the paths are looked up here; each set is decoded when first drawn.
 const Graphismes &Graphismes::embarques()
 {
     static const Graphismes g = [] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/XpmEmbarques.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -9,7 +11,10 @@
 class QPainter;
 
 // A set of images of one size addressed by index from 0, drawn opaque at their own size:
-// the glyph sets, the result icons and the digits of the result line.
+// the glyph sets, the result icons and the digits of the result line. A set made from an
+// embedded master is decoded the first time it is used, so that the sets a game does not draw
+// at start (two of the three glyph sets, the icons, the digits) cost nothing before the window
+// shows; used from the GUI thread only.
 class ListeImages {
 public:
     ListeImages() = default;
@@ -18,7 +23,7 @@ public:
     // The strip of an embedded master, by its path under assets/.
     static ListeImages embarquee(std::string_view chemin, QSize cellule);
 
-    int count() const { return int(m_cellules.size()); }
+    int count() const { return int(cellules().size()); }
     QSize cellule() const { return m_taille; }
     // A null image for an index out of range.
     QImage image(int index) const;
@@ -27,8 +32,12 @@ public:
     void Draw(QPainter &p, int index, int x, int y) const;
 
 private:
+    const QList<QImage> &cellules() const;
+
     QSize m_taille;
-    QList<QImage> m_cellules;
+    // The master still to cut, if any.
+    mutable Xpm m_master = nullptr;
+    mutable QList<QImage> m_cellules;
 };
 
 // The pixel art of the engine, built once from the embedded masters.
