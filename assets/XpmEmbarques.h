@@ -4,12 +4,22 @@
 
 #include <string_view>
 
-// The pixel art, compiled into the program: an XPM master is C source, so each file is included
-// as it stands and a picture is built from its array. No image reader runs, which would first
-// load every image-format plugin installed.
-using Xpm = const char *const *;
+// The pixel art, compiled into the program: the build decodes each XPM master (the reviewed
+// text files under assets/) into its pixels, and the program wraps them without a copy. No
+// image reader runs at start (it would first load every image-format plugin installed), and
+// no decoding either.
 
-// The master at a path under assets/, such as "glyphs/Alphabet.xpm"; nullptr for any other path.
-Xpm xpmEmbarque(std::string_view chemin);
-// Its picture; a null image for an unknown path.
+// The picture of the master at a path under assets/, such as "glyphs/Alphabet.xpm": RGB32, or
+// ARGB32 for a master with transparent pixels. A null image for any other path.
 QImage imageEmbarquee(std::string_view chemin);
+
+// One decoded master, as the build writes it.
+struct PixelsEmbarques {
+    std::string_view chemin;
+    int largeur;
+    int hauteur;
+    bool alpha;
+    const quint32 *pixels;
+};
+extern const PixelsEmbarques kPixelsEmbarques[];
+extern const int kNombrePixelsEmbarques;

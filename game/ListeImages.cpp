@@ -31,15 +31,15 @@ ListeImages ListeImages::embarquee(std::string_view chemin, QSize cellule)
 {
     ListeImages l;
     l.m_taille = cellule;
-    l.m_master = xpmEmbarque(chemin);
+    l.m_bande = imageEmbarquee(chemin);
     return l;
 }
 
 const QList<QImage> &ListeImages::cellules() const
 {
-    if (m_master) {
-        m_cellules = coupe(QImage(m_master), m_taille);
-        m_master = nullptr;
+    if (!m_bande.isNull()) {
+        m_cellules = coupe(m_bande, m_taille);
+        m_bande = QImage();
     }
     return m_cellules;
 }
@@ -64,7 +64,7 @@ const ListeImages &Graphismes::glyphes(int style) const
     }
 }
 
-// Only the paths are looked up here; each set is decoded when first drawn.
+// Only the pictures are looked up here; each set is cut when first drawn.
 const Graphismes &Graphismes::embarques()
 {
     static const Graphismes g = [] {

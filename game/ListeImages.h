@@ -12,9 +12,9 @@ class QPainter;
 
 // A set of images of one size addressed by index from 0, drawn opaque at their own size:
 // the glyph sets, the result icons and the digits of the result line. A set made from an
-// embedded master is decoded the first time it is used, so that the sets a game does not draw
-// at start (two of the three glyph sets, the icons, the digits) cost nothing before the window
-// shows; used from the GUI thread only.
+// embedded master is cut into cells the first time it is used, so that the sets a game does
+// not draw at start (two of the three glyph sets, the icons, the digits) cost nothing before
+// the window shows; used from the GUI thread only.
 class ListeImages {
 public:
     ListeImages() = default;
@@ -35,8 +35,8 @@ private:
     const QList<QImage> &cellules() const;
 
     QSize m_taille;
-    // The master still to cut, if any.
-    mutable Xpm m_master = nullptr;
+    // The strip still to cut, if any.
+    mutable QImage m_bande;
     mutable QList<QImage> m_cellules;
 };
 

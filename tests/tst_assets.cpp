@@ -204,15 +204,13 @@ void TestAssets::everyMasterIsEmbedded()
     int masters = 0;
     while (it.hasNext()) {
         const QString path = assets.relativeFilePath(it.next());
-        QVERIFY2(xpmEmbarque(path.toStdString()), qPrintable(path));
+        QVERIFY2(!imageEmbarquee(path.toStdString()).isNull(), qPrintable(path));
         ++masters;
     }
     QCOMPARE(masters, 20);
     for (const char *other : {"", "glyphs", "glyphs/Alphabet", "glyphs/alphabet.xpm",
-                              ":/assets/glyphs/Alphabet.xpm", "catalogue.txt"}) {
-        QVERIFY2(!xpmEmbarque(other), other);
-        QVERIFY(imageEmbarquee(other).isNull());
-    }
+                              ":/assets/glyphs/Alphabet.xpm", "catalogue.txt"})
+        QVERIFY2(imageEmbarquee(other).isNull(), other);
 }
 
 void TestAssets::everyPictureHasItsSize_data()
