@@ -20,13 +20,16 @@ g++ -O2 -std=c++17 -fPIC -o "$travail/minimale" bench/demarrage/fenetre_minimale
 mkdir -p "$travail/partie"
 ln -s "$PWD/pictures/images" "$travail/partie/images"
 
-for n in $(seq 90 120); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    sleep 1
-    if kill -0 "$xvfb" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+# The server picks a free display itself and writes its number once it answers.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$travail/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$travail/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
 done
+[ -s "$travail/display" ] || { echo "Xvfb did not answer" >&2; exit 1; }
+export DISPLAY=":$(cat "$travail/display")"
 export XDG_RUNTIME_DIR="$travail/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
