@@ -2,8 +2,9 @@
 # Start-up of the game against a bare Qt window of the same size, on Xvfb with no window
 # manager: the time from the start to the window mapped (its MapNotify) and to its first painted
 # pixel, and the resident memory after start. The two programs take turns, RUNS rounds, so that
-# a busy machine weighs on both alike; the table gives the median and the spread min..max, and
-# the game's medians over the bare window's.
+# a busy machine weighs on all alike; the table gives the median and the spread min..max, and
+# the game's medians over the bare window's. The bare window with one child widget shows the
+# part of the map time that any window with controls pays (see fenetre_minimale.cpp).
 # usage: bench/demarrage.sh [build folder] [runs]   (needs Xvfb, libx11-dev, pkg-config)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,8 +14,11 @@ travail=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$travail"' EXIT
 
 gcc -O2 -o "$travail/sonde" bench/demarrage/sonde.c -lX11
-g++ -O2 -std=c++17 -fPIC -o "$travail/minimale" bench/demarrage/fenetre_minimale.cpp \
-    $(pkg-config --cflags --libs Qt6Widgets)
+for variante in minimale enfant; do
+    g++ -O2 -std=c++17 -fPIC $([ $variante = enfant ] && echo -DAVEC_ENFANT) \
+        -o "$travail/$variante" bench/demarrage/fenetre_minimale.cpp \
+        $(pkg-config --cflags --libs Qt6Widgets)
+done
 
 # The game plays in a folder of its own, with the bundled pictures and no saved game.
 mkdir -p "$travail/partie"
@@ -39,11 +43,10 @@ lance() {  # program -> "ms-to-map ms-to-paint kB"
     "$travail/sonde" "$1" "$travail/partie"
 }
 # One start of each before counting, so that both find the libraries in the page cache.
-lance "$travail/minimale" >/dev/null
-lance "$build/vistalou" >/dev/null
+programmes=("$travail/minimale" "$travail/enfant" "$build/vistalou")
+for p in "${programmes[@]}"; do lance "$p" >/dev/null; done
 for _ in $(seq "$runs"); do
-    lance "$travail/minimale" >>"$travail/minimale.txt"
-    lance "$build/vistalou" >>"$travail/vistalou.txt"
+    for p in "${programmes[@]}"; do lance "$p" >>"$travail/$(basename "$p").txt"; done
 done
 
 median() {  # numbers, one a line -> "median min max"
@@ -61,12 +64,14 @@ ligne() {  # name file -> one table row
                         nom, C[1], C[2], C[3], P[1], P[2], P[3],
                         M[1] / 1024, M[2] / 1024, M[3] / 1024 }'
 }
-rapport() {  # column -> game median / bare median
-    awk -v a="$(colonne "$travail/vistalou.txt" "$1" | cut -d' ' -f1)" \
-        -v b="$(colonne "$travail/minimale.txt" "$1" | cut -d' ' -f1)" 'BEGIN { printf "%.2f", a / b }'
+rapport() {  # reference column -> game median / reference median
+    awk -v a="$(colonne "$travail/vistalou.txt" "$2" | cut -d' ' -f1)" \
+        -v b="$(colonne "$travail/$1.txt" "$2" | cut -d' ' -f1)" 'BEGIN { printf "%.2f", a / b }'
 }
 echo "$runs rounds, on $DISPLAY; medians (min..max)"
 printf '%-16s %-22s  %-22s  %s\n' "" "mapped, ms" "painted, ms" "resident, MB"
 ligne "bare Qt window" "$travail/minimale.txt"
+ligne "  with a child" "$travail/enfant.txt"
 ligne "vistalou" "$travail/vistalou.txt"
-printf '%-16s %6s %15s  %6s\n' "ratio" "$(rapport 1)" "" "$(rapport 2)"
+printf '%-16s %6s %15s  %6s\n' "ratio to bare" "$(rapport minimale 1)" "" "$(rapport minimale 2)"
+printf '%-16s %6s %15s  %6s\n' "  to the child" "$(rapport enfant 1)" "" "$(rapport enfant 2)"
