@@ -2,6 +2,7 @@
 
 #include "app/Clavier.h"
 #include "app/Tmonimage.h"
+#include "assets/XpmEmbarques.h"
 #include "controls/Fenetres.h"
 #include "controls/Glimaud.h"
 #include "dialogs/Aide.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 
 #include <exception>
 
@@ -41,7 +43,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
 {
     setObjectName(QStringLiteral("CadreGeneral"));
     setWindowTitle(kTitre);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon/vistalou.xpm")));
+    setWindowIcon(QIcon(QPixmap::fromImage(imageEmbarquee("icon/vistalou.xpm"))));
     setFixedSize(kLargeurClient, kHauteurClient);
     move(301, 130);
     colorieFond(this, Couleurs::kBleu);

@@ -1,5 +1,9 @@
 #include "controls/ImagesBoutons.h"
 
+#include "assets/XpmEmbarques.h"
+
+#include <string>
+
 namespace {
 
 struct Modele {
@@ -31,6 +35,5 @@ QSize tailleDessin(Dessin d)
 QImage imageBouton(Dessin d, bool enfonce)
 {
     const Modele m = modele(d);
-    return QImage(QStringLiteral(":/assets/buttons/%1_%2.xpm")
-                      .arg(QLatin1String(m.nom), enfonce ? QStringLiteral("down") : QStringLiteral("up")));
+    return imageEmbarquee(std::string("buttons/") + m.nom + (enfonce ? "_down.xpm" : "_up.xpm"));
 }

@@ -18,12 +18,13 @@ constexpr std::array<char16_t, 32> kHaut = {
 
 int octetCp1252(char32_t c)
 {
+    // Latin-1 outside 0x80..0x9F first: the common case, and none of kHaut lies there.
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
     for (int i = 0; i < int(kHaut.size()); ++i) {
         if (kHaut[i] == c)
             return 0x80 + i;
     }
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return int(c);
     return -1;
 }
 
@@ -31,8 +32,9 @@ QByteArray versCp1252(QStringView texte)
 {
     QByteArray octets;
     octets.reserve(texte.size());
-    for (char32_t c : texte.toUcs4()) {
-        const int o = octetCp1252(c);
+    // By UTF-16 unit: a surrogate has no byte, as the character it belongs to has none.
+    for (QChar c : texte) {
+        const int o = octetCp1252(c.unicode());
         if (o >= 0)
             octets.append(char(o));
     }

@@ -2,23 +2,46 @@
 
 #include <QPainter>
 
-ListeImages::ListeImages(const QImage &bande, QSize cellule) : m_taille(cellule)
+namespace {
+
+QList<QImage> coupe(const QImage &bande, QSize cellule)
 {
+    QList<QImage> cellules;
     if (cellule.isEmpty() || bande.width() != cellule.width())
-        return;
+        return cellules;
     const int n = bande.height() / cellule.height();
     // Transparent cells (the digits) keep their alpha; the others are opaque.
     const QImage::Format format =
         bande.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     const QImage source = bande.convertToFormat(format);
-    m_cellules.reserve(n);
+    cellules.reserve(n);
     for (int i = 0; i < n; ++i)
-        m_cellules.append(source.copy(0, i * cellule.height(), cellule.width(), cellule.height()));
+        cellules.append(source.copy(0, i * cellule.height(), cellule.width(), cellule.height()));
+    return cellules;
 }
 
-ListeImages ListeImages::depuisFichier(const QString &chemin, QSize cellule)
+} // namespace
+
+ListeImages::ListeImages(const QImage &bande, QSize cellule)
+    : m_taille(cellule), m_cellules(coupe(bande, cellule))
 {
-    return ListeImages(QImage(chemin), cellule);
+}
+
+ListeImages ListeImages::embarquee(std::string_view chemin, QSize cellule)
+{
+    ListeImages l;
+    l.m_taille = cellule;
+    l.m_bande = imageEmbarquee(chemin);
+    return l;
+}
+
+const QList<QImage> &ListeImages::cellules() const
+{
+    if (!m_bande.isNull()) {
+        m_cellules = coupe(m_bande, m_taille);
+        m_bande = QImage();
+    }
+    return m_cellules;
 }
 
 QImage ListeImages::image(int index) const
@@ -41,15 +64,16 @@ const ListeImages &Graphismes::glyphes(int style) const
     }
 }
 
+// Only the pictures are looked up here; each set is cut when first drawn.
 const Graphismes &Graphismes::embarques()
 {
     static const Graphismes g = [] {
         Graphismes r;
-        r.Alphabet = ListeImages::depuisFichier(QStringLiteral(":/assets/glyphs/Alphabet.xpm"), kGlyphe);
-        r.AlphaMin = ListeImages::depuisFichier(QStringLiteral(":/assets/glyphs/AlphaMin.xpm"), kGlyphe);
-        r.AlphaMaj = ListeImages::depuisFichier(QStringLiteral(":/assets/glyphs/AlphaMaj.xpm"), kGlyphe);
-        r.Touches = ListeImages::depuisFichier(QStringLiteral(":/assets/icons/Touches.xpm"), kIcone);
-        r.Chiffres = ListeImages::depuisFichier(QStringLiteral(":/assets/glyphs/Chiffres.xpm"), kChiffre);
+        r.Alphabet = ListeImages::embarquee("glyphs/Alphabet.xpm", kGlyphe);
+        r.AlphaMin = ListeImages::embarquee("glyphs/AlphaMin.xpm", kGlyphe);
+        r.AlphaMaj = ListeImages::embarquee("glyphs/AlphaMaj.xpm", kGlyphe);
+        r.Touches = ListeImages::embarquee("icons/Touches.xpm", kIcone);
+        r.Chiffres = ListeImages::embarquee("glyphs/Chiffres.xpm", kChiffre);
         return r;
     }();
     return g;

@@ -1,22 +1,29 @@
 #pragma once
 
+#include "assets/XpmEmbarques.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
-#include <QString>
+
+#include <string_view>
 
 class QPainter;
 
 // A set of images of one size addressed by index from 0, drawn opaque at their own size:
-// the glyph sets, the result icons and the digits of the result line.
+// the glyph sets, the result icons and the digits of the result line. A set made from an
+// embedded master is cut into cells the first time it is used, so that the sets a game does
+// not draw at start (two of the three glyph sets, the icons, the digits) cost nothing before
+// the window shows; used from the GUI thread only.
 class ListeImages {
 public:
     ListeImages() = default;
     // Cuts a vertical strip into cells of the given size, index 0 at the top.
     ListeImages(const QImage &bande, QSize cellule);
-    static ListeImages depuisFichier(const QString &chemin, QSize cellule);
+    // The strip of an embedded master, by its path under assets/.
+    static ListeImages embarquee(std::string_view chemin, QSize cellule);
 
-    int count() const { return int(m_cellules.size()); }
+    int count() const { return int(cellules().size()); }
     QSize cellule() const { return m_taille; }
     // A null image for an index out of range.
     QImage image(int index) const;
@@ -25,11 +32,15 @@ public:
     void Draw(QPainter &p, int index, int x, int y) const;
 
 private:
+    const QList<QImage> &cellules() const;
+
     QSize m_taille;
-    QList<QImage> m_cellules;
+    // The strip still to cut, if any.
+    mutable QImage m_bande;
+    mutable QList<QImage> m_cellules;
 };
 
-// The pixel art of the engine, loaded once from the embedded assets.
+// The pixel art of the engine, built once from the embedded masters.
 struct Graphismes {
     static constexpr QSize kGlyphe{12, 29};
     static constexpr QSize kIcone{33, 32};

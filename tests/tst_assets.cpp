@@ -1,5 +1,9 @@
 // The pixel art as the game draws it: sizes, cell layout, palettes and the joins of the
-// handwritten set, read through the same resource paths as the program.
+// handwritten set, built from the same embedded masters as the program.
+#include "assets/XpmEmbarques.h"
+
+#include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QSet>
 #include <QTest>
@@ -32,7 +36,7 @@ bool isDiaeresis(int cell)
 
 QImage load(const QString &path)
 {
-    QImage img(path);
+    QImage img = imageEmbarquee(path.toStdString());
     if (!img.isNull())
         img = img.convertToFormat(QImage::Format_ARGB32);
     return img;
@@ -103,7 +107,7 @@ QSet<int> strokeFrom(const Cell &c, int x, int y)
     return seen;
 }
 
-const QString AlphabetPath = QStringLiteral(":/assets/glyphs/Alphabet.xpm");
+const QString AlphabetPath = QStringLiteral("glyphs/Alphabet.xpm");
 const QRgb AlphabetInk = qRgb(87, 87, 255);
 
 // Where the joined letters meet their neighbours: rows inked on column 0 and on column 11.
@@ -153,6 +157,7 @@ class TestAssets : public QObject {
     Q_OBJECT
 
 private slots:
+    void everyMasterIsEmbedded();
     void everyPictureHasItsSize_data();
     void everyPictureHasItsSize();
 
@@ -190,6 +195,24 @@ private slots:
 
 // Every file loads from the resources at its size; all but the application icon are fully
 // opaque (the game paints them over what was there), and the palettes fit their formats.
+// Every XPM master of the source tree is compiled in, under its path; no other path is.
+void TestAssets::everyMasterIsEmbedded()
+{
+    const QDir assets(QDir::cleanPath(QStringLiteral(VISTALOU_TEST_DATA "/../../assets")));
+    QDirIterator it(assets.path(), {QStringLiteral("*.xpm")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int masters = 0;
+    while (it.hasNext()) {
+        const QString path = assets.relativeFilePath(it.next());
+        QVERIFY2(!imageEmbarquee(path.toStdString()).isNull(), qPrintable(path));
+        ++masters;
+    }
+    QCOMPARE(masters, 20);
+    for (const char *other : {"", "glyphs", "glyphs/Alphabet", "glyphs/alphabet.xpm",
+                              ":/assets/glyphs/Alphabet.xpm", "catalogue.txt"})
+        QVERIFY2(imageEmbarquee(other).isNull(), other);
+}
+
 void TestAssets::everyPictureHasItsSize_data()
 {
     QTest::addColumn<QString>("path");
@@ -198,9 +221,9 @@ void TestAssets::everyPictureHasItsSize_data()
     QTest::addColumn<int>("maxColours");
 
     for (const char *set : {"Alphabet", "AlphaMin", "AlphaMaj"})
-        QTest::newRow(set) << QStringLiteral(":/assets/glyphs/%1.xpm").arg(set)
+        QTest::newRow(set) << QStringLiteral("glyphs/%1.xpm").arg(set)
                            << QSize(GlyphW, GlyphH * Glyphs) << true << 3;
-    QTest::newRow("Touches") << QStringLiteral(":/assets/icons/Touches.xpm") << QSize(33, 32 * 6)
+    QTest::newRow("Touches") << QStringLiteral("icons/Touches.xpm") << QSize(33, 32 * 6)
                              << true << 256;
     const struct {
         const char *name;
@@ -211,10 +234,10 @@ void TestAssets::everyPictureHasItsSize_data()
         for (const char *state : {"up", "down"}) {
             const QString name = QStringLiteral("%1_%2").arg(d.name, state);
             QTest::newRow(qPrintable(name))
-                << QStringLiteral(":/assets/buttons/%1.xpm").arg(name) << QSize(d.w, 36) << true
+                << QStringLiteral("buttons/%1.xpm").arg(name) << QSize(d.w, 36) << true
                 << 256;
         }
-    QTest::newRow("icon") << QStringLiteral(":/assets/icon/vistalou.xpm") << QSize(32, 32) << false
+    QTest::newRow("icon") << QStringLiteral("icon/vistalou.xpm") << QSize(32, 32) << false
                           << 16;
 }
 
@@ -243,9 +266,9 @@ void TestAssets::glyphSetsUseExactlyTheirColours_data()
     QTest::addColumn<uint>("ink");
     QTest::addColumn<uint>("dash");
     QTest::newRow("Alphabet") << AlphabetPath << uint(AlphabetInk) << uint(qRgb(255, 87, 87));
-    QTest::newRow("AlphaMin") << QStringLiteral(":/assets/glyphs/AlphaMin.xpm")
+    QTest::newRow("AlphaMin") << QStringLiteral("glyphs/AlphaMin.xpm")
                               << uint(qRgb(255, 87, 87)) << uint(qRgb(87, 87, 255));
-    QTest::newRow("AlphaMaj") << QStringLiteral(":/assets/glyphs/AlphaMaj.xpm")
+    QTest::newRow("AlphaMaj") << QStringLiteral("glyphs/AlphaMaj.xpm")
                               << uint(qRgb(171, 3, 171)) << uint(qRgb(3, 171, 3));
 }
 
@@ -298,9 +321,9 @@ void TestAssets::lettersStandOnTheWritingLine_data()
     QTest::addColumn<int>("highest");
     QTest::newRow("Alphabet") << AlphabetPath << uint(AlphabetInk) << QStringLiteral("fgjpqyz")
                               << 28 << 0;
-    QTest::newRow("AlphaMin") << QStringLiteral(":/assets/glyphs/AlphaMin.xpm")
+    QTest::newRow("AlphaMin") << QStringLiteral("glyphs/AlphaMin.xpm")
                               << uint(qRgb(255, 87, 87)) << QStringLiteral("gjpqy") << 24 << 9;
-    QTest::newRow("AlphaMaj") << QStringLiteral(":/assets/glyphs/AlphaMaj.xpm")
+    QTest::newRow("AlphaMaj") << QStringLiteral("glyphs/AlphaMaj.xpm")
                               << uint(qRgb(171, 3, 171)) << QStringLiteral("q") << 21 << 9;
 }
 
@@ -336,7 +359,7 @@ void TestAssets::accentsSitOverAnUnchangedLetter_data()
     QTest::addColumn<int>("bodyTop");
     QTest::addColumn<int>("accentTop");
     QTest::newRow("Alphabet") << AlphabetPath << uint(AlphabetInk) << 11 << 6;
-    QTest::newRow("AlphaMin") << QStringLiteral(":/assets/glyphs/AlphaMin.xpm")
+    QTest::newRow("AlphaMin") << QStringLiteral("glyphs/AlphaMin.xpm")
                               << uint(qRgb(255, 87, 87)) << 12 << 8;
 }
 
@@ -373,9 +396,9 @@ void TestAssets::apostropheAndHyphenHaveTheirPlaces_data()
     QTest::addColumn<int>("hyphenLeft");
     QTest::addColumn<int>("hyphenRight");
     QTest::newRow("Alphabet") << AlphabetPath << uint(AlphabetInk) << 2 << 5 << 15 << 3 << 7;
-    QTest::newRow("AlphaMin") << QStringLiteral(":/assets/glyphs/AlphaMin.xpm")
+    QTest::newRow("AlphaMin") << QStringLiteral("glyphs/AlphaMin.xpm")
                               << uint(qRgb(255, 87, 87)) << 9 << 11 << 16 << 3 << 8;
-    QTest::newRow("AlphaMaj") << QStringLiteral(":/assets/glyphs/AlphaMaj.xpm")
+    QTest::newRow("AlphaMaj") << QStringLiteral("glyphs/AlphaMaj.xpm")
                               << uint(qRgb(171, 3, 171)) << 9 << 12 << 17 << 3 << 8;
 }
 
@@ -402,8 +425,8 @@ void TestAssets::apostropheAndHyphenHaveTheirPlaces()
 void TestAssets::printAndCapitalsKeepTheirRightColumnEmpty_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("AlphaMin") << QStringLiteral(":/assets/glyphs/AlphaMin.xpm");
-    QTest::newRow("AlphaMaj") << QStringLiteral(":/assets/glyphs/AlphaMaj.xpm");
+    QTest::newRow("AlphaMin") << QStringLiteral("glyphs/AlphaMin.xpm");
+    QTest::newRow("AlphaMaj") << QStringLiteral("glyphs/AlphaMaj.xpm");
 }
 
 void TestAssets::printAndCapitalsKeepTheirRightColumnEmpty()
@@ -417,7 +440,7 @@ void TestAssets::printAndCapitalsKeepTheirRightColumnEmpty()
 // The capitals' cells 30..43 show the plain capital: no accent, no cedilla.
 void TestAssets::capitalsShowAccentedLettersPlain()
 {
-    const QImage img = load(QStringLiteral(":/assets/glyphs/AlphaMaj.xpm"));
+    const QImage img = load(QStringLiteral("glyphs/AlphaMaj.xpm"));
     const QRgb ink = qRgb(171, 3, 171);
     for (int i = FirstAccented; i < Glyphs; ++i) {
         const Cell accented{img, i, ink};
@@ -493,7 +516,7 @@ void TestAssets::keysHaveTheirBevels_data()
 void TestAssets::keysHaveTheirBevels()
 {
     QFETCH(int, icon);
-    const QImage img = load(QStringLiteral(":/assets/icons/Touches.xpm"));
+    const QImage img = load(QStringLiteral("icons/Touches.xpm"));
     const int top = 32 * icon;
     const QRgb light = qRgb(255, 255, 127), dark = qRgb(255, 159, 127), white = qRgb(255, 255, 255),
                orange = qRgb(255, 127, 3), key = qRgb(255, 223, 127);
@@ -530,7 +553,7 @@ void TestAssets::iconsCarryTheirColours()
 {
     QFETCH(int, icon);
     QFETCH(QList<uint>, colours);
-    const QImage img = load(QStringLiteral(":/assets/icons/Touches.xpm"));
+    const QImage img = load(QStringLiteral("icons/Touches.xpm"));
     const QSet<QRgb> used = coloursOf(img, QRect(0, 32 * icon, 33, 32));
     for (uint c : colours)
         QVERIFY(used.contains(c));
@@ -563,8 +586,8 @@ void TestAssets::buttonPlatesAreRaisedAndPressed()
     QFETCH(QString, design);
     QFETCH(uint, plate);
     QFETCH(uint, innerShadow);
-    const QImage up = load(QStringLiteral(":/assets/buttons/%1_up.xpm").arg(design));
-    const QImage down = load(QStringLiteral(":/assets/buttons/%1_down.xpm").arg(design));
+    const QImage up = load(QStringLiteral("buttons/%1_up.xpm").arg(design));
+    const QImage down = load(QStringLiteral("buttons/%1_down.xpm").arg(design));
     QVERIFY(!up.isNull() && !down.isNull());
     QCOMPARE(down.size(), up.size());
     const int w = up.width(), h = up.height();
@@ -605,7 +628,7 @@ void TestAssets::buttonPlatesAreRaisedAndPressed()
 // opaque and blue.
 void TestAssets::applicationIconStandsOnATransparentGround()
 {
-    const QImage img = load(QStringLiteral(":/assets/icon/vistalou.xpm"));
+    const QImage img = load(QStringLiteral("icon/vistalou.xpm"));
     QVERIFY(img.hasAlphaChannel());
     for (int i = 0; i < 32; ++i) {
         QCOMPARE(qAlpha(img.pixel(i, 0)), 0);
@@ -629,7 +652,7 @@ void TestAssets::applicationIconStandsOnATransparentGround()
 // column (the space between digits), the minus sign alone in its middle.
 void TestAssets::digitsFitTheTextCell()
 {
-    const QImage img = load(QStringLiteral(":/assets/glyphs/Chiffres.xpm"));
+    const QImage img = load(QStringLiteral("glyphs/Chiffres.xpm"));
     QCOMPARE(img.size(), QSize(6, 110));
     for (int cell = 0; cell < 11; ++cell) {
         int encre = 0;

@@ -15,6 +15,8 @@ private slots:
     void namesAndCodesAreUnique();
     void parsingSkipsCommentsAndBlankLines();
     void parsingConvertsToWindows1252();
+    void windows1252KeepsOnlyWhatItCanWrite_data();
+    void windows1252KeepsOnlyWhatItCanWrite();
     void splitCutsAtTheFirstSlash_data();
     void splitCutsAtTheFirstSlash();
 };
@@ -114,6 +116,28 @@ void TestCatalogue::parsingConvertsToWindows1252()
 {
     const QList<QByteArray> entrees = lisCatalogue("b\xc3\xaa" "che/BECHE\n\xc3\xa0/A\n");
     QCOMPARE(entrees, (QList<QByteArray>{"b\xea" "che/BECHE", "\xe0/A"}));
+}
+
+void TestCatalogue::windows1252KeepsOnlyWhatItCanWrite_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QByteArray>("octets");
+    QTest::newRow("ascii") << QStringLiteral("a z/~") << QByteArray("a z/~");
+    QTest::newRow("latin-1") << QStringLiteral("\u00e9\u00ff\u00a0") << QByteArray("\xe9\xff\xa0");
+    QTest::newRow("0x80..0x9f") << QStringLiteral("\u20ac\u0153\u0178\u0081")
+                                << QByteArray("\x80\x9c\x9f\x81");
+    QTest::newRow("control 0x80, 0x9c") << QStringLiteral("a\u0080\u009cb") << QByteArray("ab");
+    QTest::newRow("past latin-1") << QStringLiteral("a\u0100\u4e2db") << QByteArray("ab");
+    QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F600b") << QByteArray("ab");
+    QTest::newRow("lone surrogates") << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")
+                                         + QChar(0xDE00)) << QByteArray("ab");
+}
+
+void TestCatalogue::windows1252KeepsOnlyWhatItCanWrite()
+{
+    QFETCH(QString, texte);
+    QFETCH(QByteArray, octets);
+    QCOMPARE(versCp1252(texte), octets);
 }
 
 void TestCatalogue::splitCutsAtTheFirstSlash_data()

@@ -2,6 +2,7 @@
 // glyph of the three sets at 1:1 and 4x, the result icons, the digits, the fourteen button
 // pictures, and test words drawn at the game's pitch of 12.
 
+#include "assets/XpmEmbarques.h"
 #include "controls/ImagesBoutons.h"
 #include "game/Cp1252.h"
 #include "game/Jeu.h"
@@ -133,7 +134,7 @@ int main(int argc, char *argv[])
     f.rangee(boutons, 3, 8);
 
     f.titre(QStringLiteral("Application icon"));
-    const QImage icone(QStringLiteral(":/assets/icon/vistalou.xpm"));
+    const QImage icone = imageEmbarquee("icon/vistalou.xpm");
     f.rangee({icone}, 1, 4);
     f.rangee({icone}, 4, 4);
 

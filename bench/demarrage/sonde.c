@@ -1,10 +1,12 @@
 /* Starts a program on an X server without a window manager and measures, from the start, the
- * time until its 331 x 291 window is mapped and painted (the pixel at (5, 5) of the window is
- * aqua), then its resident memory half a second later.
- * usage: sonde PROGRAM [FOLDER]; prints "<milliseconds> <resident kB>". */
+ * time until its 331 x 291 window is mapped (its MapNotify) and until it is painted (the pixel
+ * at (5, 5) of the window is aqua), then its resident memory half a second later.
+ * usage: sonde PROGRAM [FOLDER]; prints "<ms to map> <ms to paint> <resident kB>". */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <poll.h>
 
 #include <signal.h>
 #include <stdio.h>
@@ -82,7 +84,7 @@ int main(int argc, char **argv)
         _exit(127);
     }
     Window fenetre = 0;
-    double fin = -1;
+    double carte = -1, fin = -1;
     while (maintenant() - debut < 20000) {
         while (XPending(d)) {
             XEvent e;
@@ -90,15 +92,20 @@ int main(int argc, char **argv)
             if (e.type == MapNotify && !fenetre) {
                 XWindowAttributes a;
                 if (XGetWindowAttributes(d, e.xmap.window, &a) && a.width == 331
-                    && a.height == 291)
+                    && a.height == 291) {
                     fenetre = e.xmap.window;
+                    carte = maintenant();
+                }
             }
         }
         if (fenetre && peinte(d, fenetre)) {
             fin = maintenant();
             break;
         }
-        usleep(500);
+        // Wake on the next event (the map) at once, else look at the pixel again in 0.5 ms.
+        struct pollfd f = {ConnectionNumber(d), POLLIN, 0};
+        const struct timespec attente = {0, 500000};
+        ppoll(&f, 1, &attente, NULL);
     }
     long kb = -1;
     if (fin >= 0) {
@@ -111,6 +118,6 @@ int main(int argc, char **argv)
         fprintf(stderr, "the window was not painted\n");
         return 1;
     }
-    printf("%.1f %ld\n", fin - debut, kb);
+    printf("%.1f %.1f %ld\n", carte - debut, fin - debut, kb);
     return 0;
 }
