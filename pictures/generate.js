@@ -202,20 +202,21 @@ function arrow(dir, fill) {
 }
 
 function compass(which) {
-  // A compass rose: the asked point is long and red and carries its initial
-  // in the place of the opposite point, so the direction reads at a glance.
+  // A compass rose pushed to the side opposite the asked point, whose long
+  // red pointer reaches out of the ring to the edge of the box: each of the
+  // four directions has its own outline, and its initial sits by the tip.
   const ang = { N: 0, E: 90, S: 180, O: 270 }[which];
-  const ring = `<circle cx="32" cy="32" r="30" fill="#fffde7" stroke="${OUTLINE}" stroke-width="1.5"/>`;
-  const pts = [0, 90, 180, 270].filter((a) => a !== (ang + 180) % 360).map((a) => {
-    const hot = a === ang;
-    const len = hot ? 28 : 16;
-    const w = hot ? 7 : 4;
-    return `<g transform="rotate(${a} 32 32)"><path d="M32 ${32 - len} L${32 + w} 32 L${32 - w} 32 Z" fill="${hot ? '#e53935' : '#b0bec5'}" stroke="${OUTLINE}" stroke-width="1.2" stroke-linejoin="round"/></g>`;
-  }).join('');
   const rad = (ang - 90) * Math.PI / 180;
-  const tx = 32 - Math.cos(rad) * 16;
-  const ty = 32 - Math.sin(rad) * 16 + 7;
-  return ring + pts + `<circle cx="32" cy="32" r="3" fill="${OUTLINE}"/>` + text(which, tx.toFixed(1), ty.toFixed(1), 21, '#e53935');
+  const dx = Math.cos(rad), dy = Math.sin(rad);
+  const cx = 32 - dx * 11, cy = 32 - dy * 11;
+  const ring = `<circle cx="${cx}" cy="${cy}" r="20" fill="#fffde7" stroke="${OUTLINE}" stroke-width="1.5"/>`;
+  const pts = [0, 90, 180, 270].filter((a) => a !== ang).map((a) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - 15} L${cx + 4} ${cy} L${cx - 4} ${cy} Z" fill="#b0bec5" stroke="${OUTLINE}" stroke-width="1.2" stroke-linejoin="round"/></g>`).join('');
+  const hot = `<g transform="rotate(${ang} ${cx} ${cy})"><path d="M${cx} ${cy - 40} L${cx + 8} ${cy - 4} L${cx - 8} ${cy - 4} Z" fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round"/></g>`;
+  // The initial beside the pointer, on the side away from the ring's centre line.
+  const side = which === 'N' || which === 'S' ? [1, 0] : [0, 1];
+  const tx = 32 + dx * 12 + side[0] * 17;
+  const ty = 32 + dy * 12 + side[1] * 17 + 7;
+  return ring + pts + hot + `<circle cx="${cx}" cy="${cy}" r="3" fill="${OUTLINE}"/>` + text(which, tx.toFixed(1), ty.toFixed(1), 22, '#e53935');
 }
 
 function shape(kind) {
