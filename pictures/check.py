@@ -31,9 +31,18 @@ SMALL_ALLOWED = {
 }
 
 SAME_OUTLINE = 0.95  # share of the union of two outlines that they share
-# Pairs whose outlines are alike by nature and told apart by what is inside.
+# Groups of pictures whose outlines are alike by nature and are told apart by
+# what is inside them; any two pictures of one group may share an outline.
 SAME_OUTLINE_ALLOWED = {
-    frozenset(("CARRE", "MUR")): "both fill a square; the wall shows its bricks, the square is plain red",
+    "flat things seen face on, filling the box": (
+        ("MUR", "TABLEAU", "FENETRE", "JEUDEDAM", "DISQUETT"),
+        "a wall, a framed picture, a window, a draughtboard and a floppy disk are squares; bricks, a landscape, panes, checks and the metal shutter tell them apart"),
+    "round things seen face on": (
+        ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BISCUIT", "BOUTON", "DE", "CIBLE"),
+        "a ball, the Earth, a no-entry sign, a barometer dial, a kiwi, a cookie, a button, a tumbling die and a target are discs; their colours and marks tell them apart"),
+    "small flat rectangles": (
+        ("BILLET", "CARTCRED", "LIVRE"),
+        "a banknote, a bank card and a closed book are small rectangles; the euro sign, the stripe and the cover tell them apart"),
 }
 
 
@@ -204,12 +213,14 @@ def main():
             errors.append(f"images/{name} is byte-identical to images/{seen[digest]}")
         else:
             seen[digest] = name
+    allowed = [set(members) for members, _ in SAME_OUTLINE_ALLOWED.values()]
     for a, b, share in same_outlines(outlines):
-        if frozenset((a, b)) not in SAME_OUTLINE_ALLOWED:
+        if not any(a in group and b in group for group in allowed):
             errors.append(f"images/{a}.bmp and images/{b}.bmp share one outline ({share:.0%} overlap)")
-    for pair in SAME_OUTLINE_ALLOWED:
-        if not pair <= set(codes):
-            errors.append(f"outline exception {sorted(pair)} names a code not in the catalogue")
+    for title, (members, _) in SAME_OUTLINE_ALLOWED.items():
+        for code in members:
+            if code not in codes:
+                errors.append(f"outline exception {title!r} names {code}, which is no catalogue code")
 
     mapping = os.path.join(root, "mapping.tsv")
     try:

@@ -24,6 +24,7 @@ const MONTAGE = '/usr/bin/montage';
 const RSVG = 'rsvg-convert';
 const AQUA = '#00ffff';
 const W = 64;
+const MARGIN = 1;
 const FONT = 'Andika';
 
 const SETS = ['noto', 'fluent-emoji-flat', 'twemoji', 'openmoji', 'game-icons', 'mdi'];
@@ -149,6 +150,14 @@ function parseBox(s, h) {
   return v;
 }
 
+const CLIPS = {
+  oval: 'M32 10 C50 10 63 20 63 34 C63 48 50 58 32 58 C14 58 1 48 1 34 C1 20 14 10 32 10 Z',
+  disc: 'M32 1 A31 31 0 1 1 31.99 1 Z',
+  arch: 'M2 62 V26 C2 -2 62 -2 62 26 V62 Z',
+  tall: 'M18 1 H46 C54 1 56 5 56 12 V52 C56 59 54 63 46 63 H18 C10 63 8 59 8 52 V12 C8 5 10 1 18 1 Z',
+  hill: 'M1 62 V40 C8 20 20 8 32 8 C44 8 56 20 63 40 V62 Z',
+};
+
 function composeSvg(row) {
   const opts = parseOpts(row.opts);
   const h = opts.h ? parseInt(opts.h, 10) : W;
@@ -164,8 +173,20 @@ function composeSvg(row) {
     layers.push(layerSvg(ref, box, {}, i + 1));
   });
   if (opts.front) layers.reverse();
+  // A scene that would fill the whole box is cut to a shape of its own and
+  // outlined, so it reads as one thing like every other picture.
+  if (opts.clip) {
+    const d = CLIPS[opts.clip];
+    if (!d) throw new Error(`${row.code}: unknown clip ${opts.clip}`);
+    layers.splice(0, layers.length, `<clipPath id="clip"><path d="${d}"/></clipPath><g clip-path="url(#clip)">${layers.join('')}</g>` +
+      `<path d="${d}" fill="none" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"/>`);
+  }
+  // Everything is drawn a little inside the cell so that no picture touches
+  // the edge of its box: a 1-pixel aqua margin all round.
+  const s = (W - 2 * MARGIN) / W;
+  const ty = ((h - h * s) / 2).toFixed(3);
   return `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="${W}" height="${h}" viewBox="0 0 ${W} ${h}">` +
-    `<rect width="${W}" height="${h}" fill="${AQUA}"/>${layers.join('')}</svg>`;
+    `<rect width="${W}" height="${h}" fill="${AQUA}"/><g transform="translate(${MARGIN} ${ty}) scale(${s})">${layers.join('')}</g></svg>`;
 }
 
 // ---------------------------------------------------------------------------
@@ -258,7 +279,14 @@ function codeDrawn(drawing) {
       const wide = arg === 'M' || arg === 'W';
       return wide
         ? text(arg, 22, 48, 38, col) + text(arg.toLowerCase(), 50, 56, 28, col2)
-        : text(arg, 21, 50, 46, col) + text(arg.toLowerCase(), 48, 55, 36, col2);
+        // g, j, p, q and y hang below the line: raise them so their tails
+        // stay inside the box.
+        : 'GJPQY'.includes(arg)
+          ? text(arg, 21, 44, 46, col) + text(arg.toLowerCase(), 48, 47, 36, col2)
+          // I and L are thin: drawn taller so they fill the box like the others.
+          : 'IL'.includes(arg)
+            ? text(arg, 22, 55, 56, col) + text(arg.toLowerCase(), 46, 58, 44, col2)
+            : text(arg, 21, 50, 46, col) + text(arg.toLowerCase(), 48, 55, 36, col2);
     }
     case 'digit': {
       const n = parseInt(arg, 10);
