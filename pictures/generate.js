@@ -173,6 +173,19 @@ function composeSvg(row) {
     layers.push(layerSvg(ref, box, {}, i + 1));
   });
   if (opts.front) layers.reverse();
+  // A pale subject, or one drawn without an outline, gets a dark rim round
+  // its silhouette so it stands out on the aqua like the outlined pictures.
+  if (opts.halo) {
+    const col = opts.halo === true ? OUTLINE : opts.halo;
+    const r = parseFloat(opts.hw || '1.3');
+    layers.splice(0, layers.length, `<filter id="halo" x="-5%" y="-5%" width="110%" height="110%">` +
+      `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}" result="grown"/>` +
+      `<feFlood flood-color="${col}"/><feComposite in2="grown" operator="in"/>` +
+      `<feComposite in2="SourceAlpha" operator="out" result="rim"/>` +
+      `<feMerge><feMergeNode in="rim"/><feMergeNode in="SourceGraphic"/></feMerge></filter>` +
+      // shrunk about the centre by the rim's width, so the rim stays inside the cell
+      `<g filter="url(#halo)"><g transform="translate(32 ${h / 2}) scale(${((W - 2 * r - 1) / W).toFixed(4)}) translate(-32 ${-h / 2})">${layers.join('')}</g></g>`);
+  }
   // A scene that would fill the whole box is cut to a shape of its own and
   // outlined, so it reads as one thing like every other picture.
   if (opts.clip) {
