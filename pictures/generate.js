@@ -122,9 +122,24 @@ function layerSvg(ref, box, opts, idx) {
   const mono = setName === 'game-icons' || setName === 'mdi';
   if (mono) {
     const fill = opts.fill || '#888888';
-    body = body.replace(/currentColor/g, fill);
+    const u = d.width / 64;
+    if (opts.flat) body = body.replace(/currentColor/g, fill);
+    else {
+      // A one-colour pictogram is given the look of the coloured pictures:
+      // light falling from the top left, and its thin cut-out details
+      // filled with a dark shade of its colour so they read as drawn lines
+      // rather than holes showing the aqua through.
+      const grad = `<linearGradient id="sh${idx}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
+        `<stop offset="0" stop-color="${mix(fill, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${fill}"/><stop offset="1" stop-color="${mix(fill, '#000000', 0.25)}"/></linearGradient>`;
+      const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
+      const filter = `<filter id="tone${idx}" x="-5%" y="-5%" width="110%" height="110%">` +
+        `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
+        `<feFlood flood-color="${opts.back || mix(fill, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
+        `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
+      body = `${grad}${filter}<g filter="url(#tone${idx})">${body.replace(/currentColor/g, `url(#sh${idx})`)}</g>`;
+    }
     if (opts.stroke) {
-      const sw = (d.width / 64) * (parseFloat(opts.sw || '1.6'));
+      const sw = u * (parseFloat(opts.sw || '1.6'));
       body = `<g stroke="${opts.stroke}" stroke-width="${sw}" stroke-linejoin="round" paint-order="stroke">${body}</g>`;
     }
   }
@@ -141,6 +156,17 @@ function layerSvg(ref, box, opts, idx) {
     body = `<filter id="hue${idx}"><feColorMatrix type="hueRotate" values="${opts.hue}"/></filter><g filter="url(#hue${idx})">${body}</g>`;
   }
   return `<svg x="${x}" y="${y}" width="${w}" height="${h}" viewBox="${d.left} ${d.top} ${d.width} ${d.height}">${body}</svg>`;
+}
+
+// "#rrggbb" moved a fraction t of the way to another colour.
+function mix(a, b, t) {
+  const hex = (c) => {
+    let x = c.replace('#', '');
+    if (x.length === 3) x = x.split('').map((ch) => ch + ch).join('');
+    return [0, 2, 4].map((i) => parseInt(x.slice(i, i + 2), 16));
+  };
+  const [p, q] = [hex(a), hex(b)];
+  return '#' + p.map((v, i) => Math.round(v + (q[i] - v) * t).toString(16).padStart(2, '0')).join('');
 }
 
 function parseBox(s, h) {
