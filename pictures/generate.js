@@ -457,7 +457,10 @@ function changesOf(r) {
   const o = parseOpts(r.opts);
   const c = [];
   if (r.set === 'game-icons' || r.set === 'mdi') c.push(`coloured ${o.fill || ''}${o.stroke ? ' with outline ' + o.stroke : ''}`.trim());
+  if ((r.set === 'game-icons' || r.set === 'mdi') && !o.flat) c.push('shaded, details darkened');
   if (o.recolor) c.push('colours changed');
+  if (o.halo) c.push('dark rim added');
+  if (o.rot) c.push('turned');
   if (o.box) c.push('resized');
   if (o.flip) c.push('mirrored');
   if (o.add) c.push('combined with ' + o.add.map((a) => a.split('@')[0]).join(', '));
