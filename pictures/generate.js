@@ -76,7 +76,7 @@ function parseOpts(s) {
     else {
       const k = part.slice(0, eq).trim();
       const v = part.slice(eq + 1).trim();
-      if (k === 'add') (o.add = o.add || []).push(v);
+      if (k === 'add' || k === 'paint') (o[k] = o[k] || []).push(v);
       else o[k] = v;
     }
   }
@@ -129,14 +129,28 @@ function layerSvg(ref, box, opts, idx) {
       // light falling from the top left, and its thin cut-out details
       // filled with a dark shade of its colour so they read as drawn lines
       // rather than holes showing the aqua through.
-      const grad = `<linearGradient id="sh${idx}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
-        `<stop offset="0" stop-color="${mix(fill, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${fill}"/><stop offset="1" stop-color="${mix(fill, '#000000', 0.25)}"/></linearGradient>`;
-      const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
-      const filter = `<filter id="tone${idx}" x="-5%" y="-5%" width="110%" height="110%">` +
-        `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
-        `<feFlood flood-color="${opts.back || mix(fill, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
-        `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
-      body = `${grad}${filter}<g filter="url(#tone${idx})">${body.replace(/currentColor/g, `url(#sh${idx})`)}</g>`;
+      const toned = (col, id) => {
+        const grad = `<linearGradient id="sh${id}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
+          `<stop offset="0" stop-color="${mix(col, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${col}"/><stop offset="1" stop-color="${mix(col, '#000000', 0.25)}"/></linearGradient>`;
+        const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
+        const filter = `<filter id="tone${id}" x="-5%" y="-5%" width="110%" height="110%">` +
+          `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
+          `<feFlood flood-color="${col === fill && opts.back ? opts.back : mix(col, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
+          `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
+        return `${grad}${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, `url(#sh${id})`)}</g>`;
+      };
+      body = toned(fill, idx);
+      // "paint=#rgb@x,y,w,h" gives the part of the icon inside that box of
+      // the cell a colour of its own: a trunk under a crown, a white stalk.
+      (opts.paint || []).forEach((p, k) => {
+        const [col, at] = p.split('@');
+        let [x, y, w, h] = parseBox(at, W);
+        if (opts.flip) x = W - x - w;
+        const sc = Math.max(d.width, d.height) / W;
+        const id = `${idx}p${k}`;
+        body += `<clipPath id="pc${id}"><rect x="${d.left + x * sc}" y="${d.top + y * sc}" width="${w * sc}" height="${h * sc}"/></clipPath>` +
+          `<g clip-path="url(#pc${id})">${toned(col, id)}</g>`;
+      });
     }
     if (opts.stroke) {
       const sw = u * (parseFloat(opts.sw || '1.6'));
