@@ -344,7 +344,6 @@ function codeDrawn(drawing) {
     case 'digit': {
       const n = parseInt(arg, 10);
       const col = PALETTE[n % PALETTE.length];
-      if (n === 0) return text('0', 32, 54, 60, col);
       return text(arg, 16, 50, 46, col) + dots(n, 48, 33, n > 6 ? 3.2 : 3.8, col);
     }
     case 'accent': return accent(arg);
