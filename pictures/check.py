@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Checks the bundled picture set: one readable picture per catalogue word.
 
-Usage: python3 check.py [PICTURES_DIR]   (default: the folder of this script)
+Usage: python3 check.py [PICTURES_DIR [CATALOGUE]]
+       (defaults: the folder of this script, and ../assets/catalogue.txt from it)
 
 Exits 0 when images/ holds exactly one 24-bit uncompressed bottom-up BMP,
-64 pixels wide and 64..96 high, with aqua corners, for every catalogue code,
-no two files are identical, and mapping.tsv lists every word with its source.
+64 pixels wide and 64..96 high, with aqua corners, for every code of the
+game's catalogue, no two files are identical, and mapping.tsv lists every word
+with its source. It also checks how each picture sits in its box: nothing
+touches the outermost rows and columns, the subject's larger side is at least
+44 pixels, and no two pictures share one outline.
 Needs nothing but Python 3.
 """
 import hashlib
@@ -13,101 +17,75 @@ import os
 import struct
 import sys
 
-# The game's catalogue, in index order: "name/CODE".
-CATALOGUE = [
-    'a/A', 'abeille/ABEILLE', 'abricot/ABRICOT', 'accent aigu/ACCENAIG', 'accent circonflexe/ACCENCIR', 'accent grave/ACCENGRA', 'accordéon/ACCORDEO', 'addition/ADDITION',
-    'aérostat/AEROSTAT', 'aigle/AIGLE', 'aiguille/AIGUILLE', 'aiguille à tricoter/AIGTRICO', 'allumette/ALLUMETT', 'ampoule/AMPOULE', 'ananas/ANANAS', 'âne/ANE',
-    'anémone/ANEMONE', 'anguille/ANGUILLE', 'appareil photo/APPHOTO', 'aquarium/AQUARIUM', 'araignée/ARAIGNEE', 'arc/ARC', 'arc en ciel/ARCENCIE', 'armoire/ARMOIRE',
-    'arrosoir/ARROSOIR', 'artichaut/ARTICHAU', 'asperges/ASPERGE', 'aspirateur/ASPIRATE', 'assiette/ASSIETTE', 'aubergine/AUBERGIN', 'autobus/AUTOBUS', 'automobile/AUTOMOBI',
-    'autruche/AUTRUCHE', 'avion/AVION', 'b/B', 'bague/BAGUE', 'baignoire/BAIGNOIR', 'balai/BALAI', 'balance/BALANCE', 'balançoire/BALANCOI',
-    'baleine/BALEINE', 'balle de tennis/BALLETEN', 'ballon/BALLON', 'ballon de football/BALLFOOT', 'banane/BANANE', 'banc/BANC', 'banc public/BANCPUBL', 'baobab/BAOBAB',
-    'baromètre/BAROMETR', 'bas/BAS', 'bavoir/BAVOIR', 'bébé/BEBE', 'bêche/BECHE', 'berceau/BERCEAU', 'béret/BERET', 'beurre/BEURRE',
-    'biberon/BIBERON', 'bibliothèque/BIBLIOTH', 'biche/BICHE', 'billes/BILLES', 'billet de banque/BILLET', 'biscuit/BISCUIT', 'bleuet/BLEUET', 'blouson/BLOUSON',
-    'boa/BOA', 'bobine/BOBINE', 'boîte de couleurs/COULEURS', 'bol/BOL', 'bonbon/BONBON', 'bonnet/BONNET', 'bottes/BOTTES', 'bougie/BOUGIE',
-    'boule de pétanque/BOULEPET', 'bouleau/BOULEAU', 'boulon/BOULON', 'bouquet/BOUQUET', 'boussole/BOUSSOLE', 'bouton/BOUTON', 'bracelet/BRACELET', 'briquet/BRIQUET',
-    'brosse à dents/BROSSEAD', 'brouette/BROUETTE', 'buffet/BUFFET', 'bulldozer/BULLDOZE', 'bureau/BUREAU', 'c/C', 'cactus/CACTUS', 'cadeau/CADEAU',
-    'cafetière/CAFETIER', 'cage/CAGE', 'cagoule/CAGOULE', 'cahier/CAHIER', 'calculette/CALCULET', 'calendrier/CALENDRI', 'caméléon/CAMELEON', 'camembert/CAMEMBER',
-    'camescope/CAMESCOP', 'camion/CAMION', 'camion-citerne/CAMCITER', 'canapé/CANAPE', 'canard/CANARD', 'canari/CANARI', 'canif/CANIF', 'canne/CANNE',
-    'canoë/CANOE', 'canot/CANOT', 'carafe/CARAFE', 'caravane/CARAVANE', 'carotte/CAROTTE', 'carré/CARRE', 'carte à jouer/CARTE', 'carte de crédit/CARTCRED',
-    'cascade/CASCADE', 'casque/CASQUE', 'casquette/CASQUETT', 'casserole/CASSEROL', 'cercle/CERCLE', 'cerf/CERF', 'cerises/CERISES', 'chaise/CHAISE',
-    'chameau/CHAMEAU', 'champagne/CHAMPAGN', 'champignon/CHAMPIGN', 'chapeau/CHAPEAU', 'chapiteau/CHAPITEA', 'chat/CHAT', 'châtaigne/CHATAIGN', 'chaussettes/CHAUSSET',
-    'chaussons/CHAUSSON', 'chaussures/CHAUSSUR', 'chauve souris/CHAUVE_S', 'chemin/CHEMIN', 'cheminée/CHEMINEE', 'chemise/CHEMISE', 'chemisier/CHEMISIE', 'chêne/CHENE',
-    'cheval/CHEVAL', 'chèvre/CHEVRE', 'chien/CHIEN', 'chocolat/CHOCOLAT', 'chou/CHOUX', 'chouette/CHOUETTE', 'chou-fleur/CHOUXFLE', 'cible/CIBLE',
-    'cigogne/CIGOGNE', 'cinq/CINQ', 'ciré/CIRE', 'ciseaux/CISEAUX', 'citron/CITRON', 'clé à molette/CLEAMOLE', 'cloche/CLOCHE', 'clou/CLOU',
-    'coccinelle/COCCINEL', 'cochon/COCHON', 'cocotte-minute/COCOTTE', 'collier/COLLIER', 'commode/COMMODE', 'compas/COMPAS', 'concombre/CONCOMBR', 'constellation/CONSTELL',
-    'coq/COQ', 'coquelicot/COQUELIC', 'coquetier/COQUETIE', 'coquillage/COQUILLA', 'corbeau/CORBEAU', 'corbeille/CORBEILL', 'corde à sauter/CORDE', 'cornue/CORNUE',
-    'couteau/COUTEAU', 'couverture/COUVERTU', 'crabe/CRABE', 'crapaud/CRAPAUD', 'cravate/CRAVATE', 'crayon/CRAYON', 'crayon feutre/FEUTRE', 'crevette/CREVETTE',
-    'crocodile/CROCODIL', 'croissant/CROISSAN', 'cube/CUBE', 'cuillère/CUILLERE', 'cuisinière/CUISINIE', 'culotte/CULOTTE', 'cuvette/CUVETTE', 'cygne/CYGNE',
-    'd/D', 'dauphin/DAUPHIN', 'dé/DE', 'dé à coudre/DEACOUDR', 'décapsuleur/DECAPSUL', 'dentifrice/DENTIFRI', 'deux/DEUX', 'dindon/DINDON',
-    'dinosaure/DINAUSOR', 'disque/DISQUE', 'disquette/DISQUETT', 'domino/DOMINO', 'douche/DOUCHE', 'drap/DRAP', 'droite/DROITE', 'dromadaire/DROMADAI',
-    'e/E', 'eau/EAU', 'écharpe/ECHARPE', 'échelle/ECHELLE', 'éclair/ECLAIR', 'écrou/ECROU', 'écureuil/ECUREUIL', 'églantine/EGLANTIN',
-    'éléphant/ELEPHANT', 'entonnoir/ENTONNOI', 'épingle/EPINGLE', 'épingle de sûreté/EPINGSUR', 'éprouvette/EPROUVET', 'escabeau/ESCABEAU', 'escalier/ESCALIER', 'escargot/ESCARGOT',
-    'est/EST', 'établi/ETABLI', 'étang/ETANG', 'étau/ETAU', 'étoile/ETOIL', 'étoile de mer/ETOILE', 'évier/EVIER', 'f/F',
-    'faisan/FAISAN', 'faon/FAON', 'fauteuil/FAUTEUIL', 'faux/FAUX', 'femme/FEMME', 'fenêtre/FENETRE', 'fer à repasser/FERAREPA', 'fer à souder/FERASOUD',
-    'feu/FEU', 'feu rouge/FEUROUGE', 'figue/FIGUE', 'fil/FIL', 'fil à plomb/FILAPLOM', 'fille/FILLE', 'flèche/FLECHE', 'flûte/FLUTE',
-    'formule/FORMULE', 'four/FOUR', 'fourchette/FOURCHET', 'fourmi/FOURMI', 'fraise/FRAISE', 'framboise/FRAMBOIS', 'fusée/FUSEE', 'g/G',
-    'gant de toilette/GANTDETO', 'gants/GANTS', 'garage/GARAGE', 'garçon/GARCON', 'gâteau/GATEAU', 'gauche/GAUCHE', 'gazelle/GAZELLE', 'gilet/GILET',
-    'girafe/GIRAFE', 'girouette/GIROUETT', 'glace/GLACE', 'globe/GLOBE', 'gomme/GOMME', 'grenouille/GRENOUIL', 'groseilles/GROSEILL', 'grue/GRUE',
-    'gruyère/GRUYERE', 'guêpe/GUEPE', 'gui/GUI', 'guitare/GUITARE', 'h/H', 'hache/HACHE', 'haltères/HALTERES', 'haricot/HARICOT',
-    'harpe/HARPE', 'haut/HAUT', 'hélicoptère/HELICO', 'hérisson/HERISSON', 'hibou/HIBOU', 'hippocampe/HIPPOCAM', 'hippopotame/HIPPOPOT', 'hirondelle/HIRONDEL',
-    'hochet/HOCHET', 'homme/HOMME', 'houx/HOUX', 'huit/HUIT', 'huître/HUITRE', 'i/I', 'iceberg/ICEBERG', 'igloo/IGLOO',
-    'île/ILE', 'immeuble/IMMEUBLE', 'imprimante/IMPRIMAN', 'iris/IRIS', 'j/J', 'jacinthe/JACINTHE', 'jambon/JAMBON', 'jeu de dames/JEUDEDAM',
-    "jeu d'échecs/ECHEC", 'journal/JOURNAL', 'jumelles/JUMELLES', 'jupe/JUPE', 'k/K', 'kangourou/KANGOURO', 'kiwi/KIWI', 'l/L',
-    'lac/LAC', 'lait/LAIT', 'lampe/LAMPE', 'landau/LANDAU', 'lapin/LAPIN', 'lavabo/LAVABO', 'lézard/LEZARD', 'libellule/LIBELLUL',
-    'lièvre/LIEVRE', 'limace/LIMACE', 'lime/LIME', 'lion/LION', 'lit/LIT', 'litre/LITRE', 'livre/LIVRE', 'locomotive/LOCOMOTI',
-    'losange/LOSANGE', 'louche/LOUCHE', 'loup/LOUP', 'loupe/LOUPE', 'luge/LUGE', 'lune/LUNE', 'lunettes/LUNETTES', 'lustre/LUSTRE',
-    'm/M', 'machine à coudre/MACHINE', 'machine à écrire/MACHAECR', 'machine à laver/LAVELING', 'magasin/MAGASIN', 'maillot de bain/MAILLOT', 'maison/MAISON', 'mammouth/MAMMOUTH',
-    'mandarine/MANDARIN', 'manteau/MANTEAU', 'marguerite/MARGUERI', 'marron/MARRON', 'marteau/MARTEAU', 'marteau-piqueur/MARTPIQU', 'masque/MASQUE', 'méduse/MEDUSE',
-    'melon/MELON', 'mer/MER', 'merle/MERLE', 'mésange/MESANGE', 'mètre/METRE', 'microscope/MICROSCO', 'mimosa/MIMOSA', 'minitel/MINITEL',
-    'miroir/MIROIR', 'moineau/MOINEAU', 'montagne/MONTAGNE', 'montre/MONTRE', 'mot/MOT', 'moto/MOTO', 'mouche/MOUCHE', 'mouette/MOUETTE',
-    'moufles/MOUFLES', 'moule/MOULE', 'moulin à vent/MOULIN', 'moustique/MOUSTIQU', 'mouton/MOUTON', 'muguet/MUGUET', 'mur/MUR', 'mûre/MURE',
-    'n/N', 'narcisse/NARCISSE', 'navet/NAVET', 'navette spatiale/NAVETTE', 'neuf/NEUF', 'noisette/NOISETTE', 'noix/NOIX', 'noix de coco/NOIXCOCO',
-    'nord/NORD', 'note de musique/NOTE', 'nuage/NUAGE', 'o/O', 'oeillet/OEILLET', 'oeuf/OEUF', 'oie/OIE', 'olive/OLIVE',
-    'orange/ORANGE', 'ordinateur/ORDINATE', 'os/OS', 'ouest/OUEST', 'ours/OURS', 'ours en peluche/OURSENPL', 'oursin/OURSIN', 'ovale/OVALE',
-    'p/P', 'pain/PAIN', 'palmier/PALMIER', 'pansement/PANSEMEN', 'pantalon/PANTALON', 'panthère/PANTHERE', 'pantoufles/PANTOUFL', 'papillon/PAPILLON',
-    'pâquerette/PAQUERET', 'parachute/PARACHUT', 'parapluie/PARAPLUI', 'parasol/PARASOL', 'passage à niveau/PASSAGEN', 'passage protégé/PASSAGEP', 'passoire/PASSOIRE', 'pâté/PATE',
-    'patins à glace/PATINGLA', 'patins à roulettes/PATINROU', 'peigne/PEIGNE', 'pélican/PELICAN', 'pelle/PELLE', 'pelle mécanique/PELLEMEC', 'pelote de laine/PELOTE', 'pendule/PENDULE',
-    'pensée/PENSEE', 'perceuse/PERCEUSE', 'perdrix/PERDRIX', 'perroquet/PERROQUE', 'persil/PERSIL', 'petit pois/PETITPOI', 'peuplier/PEUPLIER', 'phare/PHARE',
-    'pharmacie/PHARMACI', 'phoque/PHOQUE', 'piano/PIANO', 'pie/PIE', 'pièces/PIECES', 'pieuvre/PIEUVRE', 'pigeon/PIGEON', 'pinceau/PINCEAU',
-    'pinces/PINCES', 'pingouin/PINGOUIN', 'pioche/PIOCHE', 'piscine/PISCINE', 'pistolet/PISTOLET', 'pivert/PIVERT', 'planche à roulettes/PLANROUL', 'planète/PLANETE',
-    'plante verte/PLANTE', 'plantoir/PLANTOIR', 'poêle/POELE', 'poids/POIDS', 'point/POINT', "point d'exclamation/POINTEXC", "point d'interrogation/POINTINT", 'poire/POIRE',
-    'poireau/POIREAU', 'poisson rouge/PO_ROUGE', 'poivron/POIVRON', 'pomme/POMME', 'pomme de terre/POMDETER', 'pont/PONT', 'portail/PORTAIL', 'porte/PORTE',
-    'poubelle/POUBELLE', 'poule/POULE', 'poupée/POUPEE', 'poussette/POUSSET', 'poussin/POUSSIN', 'prune/PRUNE', 'publicité/PUBLICIT', 'pull-over/PULLOVER',
-    'puzzle/PUZZLE', 'pyjama/PYJAMA', 'q/Q', 'quatre/QUATRE', 'quille/QUILLE', 'r/R', 'rabot/RABOT', 'radeau/RADEAU',
-    'radiateur/RADIATEU', 'radio/RADIO', 'radis/RADIS', 'raisin/RAISIN', 'râpe/RAPE', 'rasoir/RASOIR', 'rat/RAT', 'râteau/RATEAU',
-    'rectangle/RECTANGL', 'réfrigérateur/REFRIGER', 'règle/REGLE', 'renard/RENARD', 'renne/RENNE', 'requin/REQUIN', 'rhinocéros/RHINOCER', 'rivière/RIVIERE',
-    'robe/ROBE', 'robe de chambre/ROBEDECH', 'rondelle/RONDELLE', 'rose/ROSE', 'route/ROUTE', 's/S', 'sabots/SABOTS', 'salade/SALADE',
-    'saladier/SALADIER', 'salière/SALIERE', 'salopette/SALOPETT', 'sandales/SANDALES', 'sanglier/SANGLIER', 'sapin/SAPIN', 'satellite/SATELLIT', 'saucière/SAUCIERE',
-    'saucisse/SAUCISSE', 'saucisson/SAUCISSO', 'sauterelle/SAUTEREL', 'savon/SAVON', 'scie/SCIE', 'seau/SEAU', 'sécateur/SECATEUR', 'séchoir/SECHOIR',
-    'seiche/SEICHE', 'sens interdit/SENSINTE', 'sept/SEPT', 'serviette/SERVIETT', 'short/SHORT', 'signe égal/EGAL', 'signe moins/MOINS', 'signe plus/PLUS',
-    'singe/SINGE', 'six/SIX', 'skis/SKIS', 'slip/SLIP', 'sole/SOLE', 'soleil/SOLEIL', 'souris/SOURIS', 'sous-marin/SOUSMARI',
-    'soustraction/SOUSTRAC', 'statue/STATUE', 'stop/STOP', 'stylo/STYLO', 'sucette/SUCETTE', 'sucre/SUCRE', 'sud/SUD', 't/T',
-    'table/TABLE', 'tableau/TABLEAU', 'tablier/TABLIER', 'tambour/TAMBOUR', 'tarte/TARTE', 'tapis/TAPIS', 'tasse/TASSE', 'taupe/TAUPE',
-    'téléphone/TELEPHON', 'télescope/TELESCOP', 'téléviseur/TELEVISI', 'tenailles/TENAILLE', 'tente/TENTE', 'terre/TERRE', 'théière/THEIERE', 'thermomètre/THERMOME',
-    'ticket/TICKET', 'tigre/TIGRE', 'tilde/TILDE', 'timbale/TIMBALE', 'timbre/TIMBRE', 'tire-bouchon/TIREBOUC', 'toboggan/TOBOGGAN', 'tomate/TOMATE',
-    'tondeuse à gazon/TONDEUSE', 'torche électrique/TORCHE', 'torchon/TORCHON', 'tortue/TORTUE', 'toupie/TOUPIE', 'tour eiffel/TOUREIFF', 'tournevis/TOURNEVI', 'tréma/TREMA',
-    'triangle/TRIANGLE', 'tricycle/TRICYCLE', 'trois/TROIS', 'trombone/TROMBONE', 'trompette/TROMPETT', 'truelle/TRUELLE', 'truite/TRUITE', 'tulipe/TULIPE',
-    'u/U', 'un/UN', 'usine/USINE', 'v/V', 'vache/VACHE', 'valise/VALISE', 'vase/VASE', 'vélo/VELO',
-    'vélomoteur/VELOMOTE', 'ver de terre/VER', 'verre/VERRE', 'veste/VESTE', 'vin/VIN', 'violette/VIOLETTE', 'violon/VIOLON', 'vipère/VIPERE',
-    'virgule/VIRGULE', 'vis/VIS', 'voie/VOIE', 'voilier/VOILIER', 'voiture/VOITURE', 'volcan/VOLCAN', 'vrille/VRILLE', 'w/W',
-    'wagon/WAGON', 'x/X', 'xylophone/XYLOPHON', 'y/Y', 'yaourt/YAOURT', 'z/Z', 'zèbre/ZEBRE', 'zéro/ZERO',
-]
-
 AQUA = (0, 255, 255)
 MAX_FILE = 1 << 20  # far above any 64 x 96 picture; guards against huge files
+MAX_CATALOGUE = 1 << 20
+CATALOGUE_SIZE = 608
+
+MIN_SUBJECT = 44  # pixels, the larger side of the subject's bounding box
+# Punctuation marks are small by nature; drawing them 44 pixels tall would
+# make a point read as a ball.
+SMALL_ALLOWED = {
+    "POINT": "a full stop is one dot",
+    "VIRGULE": "a comma is a dot with a short tail",
+}
+
+SAME_OUTLINE = 0.95  # share of the union of two outlines that they share
+# Groups of pictures whose outlines are alike by nature and are told apart by
+# what is inside them; any two pictures of one group may share an outline.
+SAME_OUTLINE_ALLOWED = {
+    "flat things seen face on, filling the box": (
+        ("MUR", "TABLEAU", "FENETRE", "JEUDEDAM", "DISQUETT"),
+        "a wall, a framed picture, a window, a draughtboard and a floppy disk are squares; bricks, a landscape, panes, checks and the metal shutter tell them apart"),
+    "round things seen face on": (
+        ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BISCUIT", "BOUTON", "DE", "CIBLE"),
+        "a ball, the Earth, a no-entry sign, a barometer dial, a kiwi, a cookie, a button, a tumbling die and a target are discs; their colours and marks tell them apart"),
+    "small flat rectangles": (
+        ("BILLET", "CARTCRED", "LIVRE"),
+        "a banknote, a bank card and a closed book are small rectangles; the euro sign, the stripe and the cover tell them apart"),
+}
 
 
-def check_bmp(path):
-    """Returns a list of problems with one picture file (empty when fine)."""
+def read_catalogue(path):
+    """Returns ([(name, code)], problems) from the game's catalogue file."""
+    try:
+        size = os.path.getsize(path)
+        if size > MAX_CATALOGUE:
+            return [], [f"{path} is {size} bytes, too large for a catalogue"]
+        with open(path, encoding="utf-8-sig") as f:
+            lines = f.read().splitlines()
+    except (OSError, UnicodeDecodeError) as e:
+        return [], [f"cannot read the catalogue {path}: {e}"]
+    entries, problems = [], []
+    for no, line in enumerate(lines, start=1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        name, sep, code = line.rpartition("/")
+        if not sep or not name or not code:
+            problems.append(f"{path} line {no}: {line!r} is not name/CODE")
+            continue
+        entries.append((name, code))
+    codes = [c for _, c in entries]
+    if len(entries) != CATALOGUE_SIZE:
+        problems.append(f"{path} has {len(entries)} entries, not {CATALOGUE_SIZE}")
+    if len(set(codes)) != len(codes):
+        problems.append(f"{path} lists a code twice")
+    return entries, problems
+
+
+def read_bmp(path):
+    """Returns (problems, pixels) for one picture file; pixels is a list of
+    rows (top first) of (r, g, b), or None when the file cannot be read."""
     size = os.path.getsize(path)
     if size > MAX_FILE:
-        return [f"file is {size} bytes, too large for a 64-pixel picture"]
+        return [f"file is {size} bytes, too large for a 64-pixel picture"], None
     with open(path, "rb") as f:
         data = f.read()
     if len(data) < 54:
-        return ["shorter than a BMP header"]
+        return ["shorter than a BMP header"], None
     if data[:2] != b"BM":
-        return ["does not start with 'BM'"]
+        return ["does not start with 'BM'"], None
     file_size, _, _, offset = struct.unpack_from("<IHHI", data, 2)
     hdr, width, height, planes, bpp, compression = struct.unpack_from("<IiiHHI", data, 14)
     problems = []
@@ -126,29 +104,80 @@ def check_bmp(path):
     if compression != 0:
         problems.append(f"compression {compression}, not uncompressed")
     if problems:
-        return problems
+        return problems, None
     stride = (width * 3 + 3) // 4 * 4
     if offset < 54 or offset + stride * height > len(data):
-        return [f"pixel data ({stride * height} bytes at {offset}) does not fit in the file"]
-
-    def pixel(x, y):  # y counted from the top; rows are stored bottom-up
-        i = offset + (height - 1 - y) * stride + x * 3
-        b, g, r = data[i:i + 3]
-        return (r, g, b)
-
+        return [f"pixel data ({stride * height} bytes at {offset}) does not fit in the file"], None
+    pixels = []
+    for y in range(height):  # rows are stored bottom-up
+        i = offset + (height - 1 - y) * stride
+        row = data[i:i + width * 3]
+        pixels.append([(row[x + 2], row[x + 1], row[x]) for x in range(0, width * 3, 3)])
     for x, y in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1)):
-        if pixel(x, y) != AQUA:
-            problems.append(f"corner ({x},{y}) is {pixel(x, y)}, not aqua")
+        if pixels[y][x] != AQUA:
+            problems.append(f"corner ({x},{y}) is {pixels[y][x]}, not aqua")
+    return problems, pixels
+
+
+def layout_problems(code, pixels):
+    """Margin and subject size of one picture."""
+    h, w = len(pixels), len(pixels[0])
+    problems = []
+    edge = [(x, 0) for x in range(w)] + [(x, h - 1) for x in range(w)] + \
+           [(0, y) for y in range(h)] + [(w - 1, y) for y in range(h)]
+    touching = sum(1 for x, y in edge if pixels[y][x] != AQUA)
+    if touching:
+        problems.append(f"{touching} subject pixel(s) on the outermost rows or columns (keep a 1-pixel margin)")
+    xs = [x for y in range(h) for x in range(w) if pixels[y][x] != AQUA]
+    ys = [y for y in range(h) for x in range(w) if pixels[y][x] != AQUA]
+    if not xs:
+        return problems + ["the picture is all aqua"]
+    side = max(max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+    if side < MIN_SUBJECT and code not in SMALL_ALLOWED:
+        problems.append(f"subject is {side} pixels at its larger side, under {MIN_SUBJECT}")
     return problems
+
+
+def outline(pixels):
+    """The non-aqua pixels at half resolution, as one integer bitmask of a
+    32 x 48 grid (a 2 x 2 block counts when any of its pixels is not aqua)."""
+    mask = 0
+    for y in range(0, len(pixels), 2):
+        for x in range(0, 64, 2):
+            block = (pixels[y][x], pixels[y][x + 1], pixels[y + 1][x] if y + 1 < len(pixels) else AQUA,
+                     pixels[y + 1][x + 1] if y + 1 < len(pixels) else AQUA)
+            if any(p != AQUA for p in block):
+                mask |= 1 << ((y // 2) * 32 + x // 2)
+    return mask
+
+
+def same_outlines(outlines):
+    """Pairs of codes whose outlines overlap by SAME_OUTLINE or more of their union."""
+    items = [(code, mask, mask.bit_count()) for code, mask in outlines.items()]
+    found = []
+    for i, (a, ma, na) in enumerate(items):
+        for b, mb, nb in items[i + 1:]:
+            # The shared part is at most the smaller outline: skip pairs that
+            # cannot reach the threshold without counting bits.
+            if min(na, nb) < SAME_OUTLINE * max(na, nb):
+                continue
+            both = (ma & mb).bit_count()
+            union = na + nb - both
+            if union and both >= SAME_OUTLINE * union:
+                found.append((a, b, both / union))
+    return found
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    catalogue = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "..", "assets", "catalogue.txt")
     images = os.path.join(root, "images")
-    errors = []
-    codes = [e.split("/", 1)[1] for e in CATALOGUE]
-    if len(CATALOGUE) != 608 or len(set(codes)) != 608:
-        errors.append("internal: the catalogue list is not 608 distinct codes")
+    entries, errors = read_catalogue(catalogue)
+    if not entries:
+        for e in errors:
+            print("FAIL:", e)
+        return 1
+    codes = [c for _, c in entries]
 
     try:
         present = sorted(os.listdir(images))
@@ -162,15 +191,21 @@ def main():
         errors.append(f"missing picture images/{m}")
     for x in extra:
         errors.append(f"unexpected file images/{x} (names must match the codes exactly, capitals included)")
-    if len(present) != 608:
-        errors.append(f"images/ holds {len(present)} files, not 608")
+    if len(present) != len(codes):
+        errors.append(f"images/ holds {len(present)} files, not {len(codes)}")
 
     seen = {}
+    outlines = {}
     for name in expected:
         path = os.path.join(images, name)
         if not os.path.isfile(path):
             continue
-        for p in check_bmp(path):
+        code = name[:-4]
+        problems, pixels = read_bmp(path)
+        if pixels is not None:
+            problems += layout_problems(code, pixels)
+            outlines[code] = outline(pixels)
+        for p in problems:
             errors.append(f"images/{name}: {p}")
         with open(path, "rb") as f:
             digest = hashlib.sha256(f.read()).hexdigest()
@@ -178,6 +213,14 @@ def main():
             errors.append(f"images/{name} is byte-identical to images/{seen[digest]}")
         else:
             seen[digest] = name
+    allowed = [set(members) for members, _ in SAME_OUTLINE_ALLOWED.values()]
+    for a, b, share in same_outlines(outlines):
+        if not any(a in group and b in group for group in allowed):
+            errors.append(f"images/{a}.bmp and images/{b}.bmp share one outline ({share:.0%} overlap)")
+    for title, (members, _) in SAME_OUTLINE_ALLOWED.items():
+        for code in members:
+            if code not in codes:
+                errors.append(f"outline exception {title!r} names {code}, which is no catalogue code")
 
     mapping = os.path.join(root, "mapping.tsv")
     try:
@@ -205,8 +248,7 @@ def main():
                 for n in ("set", "icon", "licence"):
                     if not r[col[n]]:
                         errors.append(f"mapping.tsv line {line_no} ({code}): empty {n}")
-            for i, entry in enumerate(CATALOGUE):
-                name, code = entry.split("/", 1)
+            for i, (name, code) in enumerate(entries):
                 r = mapped.get(code)
                 if r is None:
                     errors.append(f"mapping.tsv has no row for {code} ({name})")
@@ -220,7 +262,7 @@ def main():
             print("FAIL:", e)
         print(f"{len(errors)} problem(s) in the picture set")
         return 1
-    print("picture set OK: 608 pictures, all distinct, mapping complete")
+    print(f"picture set OK: {len(codes)} pictures, all distinct, in their boxes, mapping complete")
     return 0
 
 

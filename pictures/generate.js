@@ -24,6 +24,7 @@ const MONTAGE = '/usr/bin/montage';
 const RSVG = 'rsvg-convert';
 const AQUA = '#00ffff';
 const W = 64;
+const MARGIN = 1;
 const FONT = 'Andika';
 
 const SETS = ['noto', 'fluent-emoji-flat', 'twemoji', 'openmoji', 'game-icons', 'mdi'];
@@ -75,7 +76,7 @@ function parseOpts(s) {
     else {
       const k = part.slice(0, eq).trim();
       const v = part.slice(eq + 1).trim();
-      if (k === 'add') (o.add = o.add || []).push(v);
+      if (k === 'add' || k === 'paint') (o[k] = o[k] || []).push(v);
       else o[k] = v;
     }
   }
@@ -121,9 +122,38 @@ function layerSvg(ref, box, opts, idx) {
   const mono = setName === 'game-icons' || setName === 'mdi';
   if (mono) {
     const fill = opts.fill || '#888888';
-    body = body.replace(/currentColor/g, fill);
+    const u = d.width / 64;
+    if (opts.flat) body = body.replace(/currentColor/g, fill);
+    else {
+      // A one-colour pictogram is given the look of the coloured pictures:
+      // light falling from the top left, and its thin cut-out details
+      // filled with a dark shade of its colour so they read as drawn lines
+      // rather than holes showing the aqua through.
+      const toned = (col, id) => {
+        const grad = `<linearGradient id="sh${id}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
+          `<stop offset="0" stop-color="${mix(col, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${col}"/><stop offset="1" stop-color="${mix(col, '#000000', 0.25)}"/></linearGradient>`;
+        const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
+        const filter = `<filter id="tone${id}" x="-5%" y="-5%" width="110%" height="110%">` +
+          `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
+          `<feFlood flood-color="${col === fill && opts.back ? opts.back : mix(col, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
+          `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
+        return `${grad}${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, `url(#sh${id})`)}</g>`;
+      };
+      body = toned(fill, idx);
+      // "paint=#rgb@x,y,w,h" gives the part of the icon inside that box of
+      // the cell a colour of its own: a trunk under a crown, a white stalk.
+      (opts.paint || []).forEach((p, k) => {
+        const [col, at] = p.split('@');
+        let [x, y, w, h] = parseBox(at, W);
+        if (opts.flip) x = W - x - w;
+        const sc = Math.max(d.width, d.height) / W;
+        const id = `${idx}p${k}`;
+        body += `<clipPath id="pc${id}"><rect x="${d.left + x * sc}" y="${d.top + y * sc}" width="${w * sc}" height="${h * sc}"/></clipPath>` +
+          `<g clip-path="url(#pc${id})">${toned(col, id)}</g>`;
+      });
+    }
     if (opts.stroke) {
-      const sw = (d.width / 64) * (parseFloat(opts.sw || '1.6'));
+      const sw = u * (parseFloat(opts.sw || '1.6'));
       body = `<g stroke="${opts.stroke}" stroke-width="${sw}" stroke-linejoin="round" paint-order="stroke">${body}</g>`;
     }
   }
@@ -142,12 +172,31 @@ function layerSvg(ref, box, opts, idx) {
   return `<svg x="${x}" y="${y}" width="${w}" height="${h}" viewBox="${d.left} ${d.top} ${d.width} ${d.height}">${body}</svg>`;
 }
 
+// "#rrggbb" moved a fraction t of the way to another colour.
+function mix(a, b, t) {
+  const hex = (c) => {
+    let x = c.replace('#', '');
+    if (x.length === 3) x = x.split('').map((ch) => ch + ch).join('');
+    return [0, 2, 4].map((i) => parseInt(x.slice(i, i + 2), 16));
+  };
+  const [p, q] = [hex(a), hex(b)];
+  return '#' + p.map((v, i) => Math.round(v + (q[i] - v) * t).toString(16).padStart(2, '0')).join('');
+}
+
 function parseBox(s, h) {
   if (!s) return [0, 0, W, h];
   const v = s.split(',').map(Number);
   if (v.length !== 4 || v.some((n) => !Number.isFinite(n))) throw new Error(`bad box ${s}`);
   return v;
 }
+
+const CLIPS = {
+  oval: 'M32 10 C50 10 63 20 63 34 C63 48 50 58 32 58 C14 58 1 48 1 34 C1 20 14 10 32 10 Z',
+  disc: 'M32 1 A31 31 0 1 1 31.99 1 Z',
+  arch: 'M2 62 V26 C2 -2 62 -2 62 26 V62 Z',
+  tall: 'M18 1 H46 C54 1 56 5 56 12 V52 C56 59 54 63 46 63 H18 C10 63 8 59 8 52 V12 C8 5 10 1 18 1 Z',
+  hill: 'M1 62 V40 C8 20 20 8 32 8 C44 8 56 20 63 40 V62 Z',
+};
 
 function composeSvg(row) {
   const opts = parseOpts(row.opts);
@@ -164,8 +213,33 @@ function composeSvg(row) {
     layers.push(layerSvg(ref, box, {}, i + 1));
   });
   if (opts.front) layers.reverse();
+  // A pale subject, or one drawn without an outline, gets a dark rim round
+  // its silhouette so it stands out on the aqua like the outlined pictures.
+  if (opts.halo) {
+    const col = opts.halo === true ? OUTLINE : opts.halo;
+    const r = parseFloat(opts.hw || '1.3');
+    layers.splice(0, layers.length, `<filter id="halo" x="-5%" y="-5%" width="110%" height="110%">` +
+      `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}" result="grown"/>` +
+      `<feFlood flood-color="${col}"/><feComposite in2="grown" operator="in"/>` +
+      `<feComposite in2="SourceAlpha" operator="out" result="rim"/>` +
+      `<feMerge><feMergeNode in="rim"/><feMergeNode in="SourceGraphic"/></feMerge></filter>` +
+      // shrunk about the centre by the rim's width, so the rim stays inside the cell
+      `<g filter="url(#halo)"><g transform="translate(32 ${h / 2}) scale(${((W - 2 * r - 1) / W).toFixed(4)}) translate(-32 ${-h / 2})">${layers.join('')}</g></g>`);
+  }
+  // A scene that would fill the whole box is cut to a shape of its own and
+  // outlined, so it reads as one thing like every other picture.
+  if (opts.clip) {
+    const d = CLIPS[opts.clip];
+    if (!d) throw new Error(`${row.code}: unknown clip ${opts.clip}`);
+    layers.splice(0, layers.length, `<clipPath id="clip"><path d="${d}"/></clipPath><g clip-path="url(#clip)">${layers.join('')}</g>` +
+      `<path d="${d}" fill="none" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"/>`);
+  }
+  // Everything is drawn a little inside the cell so that no picture touches
+  // the edge of its box: a 1-pixel aqua margin all round.
+  const s = (W - 2 * MARGIN) / W;
+  const ty = ((h - h * s) / 2).toFixed(3);
   return `<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="${W}" height="${h}" viewBox="0 0 ${W} ${h}">` +
-    `<rect width="${W}" height="${h}" fill="${AQUA}"/>${layers.join('')}</svg>`;
+    `<rect width="${W}" height="${h}" fill="${AQUA}"/><g transform="translate(${MARGIN} ${ty}) scale(${s})">${layers.join('')}</g></svg>`;
 }
 
 // ---------------------------------------------------------------------------
@@ -202,20 +276,21 @@ function arrow(dir, fill) {
 }
 
 function compass(which) {
-  // A compass rose: the asked point is long and red and carries its initial
-  // in the place of the opposite point, so the direction reads at a glance.
+  // A compass rose pushed to the side opposite the asked point, whose long
+  // red pointer reaches out of the ring to the edge of the box: each of the
+  // four directions has its own outline, and its initial sits by the tip.
   const ang = { N: 0, E: 90, S: 180, O: 270 }[which];
-  const ring = `<circle cx="32" cy="32" r="30" fill="#fffde7" stroke="${OUTLINE}" stroke-width="1.5"/>`;
-  const pts = [0, 90, 180, 270].filter((a) => a !== (ang + 180) % 360).map((a) => {
-    const hot = a === ang;
-    const len = hot ? 28 : 16;
-    const w = hot ? 7 : 4;
-    return `<g transform="rotate(${a} 32 32)"><path d="M32 ${32 - len} L${32 + w} 32 L${32 - w} 32 Z" fill="${hot ? '#e53935' : '#b0bec5'}" stroke="${OUTLINE}" stroke-width="1.2" stroke-linejoin="round"/></g>`;
-  }).join('');
   const rad = (ang - 90) * Math.PI / 180;
-  const tx = 32 - Math.cos(rad) * 16;
-  const ty = 32 - Math.sin(rad) * 16 + 7;
-  return ring + pts + `<circle cx="32" cy="32" r="3" fill="${OUTLINE}"/>` + text(which, tx.toFixed(1), ty.toFixed(1), 21, '#e53935');
+  const dx = Math.cos(rad), dy = Math.sin(rad);
+  const cx = 32 - dx * 11, cy = 32 - dy * 11;
+  const ring = `<circle cx="${cx}" cy="${cy}" r="20" fill="#fffde7" stroke="${OUTLINE}" stroke-width="1.5"/>`;
+  const pts = [0, 90, 180, 270].filter((a) => a !== ang).map((a) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - 15} L${cx + 4} ${cy} L${cx - 4} ${cy} Z" fill="#b0bec5" stroke="${OUTLINE}" stroke-width="1.2" stroke-linejoin="round"/></g>`).join('');
+  const hot = `<g transform="rotate(${ang} ${cx} ${cy})"><path d="M${cx} ${cy - 40} L${cx + 8} ${cy - 4} L${cx - 8} ${cy - 4} Z" fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round"/></g>`;
+  // The initial beside the pointer, on the side away from the ring's centre line.
+  const side = which === 'N' || which === 'S' ? [1, 0] : [0, 1];
+  const tx = 32 + dx * 12 + side[0] * 17;
+  const ty = 32 + dy * 12 + side[1] * 17 + 7;
+  return ring + pts + hot + `<circle cx="${cx}" cy="${cy}" r="3" fill="${OUTLINE}"/>` + text(which, tx.toFixed(1), ty.toFixed(1), 22, '#e53935');
 }
 
 function shape(kind) {
@@ -257,12 +332,18 @@ function codeDrawn(drawing) {
       const wide = arg === 'M' || arg === 'W';
       return wide
         ? text(arg, 22, 48, 38, col) + text(arg.toLowerCase(), 50, 56, 28, col2)
-        : text(arg, 21, 50, 46, col) + text(arg.toLowerCase(), 48, 55, 36, col2);
+        // g, j, p, q and y hang below the line: raise them so their tails
+        // stay inside the box.
+        : 'GJPQY'.includes(arg)
+          ? text(arg, 21, 44, 46, col) + text(arg.toLowerCase(), 48, 47, 36, col2)
+          // I and L are thin: drawn taller so they fill the box like the others.
+          : 'IL'.includes(arg)
+            ? text(arg, 22, 55, 56, col) + text(arg.toLowerCase(), 46, 58, 44, col2)
+            : text(arg, 21, 50, 46, col) + text(arg.toLowerCase(), 48, 55, 36, col2);
     }
     case 'digit': {
       const n = parseInt(arg, 10);
       const col = PALETTE[n % PALETTE.length];
-      if (n === 0) return text('0', 32, 54, 60, col);
       return text(arg, 16, 50, 46, col) + dots(n, 48, 33, n > 6 ? 3.2 : 3.8, col);
     }
     case 'accent': return accent(arg);
@@ -389,7 +470,10 @@ function changesOf(r) {
   const o = parseOpts(r.opts);
   const c = [];
   if (r.set === 'game-icons' || r.set === 'mdi') c.push(`coloured ${o.fill || ''}${o.stroke ? ' with outline ' + o.stroke : ''}`.trim());
+  if ((r.set === 'game-icons' || r.set === 'mdi') && !o.flat) c.push('shaded, details darkened');
   if (o.recolor) c.push('colours changed');
+  if (o.halo) c.push('dark rim added');
+  if (o.rot) c.push('turned');
   if (o.box) c.push('resized');
   if (o.flip) c.push('mirrored');
   if (o.add) c.push('combined with ' + o.add.map((a) => a.split('@')[0]).join(', '));
