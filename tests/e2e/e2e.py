@@ -148,6 +148,8 @@ class Display:
         runtime = tempfile.mkdtemp(prefix="e2e-runtime-")
         os.chmod(runtime, 0o700)
         self.env["XDG_RUNTIME_DIR"] = runtime
+        # The game's own settings (the voice's switch) stay out of the user's folder.
+        self.env["XDG_CONFIG_HOME"] = os.path.join(runtime, "config")
         try:
             wait_for("the X server", lambda: subprocess.run(
                 ["xdotool", "getdisplaygeometry"], env=self.env, stdout=subprocess.DEVNULL,
@@ -841,7 +843,8 @@ def case_length_field_from_the_keyboard(s, d):
         g.click(134 + 31, 255 + 18)
         wid = dialog(g, "Paramètres de Vistalou \\?")
         g.activate(wid)
-        g.key(*["Tab"] * 5)
+        # Exercises, lettering, the three check boxes, then the minimum and the maximum.
+        g.key(*["Tab"] * 6)
         g.type("5")
         ox, oy, _, _ = g.geometry(wid)
         g.click(280 + 18, 173 + 18, origin=(ox, oy))
