@@ -111,6 +111,50 @@ QRectF TMemoIllustre::rectangle(const Morceau &m) const
     return QRectF(gauche, hautLigne(m.ligne), droite - gauche, kHauteurLigne);
 }
 
+namespace {
+
+// A span of a line that a picture blocks, from its left to its right edge.
+using Obstacle = std::pair<qreal, qreal>;
+
+// The pictures that reach into the line whose top is haut, left to right.
+QList<Obstacle> obstaclesDeLigne(const QList<QRect> &places, int haut)
+{
+    QList<Obstacle> obstacles;
+    for (const QRect &r : places) {
+        if (r.top() < haut + TMemoIllustre::kHauteurLigne && r.bottom() >= haut)
+            obstacles.append({r.left() - kEcartImage,
+                              r.right() + 1 + kEcartImage});
+    }
+    std::sort(obstacles.begin(), obstacles.end());
+    return obstacles;
+}
+
+// Where a word that would stand at naturel goes: past the picture a gap was left for (the
+// first one after the text before the gap, droiteMot, however narrow the spaces are), and past
+// any picture in its way, which clears sansChevauchement.
+qreal placeMot(const QList<Obstacle> &obstacles, qreal naturel, qreal largeur, bool apresTrou,
+               qreal droiteMot, bool &sansChevauchement)
+{
+    qreal x = naturel;
+    if (apresTrou) {
+        for (const auto &[g, d] : obstacles) {
+            if (g >= droiteMot) {
+                x = std::max(x, d);
+                break;
+            }
+        }
+    }
+    for (const auto &[g, d] : obstacles) {
+        if (x < d && x + largeur > g) {
+            x = d;
+            sansChevauchement = false;
+        }
+    }
+    return x;
+}
+
+} // namespace
+
 TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
 {
     MiseEnPage page;
@@ -122,13 +166,7 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
     for (int n = 0; n < m_lignes.size(); ++n) {
         const QString &ligne = m_lignes[n];
         const int haut = hautLigne(n);
-        // The pictures that reach into this line, left to right, as the spans they block.
-        QList<std::pair<qreal, qreal>> obstacles;
-        for (const QRect &r : m_places) {
-            if (r.top() < haut + kHauteurLigne && r.bottom() >= haut)
-                obstacles.append({r.left() - kEcartImage, r.right() + 1 + kEcartImage});
-        }
-        std::sort(obstacles.begin(), obstacles.end());
+        const QList<Obstacle> obstacles = obstaclesDeLigne(m_places, haut);
 
         qreal decalage = 0;
         bool premierMot = true;
@@ -146,24 +184,8 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
             const qreal naturel = gauche + mesure.horizontalAdvance(ligne.left(debut)) + decalage;
             const qreal largeur = mesure.horizontalAdvance(ligne.mid(debut, i - debut));
             const bool apresTrou = !premierMot && debut - finMot >= kBlancsPourImage;
-            qreal x = naturel;
-            if (apresTrou) {
-                // The words after a gap go past the picture it was left for, the first one that
-                // starts after the text before the gap, however narrow the spaces are.
-                for (const auto &[g, d] : obstacles) {
-                    if (g >= droiteMot) {
-                        x = std::max(x, d);
-                        break;
-                    }
-                }
-            }
-            for (const auto &[g, d] : obstacles) {
-                if (x < d && x + largeur > g) {
-                    x = d;
-                    // A picture in the way of a word that no gap was left for.
-                    page.sansChevauchement = false;
-                }
-            }
+            const qreal x = placeMot(obstacles, naturel, largeur, apresTrou, droiteMot,
+                                     page.sansChevauchement);
             decalage += x - naturel;
             if (premierMot) {
                 // The first run keeps the line's leading spaces.
