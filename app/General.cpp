@@ -36,6 +36,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
       bip(autreBip ? std::move(autreBip) : std::function<void()>(&QApplication::beep)),
       // Ends the event loop at once: no window gets a chance to refuse.
       demandeFin(autreFin ? std::move(autreFin) : [] { QCoreApplication::exit(0); }),
+      m_direLesMots(lisDireLesMots()),
       m_jeu(m_etat, m_canevas, [this] {
           if (ImageJeu)
               ImageJeu->update();
@@ -152,11 +153,21 @@ template <typename F> void TCadreGeneral::signaleErreursDe(F &&handler)
 
 template <typename F> void TCadreGeneral::enSilence(F &&dialogue)
 {
-    if (suspendParole)
-        suspendParole(true);
+    // The voice speaks again however the dialog ends, an error included.
+    struct Silence {
+        const std::function<void(bool)> &suspend;
+        explicit Silence(const std::function<void(bool)> &s) : suspend(s)
+        {
+            if (suspend)
+                suspend(true);
+        }
+        ~Silence()
+        {
+            if (suspend)
+                suspend(false);
+        }
+    } silence(suspendParole);
     dialogue();
-    if (suspendParole)
-        suspendParole(false);
 }
 
 void TCadreGeneral::ditLeMot()
@@ -198,7 +209,7 @@ QVariant TCadreGeneral::inputMethodQuery(Qt::InputMethodQuery requete) const
         return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase);
     case Qt::ImCursorRectangle:
         // Where a composition window would open: over the letter row.
-        return QRect(0, PlanJeu::kLigneY, width(), 29);
+        return QRect(0, PlanJeu::kLigneY, width(), Graphismes::kGlyphe.height());
     case Qt::ImSurroundingText:
     case Qt::ImCurrentSelection:
         return QString();
@@ -263,10 +274,12 @@ void TCadreGeneral::AproposPlumerac()
 void TCadreGeneral::param()
 {
     signaleErreursDe([this] {
-        enSilence([this] { TOKBottomDlgParam::montre(this, m_etat); });
+        enSilence([this] {
+            m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots);
+        });
         if (m_etat.ParamValides) {
             if (activeParole)
-                activeParole(lisDireLesMots());
+                activeParole(m_direLesMots);
             m_jeu.Efface();
             m_jeu.MiseAJourNom(char(Jeu::kRedessine));
         }

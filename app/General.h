@@ -35,6 +35,9 @@ public:
     std::function<void(const QByteArray &)> dire;
     std::function<void(bool)> suspendParole;
     std::function<void(bool)> activeParole;
+    // The parent's switch of the voice, as read at start and then left by the parameters
+    // dialog.
+    bool direLesMots() const { return m_direLesMots; }
 
     EtatJeu &etat() { return m_etat; }
     Canevas &canevas() { return m_canevas; }
@@ -69,6 +72,7 @@ private:
     void joue(const QByteArray &octets);
 
     EtatJeu m_etat;
+    bool m_direLesMots;
     Canevas m_canevas;
     Jeu m_jeu;
 

@@ -1,6 +1,5 @@
 #include "app/General.h"
 #include "app/StyleVistalou.h"
-#include "voix/ReglageParole.h"
 #include "voix/Voix.h"
 
 #include <QApplication>
@@ -14,8 +13,8 @@ int main(int argc, char *argv[])
     QApplication::setStyle(new StyleVistalou);
 
     Voix voix;
-    voix.setActive(lisDireLesMots());
     TCadreGeneral cadre;
+    voix.setActive(cadre.direLesMots());
     cadre.dire = [&voix](const QByteArray &nom) { voix.dis(nom); };
     cadre.suspendParole = [&voix](bool suspendue) { voix.setSuspendue(suspendue); };
     cadre.activeParole = [&voix](bool active) { voix.setActive(active); };

@@ -80,11 +80,11 @@ void GroupeRadio::setItemIndex(int index)
     m_items[std::clamp(index, 0, int(m_items.size()) - 1)]->setChecked(true);
 }
 
-TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire)
+TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool direLesMots)
     // A caption and nothing else in the title bar: no system menu, no close box.
     : DialogueJeu(proprietaire, "OKBottomDlgParam", QStringLiteral("Paramètres de Vistalou ?"),
                   {kLargeurClient, kHauteurClient}, BarreTitre::TitreSeul),
-      m_etat(etat)
+      m_etat(etat), m_direLesMots(direLesMots)
 {
     setFont(policeDialogues());
     colorieFond(this, Couleurs::kAqua);
@@ -187,10 +187,11 @@ void TOKBottomDlgParam::ajustePolice()
                            }));
 }
 
-void TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat)
+bool TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots)
 {
-    TOKBottomDlgParam dialogue(etat, proprietaire);
+    TOKBottomDlgParam dialogue(etat, proprietaire, direLesMots);
     dialogue.exec();
+    return dialogue.direLesMots();
 }
 
 uint8_t TOKBottomDlgParam::valeurTexte(const QString &texte)
@@ -210,7 +211,7 @@ void TOKBottomDlgParam::remplit()
     GroupeExercices->setItemIndex(int(m_etat.TypeExercice) - 1);
     BoxAccents->setChecked(m_etat.Accents);
     BoxTraits->setChecked(m_etat.Traits);
-    BoxParole->setChecked(lisDireLesMots());
+    BoxParole->setChecked(m_direLesMots);
     MaskMini->setText(QString::number(m_etat.TailleMini));
     MaskMaxi->setText(QString::number(m_etat.TailleMaxi));
 }
@@ -222,8 +223,10 @@ void TOKBottomDlgParam::ValideParam()
     m_etat.TypeExercice = uint8_t(GroupeExercices->ItemIndex() + 1);
     m_etat.Accents = BoxAccents->isChecked();
     m_etat.Traits = BoxTraits->isChecked();
-    // Kept in the game's own settings, never in the saved game's 40 bytes.
-    ecritDireLesMots(BoxParole->isChecked());
+    // Kept in the game's own settings, never in the saved game's 40 bytes; the game takes it
+    // from here, so that it holds for this run even where those settings cannot be written.
+    m_direLesMots = BoxParole->isChecked();
+    ecritDireLesMots(m_direLesMots);
     m_etat.TailleMini = valeurTexte(MaskMini->displayText());
     m_etat.TailleMaxi = valeurTexte(MaskMaxi->displayText());
     appliqueReglesTailles(m_etat.TailleMini, m_etat.TailleMaxi);

@@ -2,6 +2,7 @@
 
 #include "controls/Fenetres.h"
 #include "game/Tstade.h"
+#include "voix/ReglageParole.h"
 
 #include <QGroupBox>
 #include <QList>
@@ -43,12 +44,16 @@ public:
     // One row more than the original dialog, for "Dire les mots".
     static constexpr int kHauteurClient = 237;
 
-    // The dialog filled from the state.
-    explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire = nullptr);
+    // The dialog filled from the state, and the voice's switch as the game has it now.
+    explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire = nullptr,
+                               bool direLesMots = lisDireLesMots());
 
-    // Makes a dialog owned by the owner, fills it from the state and shows it modally; it is
-    // gone when this returns.
-    static void montre(QWidget *proprietaire, EtatJeu &etat);
+    // Makes a dialog owned by the owner, fills it from the state and the switch, and shows it
+    // modally; it is gone when this returns, which gives the switch as the dialog leaves it.
+    static bool montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots);
+
+    // The voice's switch: as given, or as OK took it from "Dire les mots".
+    bool direLesMots() const { return m_direLesMots; }
 
     // The value of a text as a name length: leading spaces skipped, then the digits up to the
     // first other character, in 8 bits; no digit gives 0.
@@ -88,4 +93,5 @@ private:
     void ajustePolice();
 
     EtatJeu &m_etat;
+    bool m_direLesMots;
 };

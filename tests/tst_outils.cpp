@@ -108,6 +108,7 @@ private slots:
     void okReadsTheSizesUnderTheRules();
     void okStoresEveryControl();
     void voiceSwitchIsKeptOutsideTheSavedGame();
+    void voiceSwitchGoesFromTheDialogToTheVoice();
     void cancelPutsTheControlsBackAndChangesNothing();
     void exerciseSevenShowsAsTheLastItem();
     void escapeAndCloseLeaveTheDialogOpen();
@@ -526,6 +527,35 @@ void TestOutils::voiceSwitchIsKeptOutsideTheSavedGame()
     ecritDireLesMots(true);
 }
 
+// The window hands the dialog its own switch and takes back what OK leaves, whatever the
+// settings file holds (it may be unwritable): the voice and the next dialog follow the parent.
+void TestOutils::voiceSwitchGoesFromTheDialogToTheVoice()
+{
+    ecritDireLesMots(true);
+    auto w = fenetre();
+    QList<bool> actives;
+    w->activeParole = [&actives](bool active) { actives << active; };
+    QVERIFY(w->direLesMots());
+    pendantDialogue([](TOKBottomDlgParam &d) {
+        d.BoxParole->setChecked(false);
+        clic(d.Glimaud1);
+    });
+    w->param();
+    QCOMPARE(actives, QList<bool>{false});
+    // As if the file could not keep the choice.
+    ecritDireLesMots(true);
+    bool cocheeALOuverture = true;
+    pendantDialogue([&cocheeALOuverture](TOKBottomDlgParam &d) {
+        cocheeALOuverture = d.BoxParole->isChecked();
+        d.BoxParole->setChecked(true);
+        clic(d.Glimaud2);
+    });
+    w->param();
+    QVERIFY(!cocheeALOuverture);
+    QCOMPARE(actives, QList<bool>{false});
+    QVERIFY(!w->direLesMots());
+}
+
 void TestOutils::cancelPutsTheControlsBackAndChangesNothing()
 {
     EtatJeu e = etatDeDepart();
@@ -591,7 +621,7 @@ void TestOutils::escapeAndCloseLeaveTheDialogOpen()
         restaitOuvertApresClose = d.isVisible();
         clic(d.Glimaud2);
     });
-    TOKBottomDlgParam::montre(nullptr, e);
+    TOKBottomDlgParam::montre(nullptr, e, true);
     QVERIFY(restaitOuvert);
     QVERIFY(restaitOuvertApresClose);
     QCOMPARE(e.Caracteres, uint8_t(1));
