@@ -29,6 +29,15 @@ QString drapeaux(const EtatJeu &e)
     return s;
 }
 
+// Lays out catalogue entry numMot as a new word of exercise 5, every letter hidden.
+void metEnJeuEnExerciceCinq(TCadreGeneral &w, int numMot)
+{
+    w.etat().TypeExercice = 5;
+    w.etat().NumMot = numMot;
+    w.jeu().MiseAJourImage();
+    w.jeu().MiseAJourNom(char(Jeu::kCache));
+}
+
 TGlimaud *bouton(TCadreGeneral &w, const char *nom)
 {
     auto *b = w.findChild<TGlimaud *>(QLatin1String(nom));
@@ -342,10 +351,7 @@ void TestGeneral::composedTextReachesPlay()
     QVERIFY(w.testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(w.inputMethodQuery(Qt::ImEnabled).toBool());
     EtatJeu &e = w.etat();
-    e.TypeExercice = 5;
-    e.NumMot = 229;
-    w.jeu().MiseAJourImage();
-    w.jeu().MiseAJourNom(char(Jeu::kCache));
+    metEnJeuEnExerciceCinq(w, 229);
     QCOMPARE(e.Nom, versCp1252(u"fenêtre"));
     auto valide = [&w](const QString &texte) {
         QInputMethodEvent im;
@@ -389,10 +395,7 @@ void TestGeneral::typedKeysReachPlay()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     EtatJeu &e = w.etat();
-    e.TypeExercice = 5;
-    e.NumMot = 208;
-    w.jeu().MiseAJourImage();
-    w.jeu().MiseAJourNom(char(Jeu::kCache));
+    metEnJeuEnExerciceCinq(w, 208);
     QCOMPARE(e.Nom, versCp1252(u"éléphant"));
 
     // The publisher button, with no program to start here, is the one that opens nothing.

@@ -76,6 +76,24 @@ private:
     bool m_ferme = false;
 };
 
+// Writes the saved game while the process may not make a file longer than octets bytes, so
+// that the write stops half way.
+bool ecritSousLimite(EtatJeu &e, rlim_t octets)
+{
+    rlimit ancienne{};
+    if (getrlimit(RLIMIT_FSIZE, &ancienne) != 0)
+        qFatal("getrlimit failed");
+    rlimit limite = ancienne;
+    limite.rlim_cur = octets;
+    const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limite) != 0)
+        qFatal("setrlimit failed");
+    const bool ecrit = ecritFichierParametres(e);
+    setrlimit(RLIMIT_FSIZE, &ancienne);
+    std::signal(SIGXFSZ, ancienSignal);
+    return ecrit;
+}
+
 } // namespace
 
 class TestParametres : public QObject {
@@ -517,15 +535,7 @@ void TestParametres::failedWriteInPlaceIsReported()
         if (!ferme.ferme())
             QSKIP("this user may write in read-only folders");
 
-        rlimit ancienne{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-        rlimit limite = ancienne;
-        limite.rlim_cur = 16;
-        const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-        const bool ecrit = ecritFichierParametres(e);
-        setrlimit(RLIMIT_FSIZE, &ancienne);
-        std::signal(SIGXFSZ, ancienSignal);
+        const bool ecrit = ecritSousLimite(e, 16);
 
         QVERIFY(!ecrit);
         QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{chemin});
@@ -541,15 +551,7 @@ void TestParametres::interruptedWriterLeavesTheOldFileWhole()
     ecritBrut(chemin, kPartie);
     EtatJeu e = etatDeDepart();
 
-    rlimit ancienne{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-    rlimit limite = ancienne;
-    limite.rlim_cur = 16;
-    const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    const bool ecrit = ecritFichierParametres(e);
-    setrlimit(RLIMIT_FSIZE, &ancienne);
-    std::signal(SIGXFSZ, ancienSignal);
+    const bool ecrit = ecritSousLimite(e, 16);
 
     QVERIFY(!ecrit);
     QCOMPARE(contenu(chemin), kPartie);

@@ -284,6 +284,13 @@ class Game:
                 return view
             time.sleep(0.05)
 
+    def expect(self, name, what, message, timeout=10.0):
+        """A screenshot taken again until what(view) holds; a failure with the message when the
+        time is up."""
+        view = self.shot(name, until=what, timeout=timeout)
+        check(what(view), message)
+        return view
+
     def running(self):
         return self.proc.poll() is None
 
@@ -485,8 +492,8 @@ def case_exercises_one_to_four(s, d):
         g, _ = play_word(s, d, exercise, style, "exercise%d" % exercise)
         try:
             g.key("Return")
-            v = g.shot("exercise%d_next" % exercise, until=lambda v: not s.picture_at(v, CANARD))
-            check(not s.picture_at(v, CANARD), "exercise %d: Enter brought no new word" % exercise)
+            v = g.expect("exercise%d_next" % exercise, lambda v: not s.picture_at(v, CANARD),
+                         "exercise %d: Enter brought no new word" % exercise)
             check(all(v.pixel(x, 230) == AQUA for x in range(60, 270)),
                   "exercise %d: something in the result area" % exercise)
         finally:
@@ -498,11 +505,11 @@ def case_exercise_five(s, d):
     g, _ = play_word(s, d, 5, 1, "exercise5")
     try:
         g.key("Return")
-        v = g.shot("exercise5_perfect", until=lambda v: s.icon_at(v, 4, 150, 219))
-        check(s.icon_at(v, 4, 150, 219), "no rosette at (150, 219)")
+        v = g.expect("exercise5_perfect", lambda v: s.icon_at(v, 4, 150, 219),
+                     "no rosette at (150, 219)")
         g.key("Return")
-        v = g.shot("exercise5_next", until=lambda v: not s.picture_at(v, CANARD))
-        check(not s.picture_at(v, CANARD), "the second Enter brought no new word")
+        v = g.expect("exercise5_next", lambda v: not s.picture_at(v, CANARD),
+                     "the second Enter brought no new word")
         # The answer and OK buttons cover both ends of the result area.
         check(all(v.pixel(x, y) == AQUA for x in range(40, 292) for y in (205, 230, 250)),
               "result area not cleared")
@@ -528,8 +535,8 @@ def case_challenge_trophy(s, d):
     g, folder = play_word(s, d, 6, 1, "challenge")
     try:
         g.key("Return")
-        v = g.shot("challenge_one", until=lambda v: s.icon_at(v, 4, 63, 219))
-        check(s.icon_at(v, 4, 63, 219), "first perfect word: no rosette at 63")
+        v = g.expect("challenge_one", lambda v: s.icon_at(v, 4, 63, 219),
+                     "first perfect word: no rosette at 63")
     finally:
         g.stop()
     folder = make_folder(s.source, saved_game(exercise=6, series=4))
@@ -537,8 +544,8 @@ def case_challenge_trophy(s, d):
     try:
         g.type("canard")
         g.key("Return")
-        v = g.shot("challenge_trophy", until=lambda v: s.icon_at(v, 5, 150, 219))
-        check(s.icon_at(v, 5, 150, 219), "no trophy at (150, 219)")
+        v = g.expect("challenge_trophy", lambda v: s.icon_at(v, 5, 150, 219),
+                     "no trophy at (150, 219)")
     finally:
         g.stop()
 
@@ -550,17 +557,17 @@ def case_answer_button_and_escape(s, d):
     try:
         g.click(2 + 18, 217 + 18)
         g.activate()
-        v = g.shot("answer_button", until=lambda v: s.name_shown(
-            v, "canard", 1, [True] + [False] * 5) is None)
-        check(s.name_shown(v, "canard", 1, [True] + [False] * 5) is None, "answer button")
+        v = g.expect("answer_button",
+                     lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5) is None,
+                     "answer button")
         g.key("Escape")
-        v = g.shot("answer_escape", until=lambda v: s.name_shown(
-            v, "canard", 1, [True, True] + [False] * 4) is None)
-        check(s.name_shown(v, "canard", 1, [True, True] + [False] * 4) is None, "Escape")
+        v = g.expect("answer_escape",
+                     lambda v: s.name_shown(v, "canard", 1, [True, True] + [False] * 4) is None,
+                     "Escape")
         # The OK button is the next action, as Enter.
         g.click(293 + 18, 217 + 18)
-        v = g.shot("ok_button", until=lambda v: not s.picture_at(v, CANARD))
-        check(not s.picture_at(v, CANARD), "the OK button brought no new word")
+        v = g.expect("ok_button", lambda v: not s.picture_at(v, CANARD),
+                     "the OK button brought no new word")
     finally:
         g.stop()
 
@@ -742,10 +749,9 @@ def case_dead_keys_and_compose(s, d):
                 g.type("tre")
                 # A dead key alone: nothing typed, no error.
                 g.key(circumflex[0])
-                v = g.shot("fenetre_%s_done" % label, until=lambda v: s.name_shown(
-                    v, "fenêtre", 1, [True] * 7) is None)
-                check(s.name_shown(v, "fenêtre", 1, [True] * 7) is None,
-                      "%s: fenêtre not finished" % label)
+                v = g.expect("fenetre_%s_done" % label,
+                             lambda v: s.name_shown(v, "fenêtre", 1, [True] * 7) is None,
+                             "%s: fenêtre not finished" % label)
                 saved = quit_and_read(g, folder)
             finally:
                 g.stop()
@@ -795,14 +801,13 @@ def case_caps_lock_and_delete(s, d):
         try:
             # The n shows once the Delete before it is handled.
             g.key("Delete", "n")
-            v = g.shot("delete", until=lambda v: s.name_shown(
-                v, "âne", 1, [False, True, False]) is None)
-            check(s.name_shown(v, "âne", 1, [False, True, False]) is None,
-                  "Delete showed a letter")
+            v = g.expect("delete",
+                         lambda v: s.name_shown(v, "âne", 1, [False, True, False]) is None,
+                         "Delete showed a letter")
             g.key("dead_circumflex", "a")
-            v = g.shot("a_circumflex", until=lambda v: s.name_shown(
-                v, "âne", 1, [True, True, False]) is None)
-            check(s.name_shown(v, "âne", 1, [True, True, False]) is None, "â not shown")
+            v = g.expect("a_circumflex",
+                         lambda v: s.name_shown(v, "âne", 1, [True, True, False]) is None,
+                         "â not shown")
         finally:
             g.stop()
     finally:
