@@ -4,9 +4,6 @@
 
 #include <QFile>
 
-#include <array>
-
-
 QHash<QString, QString> lisPrononciations(QByteArrayView utf8)
 {
     QHash<QString, QString> table;
