@@ -19,12 +19,35 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QToolTip>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 
 const QString kTitre = QStringLiteral("Vistalou ?");
+const QSize kTailleClient(TCadreGeneral::kLargeurClient, TCadreGeneral::kHauteurClient);
+// Where the window stands at zoom 1.
+const QPoint kEndroit(301, 130);
+
+// The platform's font for hints, before any zoom.
+const QFont &policeBulles()
+{
+    static const QFont police = QToolTip::font();
+    return police;
+}
+
+QFont agrandie(QFont police, int zoom)
+{
+    if (police.pointSizeF() > 0)
+        police.setPointSizeF(police.pointSizeF() * zoom);
+    else
+        police.setPixelSize(police.pixelSize() * zoom);
+    return police;
+}
 
 } // namespace
 
@@ -45,8 +68,8 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
     setObjectName(QStringLiteral("CadreGeneral"));
     setWindowTitle(kTitre);
     setWindowIcon(QIcon(QPixmap::fromImage(imageEmbarquee("icon/vistalou.xpm"))));
-    setFixedSize(kLargeurClient, kHauteurClient);
-    move(301, 130);
+    setFixedSize(kTailleClient);
+    move(kEndroit);
     colorieFond(this, Couleurs::kBleu);
     // With no control that takes the focus, every typed character comes to the window.
     setFocusPolicy(Qt::StrongFocus);
@@ -176,15 +199,86 @@ void TCadreGeneral::ditLeMot()
         dire(m_etat.Nom);
 }
 
+void TCadreGeneral::setZoom(int zoom)
+{
+    m_zoomFenetre = std::clamp(zoom, 1, Zoom::kMaxi);
+    if (m_pleinEcran)
+        return;
+    setFixedSize(kTailleClient * m_zoomFenetre);
+    metAuZoom();
+    if (m_zoomFenetre == 1) {
+        move(kEndroit);
+    } else if (QScreen *ecran = screen()) {
+        // The frame is not known before the window manager has it: the client area is centred.
+        QRect endroit(QPoint(0, 0), size());
+        endroit.moveCenter(ecran->availableGeometry().center());
+        setGeometry(endroit);
+    }
+}
+
+void TCadreGeneral::setPleinEcran(bool plein)
+{
+    if (plein == m_pleinEcran)
+        return;
+    m_pleinEcran = plein;
+    if (plein) {
+        m_endroitFenetre = geometry();
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+    } else {
+        showNormal();
+        setFixedSize(kTailleClient * m_zoomFenetre);
+        setGeometry(m_endroitFenetre);
+    }
+    metAuZoom();
+}
+
+void TCadreGeneral::metAuZoom()
+{
+    int zoom = m_zoomFenetre;
+    QPoint origine;
+    if (m_pleinEcran) {
+        // No bound but the screen: full screen is for keeping the child in the game.
+        zoom = Zoom::quiTient(size(), kTailleClient, std::numeric_limits<int>::max());
+        origine = QPoint((width() - kLargeurClient * zoom) / 2,
+                         (height() - kHauteurClient * zoom) / 2);
+    }
+    if (zoom == Zoom::de(this) && origine == m_origine)
+        return;
+    m_origine = origine;
+    Zoom::applique(this, zoom, origine);
+    QToolTip::setFont(agrandie(policeBulles(), zoom));
+    update();
+}
+
+void TCadreGeneral::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (m_pleinEcran)
+        metAuZoom();
+}
+
 void TCadreGeneral::signaleErreur(const QString &message)
 {
     QMessageBox boite(QMessageBox::Critical, kTitre, message, QMessageBox::Ok, this);
     boite.setObjectName(QStringLiteral("BoiteErreur"));
+    if (const int zoom = Zoom::de(this); zoom > 1) {
+        Zoom::applique(&boite, zoom);
+        boite.setFont(agrandie(boite.font(), zoom));
+        // Taken again so that the style gives it at the box's zoom.
+        boite.setIcon(QMessageBox::Critical);
+    }
     enSilence([&boite] { boite.exec(); });
 }
 
 void TCadreGeneral::keyPressEvent(QKeyEvent *e)
 {
+    if (e->key() == Qt::Key_F11 && e->modifiers() == Qt::NoModifier) {
+        if (!e->isAutoRepeat())
+            setPleinEcran(!m_pleinEcran);
+        return;
+    }
     const QByteArray octets = octetsTapes(*e);
     if (octets.isEmpty()) {
         QWidget::keyPressEvent(e);
@@ -209,7 +303,9 @@ QVariant TCadreGeneral::inputMethodQuery(Qt::InputMethodQuery requete) const
         return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase);
     case Qt::ImCursorRectangle:
         // Where a composition window would open: over the letter row.
-        return QRect(0, PlanJeu::kLigneY, width(), Graphismes::kGlyphe.height());
+        return Zoom::agrandi(QRect(0, PlanJeu::kLigneY, kLargeurClient, Graphismes::kGlyphe.height()),
+                             Zoom::de(this))
+            .translated(m_origine);
     case Qt::ImSurroundingText:
     case Qt::ImCurrentSelection:
         return QString();

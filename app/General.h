@@ -39,6 +39,15 @@ public:
     // dialog.
     bool direLesMots() const { return m_direLesMots; }
 
+    // The window's zoom (1 to Zoom::kMaxi), kept for when it is not full screen. At zoom 1 it
+    // stands at its own place; larger, it is centred on its screen.
+    void setZoom(int zoom);
+    int zoomFenetre() const { return m_zoomFenetre; }
+    // Full screen: the game at the largest zoom that fits, centred on a blue field; F11 turns
+    // it on and off.
+    void setPleinEcran(bool plein);
+    bool pleinEcran() const { return m_pleinEcran; }
+
     EtatJeu &etat() { return m_etat; }
     Canevas &canevas() { return m_canevas; }
     Jeu &jeu() { return m_jeu; }
@@ -57,6 +66,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
@@ -69,10 +79,18 @@ private:
     // Runs a modal dialog with the voice held silent.
     template <typename F> void enSilence(F &&dialogue);
     void ditLeMot();
+    // Gives the controls and the hints their places and sizes for the zoom of the moment.
+    void metAuZoom();
     void joue(const QByteArray &octets);
 
     EtatJeu m_etat;
     bool m_direLesMots;
+    int m_zoomFenetre = 1;
+    bool m_pleinEcran = false;
+    // Where the window stood before it filled the screen.
+    QRect m_endroitFenetre;
+    // Where the game's (0, 0) stands in the window.
+    QPoint m_origine;
     Canevas m_canevas;
     Jeu m_jeu;
 

@@ -2,8 +2,8 @@
 
 #include <QProxyStyle>
 
-// The platform's style with the game's hint delay: a hint shows only after the pointer has
-// rested 3 seconds on a button.
+// The platform's style with the game's hint delay (a hint shows only after the pointer has
+// rested 3 seconds on a button), and with marks and spacing at the zoom of their window.
 class StyleVistalou : public QProxyStyle {
     Q_OBJECT
 
@@ -14,4 +14,6 @@ public:
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
                   const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
 };

@@ -1,5 +1,7 @@
 #include "app/Tmonimage.h"
 
+#include "controls/Fenetres.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,7 +19,17 @@ void Tmonimage::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(e->rect(), m_image, e->rect());
+    const int zoom = Zoom::de(this);
+    if (zoom == 1) {
+        p.drawImage(e->rect(), m_image, e->rect());
+        return;
+    }
+    // The picture's pixels under the rectangle to paint, each drawn as a zoom x zoom block.
+    const QRect r = e->rect();
+    const QRect source = QRect(QPoint(r.left() / zoom, r.top() / zoom),
+                               QPoint(r.right() / zoom, r.bottom() / zoom))
+                             .intersected(m_image.rect());
+    p.drawImage(Zoom::agrandi(source, zoom), m_image, source);
 }
 
 void Tmonimage::mousePressEvent(QMouseEvent *e)

@@ -1,12 +1,31 @@
 #include "app/General.h"
+#include "app/Options.h"
 #include "app/StyleVistalou.h"
 #include "voix/Voix.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Read before the toolkit starts, so that --help and a mistake are told without a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const OptionsLancement options = analyseOptions(arguments);
+    if (options.suite == OptionsLancement::Suite::Aide) {
+        std::fputs(texteUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options.suite == OptionsLancement::Suite::Erreur) {
+        std::fprintf(stderr, "vistalou : %s\n%s", options.message.toLocal8Bit().constData(),
+                     texteUsage().toLocal8Bit().constData());
+        return 2;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistalou"));
     // The platform's style with the game's hint delay, for every window of the run.
@@ -18,7 +37,16 @@ int main(int argc, char *argv[])
     cadre.dire = [&voix](const QByteArray &nom) { voix.dis(nom); };
     cadre.suspendParole = [&voix](bool suspendue) { voix.setSuspendue(suspendue); };
     cadre.activeParole = [&voix](bool active) { voix.setActive(active); };
-    cadre.show();
+    if (options.zoom == OptionsLancement::kZoomAuto) {
+        if (QScreen *ecran = cadre.screen())
+            cadre.setZoom(zoomAutomatique(ecran->availableGeometry().size()));
+    } else if (options.zoom != 1) {
+        cadre.setZoom(options.zoom);
+    }
+    if (options.pleinEcran)
+        cadre.setPleinEcran(true);
+    else
+        cadre.show();
     // The voice loads on its own thread once the window is up, and says the first word.
     QTimer::singleShot(0, &cadre, [&cadre, &voix] {
         if (!QApplication::activeModalWidget())

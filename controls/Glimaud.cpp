@@ -1,5 +1,7 @@
 #include "controls/Glimaud.h"
 
+#include "controls/Fenetres.h"
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,9 +49,10 @@ void TGlimaud::paintEvent(QPaintEvent *)
     if (image.isNull())
         return;
     QPainter p(this);
-    // Pixel art: never smoothed, even when the screen scales the window.
+    // Pixel art: each pixel a block at the window's zoom, never smoothed, even when the screen
+    // scales the window too.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QPoint(0, 0), image);
+    p.drawImage(QRect(QPoint(0, 0), image.size() * Zoom::de(this)), image);
 }
 
 bool TGlimaud::contient(QPoint p) const
@@ -57,9 +60,16 @@ bool TGlimaud::contient(QPoint p) const
     return p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < height();
 }
 
-void TGlimaud::appuie(QMouseEvent *e)
+QPoint TGlimaud::pointDuJeu(const QMouseEvent *e) const
 {
     const QPoint p = e->position().toPoint();
+    const int zoom = Zoom::de(this);
+    return {p.x() / zoom, p.y() / zoom};
+}
+
+void TGlimaud::appuie(QMouseEvent *e)
+{
+    const QPoint p = pointDuJeu(e);
     emit OnMouseDown(e->button(), e->modifiers(), p.x(), p.y());
     if (!m_pressed) {
         m_pressed = true;
@@ -69,7 +79,7 @@ void TGlimaud::appuie(QMouseEvent *e)
 
 void TGlimaud::relache(QMouseEvent *e)
 {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = pointDuJeu(e);
     emit OnMouseUp(e->button(), e->modifiers(), p.x(), p.y());
     if (m_pressed) {
         m_pressed = false;
@@ -96,9 +106,9 @@ void TGlimaud::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TGlimaud::mouseMoveEvent(QMouseEvent *e)
 {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = pointDuJeu(e);
     emit OnMouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
-    const bool dedans = contient(p);
+    const bool dedans = contient(e->position().toPoint());
     if (dedans != m_pointerInside) {
         m_pointerInside = dedans;
         update();

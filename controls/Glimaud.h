@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMouseEvent;
+
 // The program's only kind of button: a caption-less control that shows its up picture, or its
 // down picture while a mouse button is held on it with the pointer inside, and reports a click.
 // Its press, click and release order is its own (any mouse button presses it, the click comes
@@ -46,6 +48,8 @@ protected:
 
 private:
     bool contient(QPoint p) const;
+    // Where the pointer is, in the game's coordinates: the mouse signals report those.
+    QPoint pointDuJeu(const QMouseEvent *e) const;
     void appuie(QMouseEvent *e);
     void relache(QMouseEvent *e);
 

@@ -79,9 +79,14 @@ void TMemoIllustre::invalide()
     update();
 }
 
+int TMemoIllustre::hauteurLigne() const
+{
+    return kHauteurLigne * Zoom::de(this);
+}
+
 int TMemoIllustre::hautLigne(int n) const
 {
-    return contentsRect().top() + 1 + kHauteurLigne * n;
+    return contentsRect().top() + Zoom::de(this) + hauteurLigne() * n;
 }
 
 const QList<TMemoIllustre::Morceau> &TMemoIllustre::morceaux() const
@@ -108,7 +113,7 @@ QRectF TMemoIllustre::rectangle(const Morceau &m) const
         --fin;
     const qreal gauche = m.x + mesure.horizontalAdvance(texte.left(premier));
     const qreal droite = m.x + mesure.horizontalAdvance(texte.left(fin));
-    return QRectF(gauche, hautLigne(m.ligne), droite - gauche, kHauteurLigne);
+    return QRectF(gauche, hautLigne(m.ligne), droite - gauche, hauteurLigne());
 }
 
 namespace {
@@ -116,14 +121,14 @@ namespace {
 // A span of a line that a picture blocks, from its left to its right edge.
 using Obstacle = std::pair<qreal, qreal>;
 
-// The pictures that reach into the line whose top is haut, left to right.
-QList<Obstacle> obstaclesDeLigne(const QList<QRect> &places, int haut)
+// The pictures that reach into the line from haut, hauteur high, left to right, each widened
+// by ecart.
+QList<Obstacle> obstaclesDeLigne(const QList<QRect> &places, int haut, int hauteur, int ecart)
 {
     QList<Obstacle> obstacles;
     for (const QRect &r : places) {
-        if (r.top() < haut + TMemoIllustre::kHauteurLigne && r.bottom() >= haut)
-            obstacles.append({r.left() - kEcartImage,
-                              r.right() + 1 + kEcartImage});
+        if (r.top() < haut + hauteur && r.bottom() >= haut)
+            obstacles.append({r.left() - ecart, r.right() + 1 + ecart});
     }
     std::sort(obstacles.begin(), obstacles.end());
     return obstacles;
@@ -160,13 +165,15 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
     MiseEnPage page;
     page.police = police;
     const QFontMetricsF mesure(police);
-    const qreal gauche = contentsRect().left() + kMarge;
-    const qreal droite = contentsRect().right() + 1 - kMarge;
+    const int zoom = Zoom::de(this);
+    const qreal gauche = contentsRect().left() + kMarge * zoom;
+    const qreal droite = contentsRect().right() + 1 - kMarge * zoom;
 
     for (int n = 0; n < m_lignes.size(); ++n) {
         const QString &ligne = m_lignes[n];
         const int haut = hautLigne(n);
-        const QList<Obstacle> obstacles = obstaclesDeLigne(m_places, haut);
+        const QList<Obstacle> obstacles =
+            obstaclesDeLigne(m_places, haut, hauteurLigne(), kEcartImage * zoom);
 
         qreal decalage = 0;
         bool premierMot = true;
@@ -212,10 +219,11 @@ void TMemoIllustre::metEnPageSiBesoin() const
     m_pageAJour = true;
     QFont police = font();
     // Lines stand 13 pixels apart: a taller font would run into its neighbours.
+    const int tailleMini = kTailleMini * Zoom::de(this);
     int taille = QFontInfo(police).pixelSize();
-    while (taille > kTailleMini && QFontMetricsF(police).height() > kHauteurLigne)
+    while (taille > tailleMini && QFontMetricsF(police).height() > hauteurLigne())
         police.setPixelSize(--taille);
-    policeQuiTient(police, {.etirementMini = kEtirementMini, .tailleMini = kTailleMini},
+    policeQuiTient(police, {.etirementMini = kEtirementMini, .tailleMini = tailleMini},
                    [this](const QFont &f) {
                        m_page = metEnPage(f);
                        return m_page.sansChevauchement;
@@ -232,7 +240,7 @@ void TMemoIllustre::paintEvent(QPaintEvent *e)
     p.setFont(m_page.police);
     p.setPen(palette().color(QPalette::Text));
     const QFontMetricsF mesure(m_page.police);
-    const qreal base = (kHauteurLigne - mesure.height()) / 2 + mesure.ascent();
+    const qreal base = (hauteurLigne() - mesure.height()) / 2 + mesure.ascent();
     for (const Morceau &m : m_page.morceaux)
         p.drawText(QPointF(m.x, hautLigne(m.ligne) + base), m_lignes[m.ligne].mid(m.debut, m.longueur));
 }
@@ -259,7 +267,7 @@ TOKBottomDlgAide::TOKBottomDlgAide(QWidget *proprietaire)
     // Three pixels taller than the client area, as laid out for the original border.
     MemoAide =
         place(new TMemoIllustre(this), "MemoAide", {0, 0, kLargeurClient, kHauteurClient + 3});
-    MemoAide->setFont(policeDialogues());
+    MemoAide->setFont(policeDialogues(Zoom::de(this)));
 
     GlimaudQuitter =
         place(creeGlimaud(this, Dessin::Quitter), "GlimaudQuitter", {408, 384, 36, 36});
@@ -284,7 +292,7 @@ TOKBottomDlgAide::TOKBottomDlgAide(QWidget *proprietaire)
     QList<QRect> endroits{GlimaudQuitter->geometry()};
     for (const Illustration &i : kIllustrations) {
         this->*(i.champ) = place(creeGlimaud(this, i.dessin, Appui::Immobile), i.nom, i.endroit);
-        endroits << i.endroit;
+        endroits << (this->*(i.champ))->geometry();
     }
 
     MemoAide->setLignes(lignesUtf8(kLignes));

@@ -9,8 +9,8 @@
 
 class TGlimaud;
 
-// A read-only text box of fixed lines, 13 pixels apart, whose text keeps clear of the places
-// where pictures stand. The lines are drawn as given; where a picture stands in a line's way,
+// A read-only text box of fixed lines, 13 pixels apart (at zoom 1), whose text keeps clear of
+// the places where pictures stand. The lines are drawn as given; where a picture stands in a line's way,
 // the words after it move right past it, and the box's font is narrowed until every line fits
 // with its pictures in its gaps, whatever font the system gives.
 class TMemoIllustre : public QFrame {
@@ -39,8 +39,9 @@ public:
     QRectF rectangle(const Morceau &m) const;
     // The box's font as narrowed to fit.
     const QFont &policeTexte() const;
-    // Top of the line of index n, counted from 0.
+    // Top of the line of index n, counted from 0, and the lines' height, at the zoom.
     int hautLigne(int n) const;
+    int hauteurLigne() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

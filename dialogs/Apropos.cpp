@@ -46,11 +46,11 @@ const char *const kLignes[] = {
 
 // The bold face given for the original 8-point font, narrowed if needed so that the widest
 // line fits the box: lines never wrap, or the text would run under the Quit picture.
-QFont policeDuTexte(const QStringList &lignes, int largeur)
+QFont policeDuTexte(const QStringList &lignes, int largeur, int zoom)
 {
-    QFont police = policeDialogues();
+    QFont police = policeDialogues(zoom);
     police.setBold(true);
-    return policeQuiTient(police, {.etirementMini = 70, .tailleMini = 6}, [&](const QFont &f) {
+    return policeQuiTient(police, {.etirementMini = 70, .tailleMini = 6 * zoom}, [&](const QFont &f) {
         const QFontMetrics m(f);
         int plusLarge = 0;
         for (const QString &ligne : lignes)
@@ -79,15 +79,16 @@ TOKBottomDlgLogo::TOKBottomDlgLogo(QWidget *proprietaire)
     couleurs.setColor(QPalette::Text, Qt::white);
     Memo1->setPalette(couleurs);
 
+    const int zoom = Zoom::de(this);
     const QStringList texte = lignesUtf8(kLignes);
-    const int largeurTexte = Memo1->width() - 2 * Memo1->frameWidth() - 2 * kMarge - 1;
-    Memo1->setFont(policeDuTexte(texte, largeurTexte));
-    Memo1->document()->setDocumentMargin(kMarge);
+    const int largeurTexte = Memo1->width() - 2 * Memo1->frameWidth() - (2 * kMarge + 1) * zoom;
+    Memo1->setFont(policeDuTexte(texte, largeurTexte, zoom));
+    Memo1->document()->setDocumentMargin(kMarge * zoom);
     Memo1->setPlainText(texte.join(QLatin1Char('\n')));
     QTextCursor tout(Memo1->document());
     tout.select(QTextCursor::Document);
     QTextBlockFormat interligne;
-    interligne.setLineHeight(kHauteurLigne, QTextBlockFormat::FixedHeight);
+    interligne.setLineHeight(kHauteurLigne * zoom, QTextBlockFormat::FixedHeight);
     tout.mergeBlockFormat(interligne);
     Memo1->setTextCursor(QTextCursor(Memo1->document()));
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+// A choice of a group spans the box less this much of its frame (at zoom 1).
+constexpr int kMargesItem = 10;
+
 // Two positions, each a digit or a blank shown as a space.
 const QString kMasqueTaille = QStringLiteral("00; ");
 
@@ -86,7 +89,7 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool 
                   {kLargeurClient, kHauteurClient}, BarreTitre::TitreSeul),
       m_etat(etat), m_direLesMots(direLesMots)
 {
-    setFont(policeDialogues());
+    setFont(policeDialogues(Zoom::de(this)));
     colorieFond(this, Couleurs::kAqua);
 
     // Made in the order they are drawn in (later ones above); placed by the table below.
@@ -142,13 +145,14 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool 
 
     ajustePolice();
     // The items share the box below its caption, each as high as the others.
+    const int zoom = Zoom::de(this);
     const int hauteurLigne = QFontMetrics(font()).height();
     for (GroupeRadio *g : {GroupeExercices, GroupeCaract}) {
-        const int hauteurItems = g->height() - hauteurLigne - 5;
+        const int hauteurItems = g->height() - hauteurLigne - 5 * zoom;
         const int h = hauteurItems / g->count();
-        const int haut = hauteurLigne + 1 + (hauteurItems % g->count()) / 2;
+        const int haut = hauteurLigne + zoom + (hauteurItems % g->count()) / 2;
         for (int i = 0; i < g->count(); ++i)
-            g->item(i)->setGeometry(8, haut + i * h, g->width() - 10, h);
+            g->item(i)->setGeometry(8 * zoom, haut + i * h, g->width() - kMargesItem * zoom, h);
     }
 
     setTabOrder(GroupeExercices->item(GroupeExercices->count() - 1), GroupeCaract->item(0));
@@ -171,7 +175,7 @@ bool TOKBottomDlgParam::captionsTiennent() const
     for (const GroupeRadio *g : {GroupeExercices, GroupeCaract}) {
         for (int i = 0; i < g->count(); ++i) {
             // An item spans the box less its frame.
-            if (g->item(i)->sizeHint().width() > g->width() - 10)
+            if (g->item(i)->sizeHint().width() > g->width() - kMargesItem * Zoom::de(this))
                 return false;
         }
     }
@@ -180,7 +184,7 @@ bool TOKBottomDlgParam::captionsTiennent() const
 
 void TOKBottomDlgParam::ajustePolice()
 {
-    setFont(policeQuiTient(font(), {.etirementMini = 0, .tailleMini = kPoliceMin},
+    setFont(policeQuiTient(font(), {.etirementMini = 0, .tailleMini = kPoliceMin * Zoom::de(this)},
                            [this](const QFont &f) {
                                setFont(f);
                                return captionsTiennent();

@@ -1,0 +1,89 @@
+#include "app/Options.h"
+
+#include "app/General.h"
+#include "controls/Fenetres.h"
+
+#include <algorithm>
+
+namespace {
+
+// The value of --zoom: a whole number in range, or auto.
+bool litZoom(const QString &valeur, int &zoom)
+{
+    if (valeur == QLatin1String("auto")) {
+        zoom = OptionsLancement::kZoomAuto;
+        return true;
+    }
+    // Digits only: no sign, no blank, no fraction.
+    const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (valeur.isEmpty() || valeur.size() > 2 || !std::all_of(valeur.begin(), valeur.end(), chiffre))
+        return false;
+    zoom = valeur.toInt();
+    return zoom >= 1 && zoom <= Zoom::kMaxi;
+}
+
+OptionsLancement erreur(const QString &message)
+{
+    OptionsLancement options;
+    options.suite = OptionsLancement::Suite::Erreur;
+    options.message = message;
+    return options;
+}
+
+QString valeursZoom()
+{
+    return QStringLiteral("un nombre de 1 à %1, ou auto").arg(Zoom::kMaxi);
+}
+
+} // namespace
+
+OptionsLancement analyseOptions(const QStringList &arguments)
+{
+    OptionsLancement options;
+    bool zoomDonne = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.suite = OptionsLancement::Suite::Aide;
+            return options;
+        }
+        if (argument == QLatin1String("--plein-ecran")) {
+            options.pleinEcran = true;
+            continue;
+        }
+        QString valeur;
+        if (argument == QLatin1String("--zoom")) {
+            if (i + 1 == arguments.size())
+                return erreur(QStringLiteral("--zoom attend une valeur : %1.").arg(valeursZoom()));
+            valeur = arguments[++i];
+        } else if (argument.startsWith(QLatin1String("--zoom="))) {
+            valeur = argument.mid(7);
+        } else {
+            return erreur(QStringLiteral("option inconnue : « %1 ».").arg(argument));
+        }
+        if (!litZoom(valeur, options.zoom))
+            return erreur(QStringLiteral("zoom « %1 » impossible : %2.").arg(valeur, valeursZoom()));
+        zoomDonne = true;
+    }
+    if (!zoomDonne && options.pleinEcran)
+        options.zoom = OptionsLancement::kZoomAuto;
+    return options;
+}
+
+QString texteUsage()
+{
+    return QStringLiteral(
+               "Utilisation : vistalou [--zoom N | --zoom auto] [--plein-ecran]\n"
+               "  --zoom N       montre le jeu N fois plus grand (N de 1 à %1)\n"
+               "  --zoom auto    le plus grand zoom qui tient à l'écran\n"
+               "  --plein-ecran  remplit l'écran ; F11 passe de la fenêtre à l'écran entier\n"
+               "  --help         montre ce texte\n"
+               "Sans option, le jeu s'ouvre dans sa petite fenêtre.\n")
+        .arg(Zoom::kMaxi);
+}
+
+int zoomAutomatique(QSize disponible)
+{
+    const QSize place = QSize(disponible.width() * 9 / 10, disponible.height() * 9 / 10) - Zoom::kCadre;
+    return Zoom::quiTient(place, {TCadreGeneral::kLargeurClient, TCadreGeneral::kHauteurClient});
+}
