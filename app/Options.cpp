@@ -52,15 +52,14 @@ OptionsLancement analyseOptions(const QStringList &arguments)
             continue;
         }
         QString valeur;
-        if (argument == QLatin1String("--zoom")) {
-            if (i + 1 == arguments.size())
-                return erreur(QStringLiteral("--zoom attend une valeur : %1.").arg(valeursZoom()));
+        if (argument == QLatin1String("--zoom") && i + 1 < arguments.size())
             valeur = arguments[++i];
-        } else if (argument.startsWith(QLatin1String("--zoom="))) {
+        else if (argument.startsWith(QLatin1String("--zoom=")))
             valeur = argument.mid(7);
-        } else {
+        else if (argument != QLatin1String("--zoom"))
             return erreur(QStringLiteral("option inconnue : « %1 ».").arg(argument));
-        }
+        if (valeur.isEmpty())
+            return erreur(QStringLiteral("--zoom attend une valeur : %1.").arg(valeursZoom()));
         if (!litZoom(valeur, options.zoom))
             return erreur(QStringLiteral("zoom « %1 » impossible : %2.").arg(valeur, valeursZoom()));
         zoomDonne = true;

@@ -1,0 +1,345 @@
+#include "app/General.h"
+#include "app/Options.h"
+#include "app/StyleVistalou.h"
+#include "controls/Fenetres.h"
+#include "controls/Glimaud.h"
+#include "dialogs/Aide.h"
+#include "dialogs/Apropos.h"
+#include "settings/Outils.h"
+#include "Fixtures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QSize kClient(TCadreGeneral::kLargeurClient, TCadreGeneral::kHauteurClient);
+
+// The image scaled by a whole factor, each pixel a block.
+QImage agrandie(const QImage &image, int zoom)
+{
+    return image.scaled(image.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QImage vue(QWidget &w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void tape(QWidget &w, int touche, const QString &texte = {})
+{
+    QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier, texte);
+    QCoreApplication::sendEvent(&w, &appui);
+}
+
+// The start word (canard) as a new word of exercise 5, every letter hidden.
+void enExerciceCinq(TCadreGeneral &w)
+{
+    w.etat().TypeExercice = 5;
+    w.jeu().MiseAJourImage();
+    w.jeu().MiseAJourNom(char(Jeu::kCache));
+}
+
+// Every control placed in the window: its name and its place.
+QMap<QString, QRect> places(QWidget &fenetre)
+{
+    QMap<QString, QRect> resultat;
+    for (QWidget *w : fenetre.findChildren<QWidget *>()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            resultat.insert(w->objectName(), w->geometry());
+    }
+    return resultat;
+}
+
+} // namespace
+
+class TestZoom : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void options_data();
+    void options();
+    void automaticZoom_data();
+    void automaticZoom();
+    void zoomedWindowIsTheSmallOneWithBlocks();
+    void fullScreenCentresTheGameOnBlue();
+    void dialogsOpenAtTheOwnersZoomWhenTheyFit_data();
+    void dialogsOpenAtTheOwnersZoomWhenTheyFit();
+
+private:
+    std::unique_ptr<DossierJeu> m_dossier;
+};
+
+void TestZoom::initTestCase()
+{
+    QApplication::setStyle(new StyleVistalou);
+}
+
+void TestZoom::init()
+{
+    m_dossier = std::make_unique<DossierJeu>();
+    m_dossier->ajouteImage(QStringLiteral("CANARD"));
+}
+
+void TestZoom::cleanup()
+{
+    m_dossier.reset();
+}
+
+void TestZoom::options_data()
+{
+    using Suite = OptionsLancement::Suite;
+    constexpr int kAuto = OptionsLancement::kZoomAuto;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("suite");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("pleinEcran");
+    QTest::addColumn<QString>("message");
+    const auto ligne = [](const char *nom, QStringList a, Suite s, int z, bool p,
+                          const char *m = "") {
+        QTest::newRow(nom) << a << int(s) << z << p << QString::fromUtf8(m);
+    };
+    ligne("none", {}, Suite::Jouer, 1, false);
+    ligne("zoom 1", {"--zoom", "1"}, Suite::Jouer, 1, false);
+    ligne("zoom 4", {"--zoom", "4"}, Suite::Jouer, 4, false);
+    ligne("zoom=3", {"--zoom=3"}, Suite::Jouer, 3, false);
+    ligne("zoom auto", {"--zoom", "auto"}, Suite::Jouer, kAuto, false);
+    ligne("zoom=auto", {"--zoom=auto"}, Suite::Jouer, kAuto, false);
+    ligne("last zoom wins", {"--zoom", "2", "--zoom", "3"}, Suite::Jouer, 3, false);
+    ligne("full screen alone comes back to auto", {"--plein-ecran"}, Suite::Jouer, kAuto, true);
+    ligne("full screen and zoom", {"--plein-ecran", "--zoom", "2"}, Suite::Jouer, 2, true);
+    ligne("help", {"--help"}, Suite::Aide, 1, false);
+    ligne("-h after others", {"--zoom", "2", "-h"}, Suite::Aide, 2, false);
+    ligne("zoom 0", {"--zoom", "0"}, Suite::Erreur, 1, false,
+          "zoom « 0 » impossible : un nombre de 1 à 4, ou auto.");
+    ligne("zoom 5", {"--zoom", "5"}, Suite::Erreur, 1, false,
+          "zoom « 5 » impossible : un nombre de 1 à 4, ou auto.");
+    ligne("zoom -1", {"--zoom", "-1"}, Suite::Erreur, 1, false,
+          "zoom « -1 » impossible : un nombre de 1 à 4, ou auto.");
+    ligne("zoom +2", {"--zoom=+2"}, Suite::Erreur, 1, false,
+          "zoom « +2 » impossible : un nombre de 1 à 4, ou auto.");
+    ligne("zoom 2.5", {"--zoom", "2.5"}, Suite::Erreur, 1, false,
+          "zoom « 2.5 » impossible : un nombre de 1 à 4, ou auto.");
+    ligne("zoom AUTO", {"--zoom", "AUTO"}, Suite::Erreur, 1, false,
+          "zoom « AUTO » impossible : un nombre de 1 à 4, ou auto.");
+    ligne("zoom empty", {"--zoom="}, Suite::Erreur, 1, false,
+          "--zoom attend une valeur : un nombre de 1 à 4, ou auto.");
+    ligne("zoom Arabic-Indic digit", {"--zoom", "\u0662"}, Suite::Erreur, 1, false,
+          "zoom « \u0662 » impossible : un nombre de 1 à 4, ou auto.");
+    ligne("zoom without value", {"--zoom"}, Suite::Erreur, 1, false,
+          "--zoom attend une valeur : un nombre de 1 à 4, ou auto.");
+    ligne("unknown option", {"--grand"}, Suite::Erreur, 1, false,
+          "option inconnue : « --grand ».");
+    ligne("a word", {"canard"}, Suite::Erreur, 1, false, "option inconnue : « canard ».");
+    ligne("single dash zoom", {"-zoom", "2"}, Suite::Erreur, 1, false,
+          "option inconnue : « -zoom ».");
+}
+
+void TestZoom::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, suite);
+    QFETCH(int, zoom);
+    QFETCH(bool, pleinEcran);
+    QFETCH(QString, message);
+    const OptionsLancement o = analyseOptions(arguments);
+    QCOMPARE(int(o.suite), suite);
+    QCOMPARE(o.message, message);
+    if (o.suite == OptionsLancement::Suite::Erreur)
+        return;
+    QCOMPARE(o.zoom, zoom);
+    QCOMPARE(o.pleinEcran, pleinEcran);
+}
+
+void TestZoom::automaticZoom_data()
+{
+    QTest::addColumn<QSize>("disponible");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("640x480") << QSize(640, 480) << 1;
+    QTest::newRow("800x600") << QSize(800, 600) << 1;
+    QTest::newRow("1024x768") << QSize(1024, 768) << 2;
+    // A laptop with a panel: 768 less 27.
+    QTest::newRow("1366x741") << QSize(1366, 741) << 2;
+    QTest::newRow("1440x900") << QSize(1440, 900) << 2;
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << 3;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << 3;
+    QTest::newRow("1920x1053 with a panel") << QSize(1920, 1053) << 3;
+    QTest::newRow("2560x1440") << QSize(2560, 1440) << 4;
+    QTest::newRow("3840x2160 stays at 4") << QSize(3840, 2160) << 4;
+    // A portrait screen: the width decides.
+    QTest::newRow("1080x1920") << QSize(1080, 1920) << 2;
+    QTest::newRow("tiny") << QSize(200, 150) << 1;
+    QTest::newRow("empty") << QSize(0, 0) << 1;
+}
+
+void TestZoom::automaticZoom()
+{
+    QFETCH(QSize, disponible);
+    QFETCH(int, zoom);
+    QCOMPARE(zoomAutomatique(disponible), zoom);
+}
+
+// At zoom 2 the window is twice as large, every control at twice its place, and what it shows
+// is the small window's image with each pixel a 2 x 2 block; back at 1 it is the small window
+// again, at its place.
+void TestZoom::zoomedWindowIsTheSmallOneWithBlocks()
+{
+    TCadreGeneral petite;
+    petite.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&petite));
+    const QImage image1 = vue(petite);
+    const QMap<QString, QRect> places1 = places(petite);
+
+    TCadreGeneral w;
+    w.setZoom(2);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), kClient * 2);
+    QCOMPARE(w.minimumSize(), kClient * 2);
+    QCOMPARE(w.maximumSize(), kClient * 2);
+    const QRect disponible = w.screen()->availableGeometry();
+    QCOMPARE(w.geometry().center(), QRect(QPoint(), kClient * 2).translated(
+                                        disponible.center() - QRect(QPoint(), kClient * 2).center())
+                                        .center());
+    const QMap<QString, QRect> places2 = places(w);
+    QCOMPARE(places2.keys(), places1.keys());
+    for (auto i = places1.cbegin(); i != places1.cend(); ++i)
+        QCOMPARE(places2.value(i.key()), Zoom::agrandi(i.value(), 2));
+    QCOMPARE(vue(w), agrandie(image1, 2));
+
+    // Playing changes both alike.
+    for (TCadreGeneral *f : {&petite, &w}) {
+        enExerciceCinq(*f);
+        tape(*f, Qt::Key_C, QStringLiteral("c"));
+    }
+    QVERIFY(w.etat().Trouvees == petite.etat().Trouvees);
+    QVERIFY(w.etat().Trouvees[1]);
+    QCOMPARE(vue(w), agrandie(vue(petite), 2));
+
+    // Mouse positions reach the buttons' signals in the game's coordinates.
+    TGlimaud *ok = w.findChild<TGlimaud *>(QStringLiteral("GlimaudOK"));
+    QPoint recu;
+    connect(ok, &TGlimaud::OnMouseDown, this,
+            [&](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { recu = {x, y}; });
+    QTest::mousePress(ok, Qt::RightButton, {}, QPoint(71, 9));
+    QTest::mouseRelease(ok, Qt::RightButton, {}, QPoint(71, 9));
+    QCOMPARE(recu, QPoint(35, 4));
+
+    w.setZoom(1);
+    QCOMPARE(w.size(), kClient);
+    QCOMPARE(w.pos(), QPoint(301, 130));
+    QCOMPARE(places(w), places1);
+}
+
+// Full screen: the game at the largest zoom that fits, centred on the blue field, which takes
+// no click; F11 leaves it for the window as it was, and the keys play in both.
+void TestZoom::fullScreenCentresTheGameOnBlue()
+{
+    TCadreGeneral petite;
+    TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    tape(w, Qt::Key_F11);
+    QVERIFY(w.pleinEcran());
+    const QSize ecran = w.screen()->geometry().size();
+    QTRY_COMPARE(w.size(), ecran);
+    const int zoom = std::min(ecran.width() / kClient.width(), ecran.height() / kClient.height());
+    QVERIFY(zoom >= 2);
+    const QPoint origine((ecran.width() - kClient.width() * zoom) / 2,
+                         (ecran.height() - kClient.height() * zoom) / 2);
+    auto *image = w.findChild<QWidget *>(QStringLiteral("ImageJeu"));
+    QCOMPARE(image->geometry(), QRect(origine, QSize(331, 255) * zoom));
+
+    const QImage plein = vue(w);
+    QCOMPARE(plein.copy(QRect(origine, kClient * zoom)), agrandie(vue(petite), zoom));
+    for (const QPoint p : {QPoint(0, 0), QPoint(ecran.width() - 1, ecran.height() - 1)})
+        QCOMPARE(plein.pixelColor(p), QColor(0, 0, 255));
+
+    // A click on the field does nothing; keys play.
+    enExerciceCinq(w);
+    enExerciceCinq(petite);
+    const auto trouvees = w.etat().Trouvees;
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(w.etat().Trouvees == trouvees);
+    QCOMPARE(w.childAt(2, 2), nullptr);
+    tape(w, Qt::Key_C, QStringLiteral("c"));
+    tape(petite, Qt::Key_C, QStringLiteral("c"));
+    QVERIFY(w.etat().Trouvees == petite.etat().Trouvees);
+    QVERIFY(w.etat().Trouvees != trouvees);
+
+    tape(w, Qt::Key_F11);
+    QVERIFY(!w.pleinEcran());
+    QTRY_COMPARE(w.size(), kClient);
+    QCOMPARE(w.maximumSize(), kClient);
+    QCOMPARE(image->geometry(), QRect(0, 0, 331, 255));
+    QCOMPARE(vue(w), vue(petite));
+}
+
+void TestZoom::dialogsOpenAtTheOwnersZoomWhenTheyFit_data()
+{
+    QTest::addColumn<int>("quel");
+    QTest::newRow("rules") << 0;
+    QTest::newRow("help") << 1;
+    QTest::newRow("parameters") << 2;
+}
+
+// A dialog takes the zoom of its window, or the largest below it that fits the screen; its
+// controls stand at their places at that zoom, and its text grows with it.
+void TestZoom::dialogsOpenAtTheOwnersZoomWhenTheyFit()
+{
+    QFETCH(int, quel);
+    EtatJeu etat;
+    etat.Init();
+    const std::function<std::unique_ptr<DialogueJeu>(QWidget *)> cree[] = {
+        [](QWidget *p) { return std::make_unique<TOKBottomDlgLogo>(p); },
+        [](QWidget *p) { return std::make_unique<TOKBottomDlgAide>(p); },
+        [&etat](QWidget *p) { return std::make_unique<TOKBottomDlgParam>(etat, p, true); },
+    };
+    TCadreGeneral petite;
+    const auto d1 = cree[quel](&petite);
+    TCadreGeneral w;
+    w.setZoom(Zoom::kMaxi);
+    const auto dz = cree[quel](&w);
+
+    const QSize place = w.screen()->availableGeometry().size() - Zoom::kCadre;
+    const int zoom = Zoom::quiTient(place, d1->size(), Zoom::kMaxi);
+    QCOMPARE(Zoom::de(dz.get()), zoom);
+    QCOMPARE(dz->size(), d1->size() * zoom);
+    QVERIFY(dz->width() <= place.width() && dz->height() <= place.height());
+    const QMap<QString, QRect> places1 = places(*d1);
+    const QMap<QString, QRect> placesZ = places(*dz);
+    QCOMPARE(placesZ.keys(), places1.keys());
+    for (auto i = places1.cbegin(); i != places1.cend(); ++i)
+        QCOMPARE(placesZ.value(i.key()), Zoom::agrandi(i.value(), zoom));
+
+    // The text's font, fitted to its box at each zoom, grows with it.
+    const char *const textes[] = {"Memo1", "MemoAide", "OKBottomDlgParam"};
+    const auto police = [&](DialogueJeu &d) {
+        QWidget *t = d.objectName() == QLatin1String(textes[quel])
+                         ? &d
+                         : d.findChild<QWidget *>(QLatin1String(textes[quel]));
+        return QFontInfo(t->font()).pixelSize();
+    };
+    QVERIFY2(police(*dz) >= (police(*d1) - 1) * zoom,
+             qPrintable(QStringLiteral("%1 px at zoom %2, %3 px at 1")
+                            .arg(police(*dz)).arg(zoom).arg(police(*d1))));
+    if (quel == 2) {
+        auto *p = static_cast<TOKBottomDlgParam *>(dz.get());
+        QVERIFY(p->captionsTiennent());
+        QCOMPARE(p->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, p->BoxParole),
+                 p->style()->pixelMetric(QStyle::PM_IndicatorWidth) * zoom);
+    }
+}
+
+QTEST_MAIN(TestZoom)
+#include "tst_zoom.moc"
