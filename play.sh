@@ -22,4 +22,5 @@ if [ -d pictures/images ]; then
     ln -sfn ../../pictures/images "$partie/images"
 fi
 cd "$partie"
-exec ../vistalou
+# As large as the screen allows, as the desktop menu starts it.
+exec ../vistalou --zoom auto

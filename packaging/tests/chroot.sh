@@ -82,8 +82,10 @@ cp -n -t "$archives" "$racine"/var/cache/apt/archives/*.deb 2>/dev/null || true
 check "the game is installed" test -x "$racine/usr/games/vistalou"
 
 # The menu entry, as a desktop would start it.
-exec_menu=$(sed -n 's/^Exec=//p' "$racine/usr/share/applications/vistalou.desktop")
-check "the menu entry starts the launcher" test -x "$racine$exec_menu"
+# Its first Exec line is the main entry's; the installed paths need no quoting.
+read -r -a exec_menu <<<"$(sed -n '0,/^Exec=/s/^Exec=//p' \
+                               "$racine/usr/share/applications/vistalou.desktop")"
+check "the menu entry starts the launcher" test -x "$racine${exec_menu[0]}"
 dans useradd --create-home --shell /bin/sh enfant
 uid=$(dans id -u enfant) gid=$(dans id -g enfant)
 install -d -o "$uid" -g "$gid" -m 700 "$racine/tmp/run-enfant"
@@ -168,7 +170,7 @@ quitte() {
 }
 
 # From the menu, as a desktop starts it: in the player's folder.
-joue /home/enfant "$exec_menu"
+joue /home/enfant "${exec_menu[@]}"
 attend_fenetre menu
 # Desktops match the window to its menu entry, and so to its icon, by the window's class.
 classe=$(xprop -id "$fenetre" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')

@@ -43,13 +43,20 @@ check "only the program and the launcher are executable files" \
 # The menu entry and the metainfo.
 check "desktop-file-validate" desktop-file-validate "$bureau"
 check "appstreamcli validate" appstreamcli validate --no-net "$meta"
-entree() { sed -n "s/^$1=//p" "$bureau"; }
+# A key of the entry's main group, or of the group given second.
+entree() { sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/ s/^$1=//p" "$bureau"; }
 check "categories" test "$(entree Categories)" = "Education;Game;KidsGame;"
 for cle in Name 'Name\[fr\]' Comment 'Comment\[fr\]'; do
     check "desktop entry has ${cle//\\/}" test -n "$(entree "$cle")"
 done
-check "Exec starts the installed launcher" \
-    test "$(entree Exec)" = /usr/libexec/vistalou/vistalou-menu
+check "Exec starts the installed launcher at the zoom that fits" \
+    test "$(entree Exec)" = "/usr/libexec/vistalou/vistalou-menu --zoom auto"
+check "the entry offers full screen" test "$(entree Actions)" = "PleinEcran;"
+check "full screen is \"Plein écran\"" \
+    test "$(entree 'Name\[fr\]' 'Desktop Action PleinEcran')" = "Plein écran"
+check "full screen starts the launcher with --plein-ecran" \
+    test "$(entree Exec 'Desktop Action PleinEcran')" \
+         = "/usr/libexec/vistalou/vistalou-menu --plein-ecran"
 check "TryExec is the installed program" test "$(entree TryExec)" = /usr/games/vistalou
 check "the icon is in the hicolor theme" \
     test -f "$u/share/icons/hicolor/32x32/apps/$(entree Icon).png"
@@ -133,17 +140,18 @@ cat >"$prefixe/games/vistalou" <<'STANDIN'
     readlink images || echo "(no link)"
     [ -r images/CANARD.bmp ] && echo "pictures readable" || echo "no pictures"
     cat vslecrit.dat 2>/dev/null || echo "(no saved game)"
-    echo "arguments: $#"
+    echo "arguments: $#: $*"
 } >"$VISTALOU_TEST_LOG"
 echo saved >vslecrit.dat
 STANDIN
 chmod 755 "$prefixe/games/vistalou"
 
-# Runs the menu entry's Exec line as a desktop would: string escapes, then quoting.
+# Runs the menu entry's Exec line as a desktop would: string escapes, then quoting. The entry's
+# group is "Desktop Entry", or the one named in GROUPE.
 menu() { # menu ENV=VALUE...: runs the entry in the given environment, from an unrelated folder
     (cd "$travail/ailleurs" && env -i PATH=/usr/bin:/bin VISTALOU_TEST_LOG="$travail/journal" "$@" \
         python3 -c '
-import subprocess, sys
+import os, subprocess, sys
 def arguments(value):
     # String escapes first, then the quoting of the command line.
     value = value.replace("\\\\", "\0").replace("\\s", " ").replace("\0", "\\")
@@ -165,8 +173,11 @@ def arguments(value):
     if word is not None:
         args.append(word)
     return [a.replace("%%", "%") for a in args]
+group, wanted = None, "[" + (os.environ.get("GROUPE") or "Desktop Entry") + "]"
 for line in open(sys.argv[1], encoding="utf-8"):
-    if line.startswith("Exec="):
+    if line.startswith("["):
+        group = line.strip()
+    elif group == wanted and line.startswith("Exec="):
         sys.exit(subprocess.call(arguments(line[5:].rstrip("\n"))))
 sys.exit(2)' "$prefixe/share/applications/vistalou.desktop")
 }
@@ -179,11 +190,16 @@ menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
 check "menu: starts the game in XDG_DATA_HOME/vistalou" test "$(journal 1)" = "$donnees/vistalou"
 check "menu: images links to the installed pictures" test "$(journal 2)" = "$images_installees"
 check "menu: the pictures are readable there" test "$(journal 3)" = "pictures readable"
-check "menu: no arguments for the program" test "$(journal 5)" = "arguments: 0"
+check "menu: the game at the zoom that fits" test "$(journal 5)" = "arguments: 2: --zoom auto"
 check "menu: the prefix's \$(...) ran nothing" test ! -e "$travail/ailleurs/PIEGE" -a ! -e PIEGE
 
 menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
 check "menu: the saved game is there at the next start" test "$(journal 4)" = saved
+
+menu HOME="$travail/maison" XDG_DATA_HOME="$donnees" GROUPE="Desktop Action PleinEcran"
+check "menu, full screen: in the same folder" test "$(journal 1)" = "$donnees/vistalou"
+check "menu, full screen: the game fills the screen" \
+    test "$(journal 5)" = "arguments: 1: --plein-ecran"
 
 menu HOME="$travail/maison"
 check "menu: without XDG_DATA_HOME, ~/.local/share/vistalou" \
