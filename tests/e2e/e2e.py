@@ -21,6 +21,7 @@ import traceback
 
 CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
+COMPARE = "/usr/bin/compare"
 AQUA = (0, 255, 255)
 GLYPH_BG = (87, 255, 255)
 TITLE = "Vistalou ?"
@@ -118,8 +119,8 @@ def glyph_index(c, style):
 # The X server and the program.
 
 class Display:
-    def __init__(self, out):
-        self.out = out
+    def __init__(self, out, size=(1024, 768)):
+        self.out, self.size = out, size
         for tool in ("Xvfb", "openbox", "xdotool", "xwininfo"):
             if not shutil.which(tool):
                 raise Skip(tool + " is not installed")
@@ -129,7 +130,7 @@ class Display:
         for n in range(91, 120):
             if os.path.exists("/tmp/.X%d-lock" % n):
                 continue
-            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-ac",
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % size, "-ac",
                                      "-nolisten", "tcp"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # A server that lost the race for this display number ends at once.
@@ -199,10 +200,14 @@ class Shot:
 class Game:
     """The program started in a folder, and its main window on screen."""
 
-    def __init__(self, display, program, folder, user=None, wait_main=True):
+    def __init__(self, display, program, folder, user=None, wait_main=True, options=(), zoom=1,
+                 full_screen=False):
+        """options go to the program; its window is looked for at the zoom, or filling the
+        screen with the game centred."""
         self.d = display
         self.folder = folder
-        args = [program]
+        self.zoom, self.full_screen = zoom, full_screen
+        args = [program] + list(options)
         if user is not None:
             args = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"] + args
         self.proc = subprocess.Popen(args, cwd=folder, env=display.env,
@@ -213,6 +218,10 @@ class Game:
     def wait_main(self):
         self.window = wait_for("the main window", self.find_main, timeout=15)
         self.origin = self.client_origin(self.window)
+        if self.full_screen:
+            w, h = self.d.size
+            self.origin = (self.origin[0] + (w - 331 * self.zoom) // 2,
+                           self.origin[1] + (h - 291 * self.zoom) // 2)
         self.activate()
 
     def windows(self, name):
@@ -233,9 +242,10 @@ class Game:
                 vals["Width:"], vals["Height:"])
 
     def find_main(self):
+        size = self.d.size if self.full_screen else (331 * self.zoom, 291 * self.zoom)
         for wid in self.windows("^Vistalou \\?$"):
             try:
-                if self.geometry(wid)[2:] == (331, 291):
+                if self.geometry(wid)[2:] == size:
                     return wid
             except subprocess.CalledProcessError:
                 pass
@@ -262,7 +272,10 @@ class Game:
         self.key(*(names.get(c, c) for c in text))
 
     def click(self, x, y, origin=None):
+        """A click at (x, y) of the game's coordinates in the main window or, from origin, in
+        a dialog at the same zoom."""
         ox, oy = origin or self.origin
+        x, y = x * self.zoom + self.zoom // 2, y * self.zoom + self.zoom // 2
         # mousemove --sync waits for a motion, and stalls when the pointer is already there.
         self.d.x("xdotool", "mousemove", str(ox + x + 1), str(oy + y + 1))
         self.d.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y))
@@ -279,7 +292,7 @@ class Game:
         path = os.path.join(self.d.out, name + ".png")
         end = time.monotonic() + timeout
         while True:
-            view = View(self.d.screenshot(path), self.origin)
+            view = View(self.d.screenshot(path), self.origin, self.zoom)
             if until is None or until(view) or time.monotonic() > end:
                 return view
             time.sleep(0.05)
@@ -307,13 +320,14 @@ class Game:
 
 
 class View:
-    """A screenshot seen in the coordinates of a window's client area."""
+    """A screenshot seen in the game's coordinates of a window's client area: at a zoom, a
+    pixel of the game is the block from (x, y) times the zoom."""
 
-    def __init__(self, shot, origin):
-        self.shot, self.origin = shot, origin
+    def __init__(self, shot, origin, zoom=1):
+        self.shot, self.origin, self.zoom = shot, origin, zoom
 
     def pixel(self, x, y):
-        return self.shot.pixel(self.origin[0] + x, self.origin[1] + y)
+        return self.shot.pixel(self.origin[0] + x * self.zoom, self.origin[1] + y * self.zoom)
 
     def matches(self, x0, y0, rows, ground=None):
         """Whether the cell drawn at (x0, y0) is rows; transparent pixels must be ground."""
@@ -919,6 +933,158 @@ def case_publisher_program(s, d):
         d.env = saved_env
 
 
+# ---------------------------------------------------------------------------------------------
+# Zoom and full screen, on a screen of today's size beside the 1024 x 768 one.
+
+BIG = {}
+
+
+def big_display(s):
+    """A 1920 x 1080 screen, started once for the cases that need it."""
+    if "d" not in BIG:
+        BIG["d"] = Display(s.out, (1920, 1080))
+    BIG["d"].out = s.out
+    return BIG["d"]
+
+
+def client_shot(g, name):
+    """The window's client area, cut from a screenshot, as a file."""
+    path = os.path.join(g.d.out, name + ".png")
+    w, h = (331 * g.zoom, 291 * g.zoom)
+    g.d.screenshot(path)
+    run([CONVERT, path, "-crop", "%dx%d+%d+%d" % (w, h, g.origin[0], g.origin[1]), "+repage",
+         path])
+    return path
+
+
+def same_pixels(a, b):
+    r = subprocess.run([COMPARE, "-metric", "AE", a, b, "null:"], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, text=True)
+    return r.stdout.strip() == "0"
+
+
+def check_centred(g, screen):
+    x, y, w, h = g.geometry(g.window)
+    # The client area is centred; the frame's title bar moves it down by at most its height.
+    check(abs(x + w // 2 - screen[0] // 2) <= 1 and -1 <= y + h // 2 - screen[1] // 2 <= 32,
+          "the %dx%d window at (%d, %d) is not centred on %dx%d" % (w, h, x, y, *screen))
+
+
+def case_zoom_two_is_the_small_window_doubled(s, d):
+    """--zoom 2: a 662 x 582 window, centred, whose pixels are the small window's doubled,
+    before and after a letter is typed."""
+    for disp in (d, big_display(s)):
+        tag = "%dx%d" % disp.size
+        shots = {}
+        for zoom in (1, 2):
+            folder = make_folder(s.source, saved_game(exercise=5))
+            g = Game(disp, s.program, folder, options=["--zoom", "2"] if zoom == 2 else [],
+                     zoom=zoom)
+            try:
+                if zoom == 2:
+                    check_centred(g, disp.size)
+                else:
+                    check(g.origin[0] >= 301, "the small window left its place")
+                g.shot("start", until=lambda v: s.picture_at(v, CANARD))
+                before = client_shot(g, "%s_zoom%d_start" % (tag, zoom))
+                g.type("c")
+                g.expect("typed", lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5)
+                         is None, "%s, zoom %d: the c typed is not shown" % (tag, zoom))
+                shots[zoom] = (before, client_shot(g, "%s_zoom%d_typed" % (tag, zoom)))
+            finally:
+                g.stop()
+        for small, big in zip(shots[1], shots[2]):
+            doubled = small.replace(".png", "_doubled.png")
+            run([CONVERT, small, "-sample", "200%", doubled])
+            check(same_pixels(doubled, big),
+                  "%s: %s is not %s with each pixel doubled" % (tag, big, small))
+
+
+def case_zoom_auto(s, d):
+    """--zoom auto: zoom 2 on 1024 x 768 and 3 on 1920 x 1080, centred."""
+    for disp, zoom in ((d, 2), (big_display(s), 3)):
+        g = Game(disp, s.program, make_folder(s.source), options=["--zoom", "auto"], zoom=zoom)
+        try:
+            check_centred(g, disp.size)
+            g.expect("auto_%d" % zoom, lambda v: s.picture_at(v, CANARD),
+                     "zoom %d: no picture" % zoom)
+        finally:
+            g.stop()
+
+
+def case_full_screen(s, d):
+    """--plein-ecran fills the screen with the game centred on blue; a click on the field does
+    nothing, keys and buttons play; F11 goes to the window and back; Quit saves and ends."""
+    for disp, zoom in ((d, 2), (big_display(s), 3)):
+        folder = make_folder(s.source, saved_game(exercise=5))
+        g = Game(disp, s.program, folder, options=["--plein-ecran"], zoom=zoom, full_screen=True)
+        try:
+            check(g.geometry(g.window) == (0, 0) + disp.size, "the screen is not covered")
+            v = g.expect("full", lambda v: s.picture_at(v, CANARD)
+                         and s.name_shown(v, "canard", 1, [False] * 6) is None,
+                         "zoom %d: the game is not centred at its zoom" % zoom)
+            w, h = disp.size
+            corners = [v.shot.pixel(x, y) for x in (0, w - 1) for y in (0, h - 1)]
+            check(corners == [(0, 0, 255)] * 4, "the field around the game is not blue")
+            # A click on the field, beside the game.
+            g.click(-5, -5)
+            g.settle()
+            check(g.geometry(g.window) == (0, 0) + disp.size, "a click on the field left it")
+            g.type("c")
+            g.expect("typed", lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5)
+                     is None, "the c typed is not shown")
+            # The answer button shows the next letter.
+            g.click(2 + 18, 217 + 18)
+            g.expect("answer", lambda v: s.name_shown(v, "canard", 1, [True, True] + [False] * 4)
+                     is None, "the answer button did nothing")
+            g.key("F11")
+            g.full_screen = False
+            g.window = wait_for("the window", g.find_main)
+            g.origin = g.client_origin(g.window)
+            check_centred(g, disp.size)
+            g.expect("window", lambda v: s.name_shown(v, "canard", 1, [True, True] + [False] * 4)
+                     is None, "the window does not show the game as it was")
+            g.key("F11")
+            g.full_screen = True
+            g.wait_main()
+            g.click(98 + 18, 255 + 18)
+            g.wait_end()
+            check(saved_fields(read_saved(folder))[0][:6] == "110000",
+                  "Quit in full screen did not save the game")
+        finally:
+            g.stop()
+
+
+def case_zoomed_dialogs(s, d):
+    """At zoom 2 the three dialogs open twice as large, centred, and close from their own
+    buttons; the game is as it was."""
+    disp = big_display(s)
+    folder = make_folder(s.source, saved_game(exercise=3))
+    g = Game(disp, s.program, folder, options=["--zoom", "2"], zoom=2)
+    try:
+        g.type("c")
+        for x, title, size, close in (
+                (0 + 49, "La règle du jeu", (816, 704), (364 + 18, 310 + 18)),
+                (197 + 18, "Fonctionnalités de Morbalin", (898, 860), (408 + 18, 384 + 18)),
+                (134 + 31, "Paramètres de Vistalou \\?", (642, 474), (176 + 18, 172 + 18))):
+            g.click(x, 255 + 18)
+            wid = dialog(g, title)
+            name = title.split()[0].lower().replace("è", "e")
+            g.d.screenshot(os.path.join(s.out, "dialog_%s.png" % name))
+            ox, oy, w, h = g.geometry(wid)
+            check((w, h) == size, "%s is %dx%d, not %dx%d" % (title, w, h, *size))
+            check(abs(ox + w // 2 - 960) <= 1 and abs(oy + h // 2 - 540) <= 1,
+                  "%s is not centred" % title)
+            g.click(close[0], close[1], origin=(ox, oy))
+            wait_for("the dialog to close", lambda: not g.windows("^%s$" % title))
+            g.activate()
+            g.expect("after_%s" % name,
+                     lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5) is None,
+                     "after the %s dialog the game changed" % title)
+    finally:
+        g.stop()
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -936,6 +1102,10 @@ CASES = [
     case_length_field_from_the_keyboard,
     case_read_only_folder_writable_file,
     case_publisher_program,
+    case_zoom_two_is_the_small_window_doubled,
+    case_zoom_auto,
+    case_full_screen,
+    case_zoomed_dialogs,
 ]
 
 
@@ -973,6 +1143,9 @@ def main():
             sys.stdout.flush()
     finally:
         display.close()
+        if "d" in BIG:
+            BIG["d"].close()
+            shutil.rmtree(BIG["d"].env["XDG_RUNTIME_DIR"], ignore_errors=True)
         for folder in FOLDERS:
             os.chmod(folder, 0o755)
             shutil.rmtree(folder, ignore_errors=True)
