@@ -16,10 +16,12 @@
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
@@ -52,7 +54,7 @@ QFont agrandie(QFont police, int zoom)
 } // namespace
 
 TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
-                             std::function<void()> autreFin)
+                             std::function<void()> autreFin, int zoom)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -68,8 +70,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
     setObjectName(QStringLiteral("CadreGeneral"));
     setWindowTitle(kTitre);
     setWindowIcon(QIcon(QPixmap::fromImage(imageEmbarquee("icon/vistalou.xpm"))));
-    setFixedSize(kTailleClient);
-    move(kEndroit);
+    setZoom(zoom);
     colorieFond(this, Couleurs::kBleu);
     // With no control that takes the focus, every typed character comes to the window.
     setFocusPolicy(Qt::StrongFocus);
@@ -266,8 +267,14 @@ void TCadreGeneral::signaleErreur(const QString &message)
     if (const int zoom = Zoom::de(this); zoom > 1) {
         Zoom::applique(&boite, zoom);
         boite.setFont(agrandie(boite.font(), zoom));
-        // Taken again so that the style gives it at the box's zoom.
-        boite.setIcon(QMessageBox::Critical);
+        // The style's icon has no larger picture: its own, each pixel a block, as the game's.
+        if (auto *icone = boite.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))) {
+            const int taille = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+            const QPixmap petite =
+                style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(taille);
+            icone->setPixmap(petite.scaled(petite.size() * zoom, Qt::IgnoreAspectRatio,
+                                           Qt::FastTransformation));
+        }
     }
     enSilence([&boite] { boite.exec(); });
 }

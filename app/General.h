@@ -21,8 +21,9 @@ public:
     // The saved-game errors beep through autreBip when one is given, the system beep otherwise;
     // Quit, once the game is saved, asks for the end through autreFin when one is given, and
     // ends the application's event loop otherwise.
+    // The window opens at the zoom given (see setZoom), an error box of its start included.
     explicit TCadreGeneral(QWidget *parent = nullptr, std::function<void()> autreBip = {},
-                           std::function<void()> autreFin = {});
+                           std::function<void()> autreFin = {}, int zoom = 1);
     ~TCadreGeneral() override;
 
     // One beep for a saved game that cannot be read or written; tests count it.

@@ -31,18 +31,17 @@ int main(int argc, char *argv[])
     // The platform's style with the game's hint delay, for every window of the run.
     QApplication::setStyle(new StyleVistalou);
 
+    int zoom = options.zoom;
+    if (zoom == OptionsLancement::kZoomAuto) {
+        const QScreen *ecran = QGuiApplication::primaryScreen();
+        zoom = ecran ? zoomAutomatique(ecran->availableGeometry().size()) : 1;
+    }
     Voix voix;
-    TCadreGeneral cadre;
+    TCadreGeneral cadre(nullptr, {}, {}, zoom);
     voix.setActive(cadre.direLesMots());
     cadre.dire = [&voix](const QByteArray &nom) { voix.dis(nom); };
     cadre.suspendParole = [&voix](bool suspendue) { voix.setSuspendue(suspendue); };
     cadre.activeParole = [&voix](bool active) { voix.setActive(active); };
-    if (options.zoom == OptionsLancement::kZoomAuto) {
-        if (QScreen *ecran = cadre.screen())
-            cadre.setZoom(zoomAutomatique(ecran->availableGeometry().size()));
-    } else if (options.zoom != 1) {
-        cadre.setZoom(options.zoom);
-    }
     if (options.pleinEcran)
         cadre.setPleinEcran(true);
     else

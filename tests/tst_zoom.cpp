@@ -11,7 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScreen>
 #include <QTest>
 
@@ -73,6 +77,7 @@ private slots:
     void automaticZoom();
     void zoomedWindowIsTheSmallOneWithBlocks();
     void fullScreenCentresTheGameOnBlue();
+    void startErrorBoxIsZoomed();
     void dialogsOpenAtTheOwnersZoomWhenTheyFit_data();
     void dialogsOpenAtTheOwnersZoomWhenTheyFit();
 
@@ -283,6 +288,33 @@ void TestZoom::fullScreenCentresTheGameOnBlue()
     QCOMPARE(w.maximumSize(), kClient);
     QCOMPARE(image->geometry(), QRect(0, 0, 331, 255));
     QCOMPARE(vue(w), vue(petite));
+}
+
+// An error at start comes before the window shows, and already at its zoom: larger text and
+// icon.
+void TestZoom::startErrorBoxIsZoomed()
+{
+    QFile::remove(QStringLiteral("images/CANARD.bmp"));
+    QList<QSize> icones;
+    QList<int> polices;
+    QTimer minuterie;
+    connect(&minuterie, &QTimer::timeout, this, [&] {
+        if (auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            QCOMPARE(boite->icon(), QMessageBox::Critical);
+            icones << boite->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))
+                          ->pixmap()
+                          .size();
+            polices << QFontInfo(boite->font()).pixelSize();
+            boite->accept();
+        }
+    });
+    minuterie.start(10);
+    { TCadreGeneral petite; }
+    TCadreGeneral w(nullptr, [] {}, {}, 2);
+    QCOMPARE(icones.size(), 2);
+    QCOMPARE(icones[1], icones[0] * 2);
+    QVERIFY(polices[1] >= polices[0] * 2 - 1);
+    QCOMPARE(w.size(), kClient * 2);
 }
 
 void TestZoom::dialogsOpenAtTheOwnersZoomWhenTheyFit_data()
