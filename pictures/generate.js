@@ -244,7 +244,7 @@ function composeSvg(row) {
 
 // ---------------------------------------------------------------------------
 // Pictures drawn by code: letters, digits, accents, punctuation, signs,
-// shapes, directions. All in a 64 x 64 box.
+// shapes, compass points. All in a 64 x 64 box.
 
 const PALETTE = ['#e53935', '#1e88e5', '#43a047', '#fb8c00', '#8e24aa', '#00897b', '#d81b60', '#3949ab', '#f4511e'];
 const OUTLINE = '#263238';
@@ -267,12 +267,6 @@ function dots(n, cx, cy, r, fill) {
   const step = 8.5;
   const card = `<rect x="${cx - 14}" y="${cy - 14}" width="28" height="28" rx="5" fill="#ffffff" stroke="${OUTLINE}" stroke-width="1.4"/>`;
   return card + L.map(([dx, dy]) => `<circle cx="${cx + dx * step}" cy="${cy + dy * step}" r="${r}" fill="${fill}"/>`).join('');
-}
-
-function arrow(dir, fill) {
-  // An upward block arrow, turned to the direction.
-  const rot = { up: 0, right: 90, down: 180, left: 270 }[dir];
-  return `<g transform="rotate(${rot} 32 32)"><path d="M32 4 L58 32 L42 32 L42 60 L22 60 L22 32 L6 32 Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"/></g>`;
 }
 
 function compass(which) {
@@ -380,7 +374,6 @@ function codeDrawn(drawing) {
       return text(`${a}${shown}${b}`, 32, 36, 32, '#3949ab') + d;
     }
     case 'shape': return shape(arg);
-    case 'arrow': return arrow(arg, { up: '#43a047', down: '#e53935', left: '#fb8c00', right: '#1e88e5' }[arg]);
     case 'compass': return compass(arg);
     default: throw new Error(`unknown drawing ${drawing}`);
   }
