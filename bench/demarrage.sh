@@ -5,11 +5,19 @@
 # a busy machine weighs on all alike; the table gives the median and the spread min..max, and
 # the game's medians over the bare window's. The bare window with one child widget shows the
 # part of the map time that any window with controls pays (see fenetre_minimale.cpp).
-# usage: bench/demarrage.sh [build folder] [runs]   (needs Xvfb, libx11-dev, pkg-config)
+# usage: [ZOOM=N] bench/demarrage.sh [build folder] [runs]   (needs Xvfb, libx11-dev, pkg-config)
+# With ZOOM, every program opens its window at that zoom (--zoom N), on a screen it fits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 runs=${2:-15}
+zoom=${ZOOM:-1}
+case $zoom in
+1) ecran=1024x768 ;;
+2 | 3) ecran=1920x1080 ;;
+4) ecran=2560x1440 ;;
+*) echo "ZOOM is 1 to 4" >&2; exit 2 ;;
+esac
 travail=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$travail"' EXIT
 
@@ -25,7 +33,7 @@ mkdir -p "$travail/partie"
 ln -s "$PWD/pictures/images" "$travail/partie/images"
 
 # The server picks a free display itself and writes its number once it answers.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$travail/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${ecran}x24" -nolisten tcp 3>"$travail/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$travail/display" ] && break
@@ -40,7 +48,11 @@ unset QT_QPA_PLATFORM
 
 lance() {  # program -> "ms-to-map ms-to-paint kB"
     rm -f "$travail/partie/vslecrit.dat"
-    "$travail/sonde" "$1" "$travail/partie"
+    if [ "$zoom" = 1 ]; then
+        "$travail/sonde" "$1" "$travail/partie"
+    else
+        "$travail/sonde" -t "$((331 * zoom))x$((291 * zoom))" "$1" "$travail/partie" --zoom "$zoom"
+    fi
 }
 # One start of each before counting, so that both find the libraries in the page cache.
 programmes=("$travail/minimale" "$travail/enfant" "$build/vistalou")
@@ -68,7 +80,7 @@ rapport() {  # reference column -> game median / reference median
     awk -v a="$(colonne "$travail/vistalou.txt" "$2" | cut -d' ' -f1)" \
         -v b="$(colonne "$travail/$1.txt" "$2" | cut -d' ' -f1)" 'BEGIN { printf "%.2f", a / b }'
 }
-echo "$runs rounds, on $DISPLAY; medians (min..max)"
+echo "$runs rounds at zoom $zoom, on $DISPLAY; medians (min..max)"
 printf '%-16s %-22s  %-22s  %s\n' "" "mapped, ms" "painted, ms" "resident, MB"
 ligne "bare Qt window" "$travail/minimale.txt"
 ligne "  with a child" "$travail/enfant.txt"

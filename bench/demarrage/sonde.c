@@ -1,7 +1,9 @@
 /* Starts a program on an X server without a window manager and measures, from the start, the
- * time until its 331 x 291 window is mapped (its MapNotify) and until it is painted (the pixel
- * at (5, 5) of the window is aqua), then its resident memory half a second later.
- * usage: sonde PROGRAM [FOLDER]; prints "<ms to map> <ms to paint> <resident kB>". */
+ * time until its window of the given size (331 x 291 unless told) is mapped (its MapNotify)
+ * and until it is painted (the pixel at (5, 5) of the window is aqua), then its resident
+ * memory half a second later.
+ * usage: sonde [-t WIDTHxHEIGHT] PROGRAM [FOLDER [ARGUMENT...]];
+ * prints "<ms to map> <ms to paint> <resident kB>". */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -38,11 +40,13 @@ static long residente(pid_t pid)
     return kb;
 }
 
+static int largeur = 331, hauteur = 291;
+
 static int peinte(Display *d, Window w)
 {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width != 331
-        || a.height != 291)
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width != largeur
+        || a.height != hauteur)
         return 0;
     XImage *im = XGetImage(d, w, 5, 5, 1, 1, AllPlanes, ZPixmap);
     if (!im)
@@ -61,8 +65,14 @@ static int ignore(Display *d, XErrorEvent *e)
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && strcmp(argv[1], "-t") == 0) {
+        if (sscanf(argv[2], "%dx%d", &largeur, &hauteur) != 2)
+            argc = 0;
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2) {
-        fprintf(stderr, "usage: sonde PROGRAM [FOLDER]\n");
+        fprintf(stderr, "usage: sonde [-t WIDTHxHEIGHT] PROGRAM [FOLDER [ARGUMENT...]]\n");
         return 2;
     }
     Display *d = XOpenDisplay(NULL);
@@ -80,7 +90,14 @@ int main(int argc, char **argv)
     if (pid == 0) {
         if (argc > 2 && chdir(argv[2]) != 0)
             _exit(127);
-        execl(argv[1], argv[1], (char *)NULL);
+        /* The program, then the arguments after the folder. */
+        char *seul[] = {argv[1], NULL};
+        char **arguments = seul;
+        if (argc > 3) {
+            argv[2] = argv[1];
+            arguments = argv + 2;
+        }
+        execv(argv[1], arguments);
         _exit(127);
     }
     Window fenetre = 0;
@@ -91,8 +108,8 @@ int main(int argc, char **argv)
             XNextEvent(d, &e);
             if (e.type == MapNotify && !fenetre) {
                 XWindowAttributes a;
-                if (XGetWindowAttributes(d, e.xmap.window, &a) && a.width == 331
-                    && a.height == 291) {
+                if (XGetWindowAttributes(d, e.xmap.window, &a) && a.width == largeur
+                    && a.height == hauteur) {
                     fenetre = e.xmap.window;
                     carte = maintenant();
                 }
