@@ -310,7 +310,7 @@ QVariant TCadreGeneral::inputMethodQuery(Qt::InputMethodQuery requete) const
         return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhPreferLowercase);
     case Qt::ImCursorRectangle:
         // Where a composition window would open: over the letter row.
-        return Zoom::agrandi(QRect(0, PlanJeu::kLigneY, kLargeurClient, Graphismes::kGlyphe.height()),
+        return Zoom::agrandi({0, PlanJeu::kLigneY, kLargeurClient, Graphismes::kGlyphe.height()},
                              Zoom::de(this))
             .translated(m_origine);
     case Qt::ImSurroundingText:

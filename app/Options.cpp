@@ -16,7 +16,8 @@ bool litZoom(const QString &valeur, int &zoom)
     }
     // Digits only: no sign, no blank, no fraction.
     const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    if (valeur.isEmpty() || valeur.size() > 2 || !std::all_of(valeur.begin(), valeur.end(), chiffre))
+    if (valeur.isEmpty() || valeur.size() > 2
+        || !std::all_of(valeur.begin(), valeur.end(), chiffre))
         return false;
     zoom = valeur.toInt();
     return zoom >= 1 && zoom <= Zoom::kMaxi;
@@ -61,7 +62,8 @@ OptionsLancement analyseOptions(const QStringList &arguments)
         if (valeur.isEmpty())
             return erreur(QStringLiteral("--zoom attend une valeur : %1.").arg(valeursZoom()));
         if (!litZoom(valeur, options.zoom))
-            return erreur(QStringLiteral("zoom « %1 » impossible : %2.").arg(valeur, valeursZoom()));
+            return erreur(
+                QStringLiteral("zoom « %1 » impossible : %2.").arg(valeur, valeursZoom()));
         zoomDonne = true;
     }
     if (!zoomDonne && options.pleinEcran)
@@ -83,6 +85,7 @@ QString texteUsage()
 
 int zoomAutomatique(QSize disponible)
 {
-    const QSize place = QSize(disponible.width() * 9 / 10, disponible.height() * 9 / 10) - Zoom::kCadre;
+    const QSize neufDixiemes(disponible.width() * 9 / 10, disponible.height() * 9 / 10);
+    const QSize place = neufDixiemes - Zoom::kCadre;
     return Zoom::quiTient(place, {TCadreGeneral::kLargeurClient, TCadreGeneral::kHauteurClient});
 }

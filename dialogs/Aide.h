@@ -10,9 +10,9 @@
 class TGlimaud;
 
 // A read-only text box of fixed lines, 13 pixels apart (at zoom 1), whose text keeps clear of
-// the places where pictures stand. The lines are drawn as given; where a picture stands in a line's way,
-// the words after it move right past it, and the box's font is narrowed until every line fits
-// with its pictures in its gaps, whatever font the system gives.
+// the places where pictures stand. The lines are drawn as given; where a picture stands in a
+// line's way, the words after it move right past it, and the box's font is narrowed until
+// every line fits with its pictures in its gaps, whatever font the system gives.
 class TMemoIllustre : public QFrame {
     Q_OBJECT
 

@@ -50,7 +50,8 @@ QFont policeDuTexte(const QStringList &lignes, int largeur, int zoom)
 {
     QFont police = policeDialogues(zoom);
     police.setBold(true);
-    return policeQuiTient(police, {.etirementMini = 70, .tailleMini = 6 * zoom}, [&](const QFont &f) {
+    const LimitesPolice limites{.etirementMini = 70, .tailleMini = 6 * zoom};
+    return policeQuiTient(police, limites, [&](const QFont &f) {
         const QFontMetrics m(f);
         int plusLarge = 0;
         for (const QString &ligne : lignes)
