@@ -6,7 +6,8 @@ keys and clicks buttons at their screen positions with xdotool, reads the window
 from screenshots (ImageMagick) and the files the program leaves behind.
 
 usage: e2e.py PROGRAM SOURCE_DIR OUTPUT_DIR [case ...]
-Exit 0 when every case passes, 1 when one fails, 77 when no X server can be started.
+Exit 0 when every case passes, 1 when one fails, 77 when no X server can be started; a case
+whose own tools are missing (the sound server for the spoken words) is skipped.
 Screenshots of failing cases are kept in OUTPUT_DIR (of every case with E2E_KEEP=1).
 """
 
@@ -196,8 +197,6 @@ class Shot:
     def pixel(self, x, y):
         i = 3 * (y * self.w + x)
         return tuple(self.raw[i:i + 3])
-
-
 
 
 class Game:
@@ -1010,7 +1009,7 @@ class Sound:
         """What a game started on the display needs to play here, with its own settings."""
         return {"PULSE_SERVER": self.server, "XDG_CONFIG_HOME": config}
 
-    def mark(self, quiet=0.5, timeout=15):
+    def mark(self, action, quiet=0.5, timeout=15):
         """Waits until the last quiet seconds were silent and returns the sample count: the
         time of the action that follows."""
         windows = int(quiet * self.RATE / self.WINDOW)
@@ -1019,7 +1018,7 @@ class Sound:
             start = max(0, self.count() - windows * self.WINDOW)
             w = self.loud(start)
             return len(w) >= windows - 1 and not any(w)
-        wait_for("silence", silent, timeout=timeout)
+        wait_for("silence before " + action, silent, timeout=timeout)
         return self.count()
 
     def heard(self, mark, what, timeout=15):
@@ -1092,11 +1091,11 @@ def case_words_are_heard(s, d):
     folder = make_folder(s.source, saved_game(exercise=3))
     try:
         with environment(d, sound.game_env(settings_folder())):
-            t = sound.mark()
+            t = sound.mark("the start")
             g = s.start(d, folder)
             try:
                 heard = [("start", sound.heard(t, "the first word, when the window appears"))]
-                t = sound.mark()
+                t = sound.mark("the first letters")
                 g.type("canar")
                 g.expect("speech_letters", lambda v: s.name_shown(
                     v, "canard", 1, [True] * 5 + [False]) is None, "canar is not shown")
@@ -1104,17 +1103,17 @@ def case_words_are_heard(s, d):
                 time.sleep(1.5)
                 sound.silent_since(t, "letters that do not end the word")
 
-                t = sound.mark()
+                t = sound.mark("the last letter")
                 g.type("d")
                 heard.append(("complete", sound.heard(t, "the completed word")))
                 g.expect("speech_complete", lambda v: s.name_shown(
                     v, "canard", 1, [True] * 6) is None, "canard is not shown whole")
 
-                t = sound.mark()
+                t = sound.mark("the click")
                 g.click(166, 80)
                 heard.append(("click", sound.heard(t, "a click on the picture")))
 
-                t = sound.mark()
+                t = sound.mark("Enter")
                 g.key("Return")
                 g.expect("speech_next", lambda v: not s.picture_at(v, CANARD),
                          "Enter brought no new word")
@@ -1135,7 +1134,7 @@ def case_words_unsaid_when_switched_off(s, d):
     folder = make_folder(s.source, saved_game(exercise=3))
     try:
         with environment(d, sound.game_env(settings_folder(direLesMots=False))):
-            t = sound.mark()
+            t = sound.mark("the start")
             began = time.monotonic()
             g = s.start(d, folder)
             try:
