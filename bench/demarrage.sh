@@ -5,12 +5,21 @@
 # a busy machine weighs on all alike; the table gives the median and the spread min..max, and
 # the game's medians over the bare window's. The bare window with one child widget shows the
 # part of the map time that any window with controls pays (see fenetre_minimale.cpp).
-# usage: [ZOOM=N] bench/demarrage.sh [build folder] [runs]   (needs Xvfb, libx11-dev, pkg-config)
-# With ZOOM, every program opens its window at that zoom (--zoom N), on a screen it fits.
+# usage: [AUTRE=folder] [SON=1] [MEMOIRE_APRES=s] [ZOOM=N] bench/demarrage.sh [build] [runs]
+#   (needs Xvfb, libx11-dev, pkg-config)
+# AUTRE: the game of a second build folder takes its turn in the same rounds (a build of an
+#   earlier commit, to see what a change costs).
+# SON=1: every program plays to a private PulseAudio server with a null sink, as on a desktop,
+#   so that the voice loads and speaks; its monitor is recorded and the words heard counted
+#   (needs pulseaudio and pulseaudio-utils).
+# MEMOIRE_APRES: the memory is read that many seconds after the first paint (0.5 unless told),
+#   e.g. once the first word has been said.
+# ZOOM=N: every program opens its window at that zoom (--zoom N), on a screen it fits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 runs=${2:-15}
+autre=${AUTRE:+$(realpath "$AUTRE")}
 zoom=${ZOOM:-1}
 case $zoom in
 1) ecran=1024x768 ;;
@@ -19,7 +28,16 @@ case $zoom in
 *) echo "ZOOM is 1 to 4" >&2; exit 2 ;;
 esac
 travail=$(mktemp -d)
-trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$travail"' EXIT
+fin() {
+    kill "${parec:-}" "${pulse:-}" "${xvfb:-}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$travail"
+}
+trap fin EXIT
+if [ -n "${MEMOIRE_APRES:-}" ]; then
+    export SONDE_MEMOIRE_MS
+    SONDE_MEMOIRE_MS=$(awk -v s="$MEMOIRE_APRES" 'BEGIN { printf "%d", s * 1000 }')
+fi
 
 gcc -O2 -o "$travail/sonde" bench/demarrage/sonde.c -lX11
 for variante in minimale enfant; do
@@ -46,7 +64,35 @@ export XDG_RUNTIME_DIR="$travail/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
-lance() {  # program -> "ms-to-map ms-to-paint kB"
+if [ "${SON:-0}" = 1 ]; then
+    for outil in pulseaudio pactl parec od; do
+        command -v $outil >/dev/null || { echo "SON=1: $outil is missing" >&2; exit 1; }
+    done
+    # The server's folder is private (0700), so it needs no cookie; no session bus either.
+    mkdir -m 700 "$travail/pulse"
+    export PULSE_SERVER="unix:$travail/pulse/native"
+    env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY HOME="$travail/pulse" \
+        XDG_RUNTIME_DIR="$travail/pulse" XDG_CONFIG_HOME="$travail/pulse" \
+        pulseaudio -n --daemonize=no --exit-idle-time=-1 --realtime=no --high-priority=no \
+        --log-target=stderr \
+        --load="module-native-protocol-unix socket=$travail/pulse/native auth-anonymous=1" \
+        --load="module-null-sink sink_name=rec" --load=module-always-sink \
+        </dev/null >/dev/null 2>"$travail/pulseaudio.log" &
+    pulse=$!
+    for _ in $(seq 100); do
+        pactl info >/dev/null 2>&1 && break
+        kill -0 "$pulse" 2>/dev/null || { cat "$travail/pulseaudio.log" >&2; exit 1; }
+        sleep 0.1
+    done
+    pactl set-default-sink rec
+    parec -d rec.monitor --raw --format=s16le --channels=1 --rate=16000 --latency-msec=20 \
+        >"$travail/son.raw" &
+    parec=$!
+    # The game's own settings, the voice on as by default.
+    export XDG_CONFIG_HOME="$travail/config"
+fi
+
+lance() {  # program -> "ms-to-map ms-to-paint kB peak-kB"
     rm -f "$travail/partie/vslecrit.dat"
     if [ "$zoom" = 1 ]; then
         "$travail/sonde" "$1" "$travail/partie"
@@ -56,9 +102,14 @@ lance() {  # program -> "ms-to-map ms-to-paint kB"
 }
 # One start of each before counting, so that both find the libraries in the page cache.
 programmes=("$travail/minimale" "$travail/enfant" "$build/vistalou")
+noms=(minimale enfant vistalou)
+if [ -n "$autre" ]; then
+    programmes+=("$autre/vistalou")
+    noms+=(autre)
+fi
 for p in "${programmes[@]}"; do lance "$p" >/dev/null; done
 for _ in $(seq "$runs"); do
-    for p in "${programmes[@]}"; do lance "$p" >>"$travail/$(basename "$p").txt"; done
+    for i in "${!programmes[@]}"; do lance "${programmes[$i]}" >>"$travail/${noms[$i]}.txt"; done
 done
 
 median() {  # numbers, one a line -> "median min max"
@@ -71,19 +122,51 @@ colonne() {  # file column -> "median min max"
 }
 ligne() {  # name file -> one table row
     awk -v nom="$1" -v c="$(colonne "$2" 1)" -v p="$(colonne "$2" 2)" -v m="$(colonne "$2" 3)" \
-        'BEGIN { split(c, C, " "); split(p, P, " "); split(m, M, " ")
-                 printf "%-16s %6.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)  %5.1f (%4.1f..%4.1f)\n",
+        -v h="$(colonne "$2" 4)" \
+        'BEGIN { split(c, C, " "); split(p, P, " "); split(m, M, " "); split(h, H, " ")
+                 printf "%-16s %6.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)  %5.1f (%4.1f..%4.1f)  %5.1f (%4.1f..%4.1f)\n",
                         nom, C[1], C[2], C[3], P[1], P[2], P[3],
-                        M[1] / 1024, M[2] / 1024, M[3] / 1024 }'
+                        M[1] / 1024, M[2] / 1024, M[3] / 1024, H[1] / 1024, H[2] / 1024, H[3] / 1024 }'
 }
-rapport() {  # reference column -> game median / reference median
-    awk -v a="$(colonne "$travail/vistalou.txt" "$2" | cut -d' ' -f1)" \
-        -v b="$(colonne "$travail/$1.txt" "$2" | cut -d' ' -f1)" 'BEGIN { printf "%.2f", a / b }'
+rapport() {  # game reference column -> game median / reference median
+    awk -v a="$(colonne "$travail/$1.txt" "$3" | cut -d' ' -f1)" \
+        -v b="$(colonne "$travail/$2.txt" "$3" | cut -d' ' -f1)" 'BEGIN { printf "%.2f", a / b }'
+}
+rapports() {  # name game -> its two ratio rows
+    printf '%-16s %6s %15s  %6s\n' "$1 to bare" "$(rapport "$2" minimale 1)" "" \
+        "$(rapport "$2" minimale 2)"
+    printf '%-16s %6s %15s  %6s\n' "  to the child" "$(rapport "$2" enfant 1)" "" \
+        "$(rapport "$2" enfant 2)"
 }
 echo "$runs rounds at zoom $zoom, on $DISPLAY; medians (min..max)"
-printf '%-16s %-22s  %-22s  %s\n' "" "mapped, ms" "painted, ms" "resident, MB"
+[ -n "$autre" ] && echo "vistalou: $build/vistalou; other: $autre/vistalou"
+printf '%-16s %-22s  %-22s  %-20s  %s\n' "" "mapped, ms" "painted, ms" \
+    "resident, MB ($(awk -v ms="${SONDE_MEMOIRE_MS:-500}" 'BEGIN { printf "%.1f", ms / 1000 }') s)" \
+    "peak, MB"
 ligne "bare Qt window" "$travail/minimale.txt"
 ligne "  with a child" "$travail/enfant.txt"
 ligne "vistalou" "$travail/vistalou.txt"
-printf '%-16s %6s %15s  %6s\n' "ratio to bare" "$(rapport minimale 1)" "" "$(rapport minimale 2)"
-printf '%-16s %6s %15s  %6s\n' "  to the child" "$(rapport enfant 1)" "" "$(rapport enfant 2)"
+[ -n "$autre" ] && ligne "other" "$travail/autre.txt"
+if [ -n "$autre" ]; then
+    rapports "vistalou" vistalou
+    rapports "other" autre
+else
+    printf '%-16s %6s %15s  %6s\n' "ratio to bare" "$(rapport vistalou minimale 1)" "" \
+        "$(rapport vistalou minimale 2)"
+    printf '%-16s %6s %15s  %6s\n' "  to the child" "$(rapport vistalou enfant 1)" "" \
+        "$(rapport vistalou enfant 2)"
+fi
+
+if [ -n "${parec:-}" ]; then
+    kill "$parec"
+    wait "$parec" 2>/dev/null || true
+    parec=
+    # Words: runs of 10 ms windows with sound, apart by more than 0.3 s of silence.
+    mots=$(od -An -v -t d2 -w320 "$travail/son.raw" | awk '
+        { s = 0; for (i = 1; i <= NF; i++) s += ($i < 0 ? -$i : $i)
+          if (s > 100 * NF) { if (n - fin > 30 || !vu) mots++; fin = n; vu = 1 }
+          n++ }
+        END { print mots + 0, n / 100 }')
+    echo "sound: ${mots% *} words heard in ${mots#* } s recorded," \
+         "for $((runs + 1)) starts of each program"
+fi

@@ -70,9 +70,11 @@ installe_paquets() {
 # The packages that build the game.
 PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libespeak-ng-dev)
 # And those the tests need besides: clang and its libFuzzer for the fuzzers, Python, and a
-# real X server with a window manager, a robot and screenshots for the acceptance suite, and
-# the checkers of the installed files and of the Debian package.
+# real X server with a window manager, a robot and screenshots for the acceptance suite, a
+# sound server and its recorder for it to hear the words, and the checkers of the installed
+# files and of the Debian package.
 PAQUETS_TESTS=(clang libclang-rt-14-dev python3 xvfb openbox xdotool x11-utils imagemagick
+              pulseaudio pulseaudio-utils
               desktop-file-utils appstream lintian dpkg-dev debootstrap man-db)
 
 # Qt warns when the runtime folder is missing, which happens as root and in CI.

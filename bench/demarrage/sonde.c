@@ -1,9 +1,9 @@
 /* Starts a program on an X server without a window manager and measures, from the start, the
  * time until its window of the given size (331 x 291 unless told) is mapped (its MapNotify)
  * and until it is painted (the pixel at (5, 5) of the window is aqua), then its resident
- * memory half a second later.
+ * memory and its peak half a second later (SONDE_MEMOIRE_MS=N: N ms later).
  * usage: sonde [-t WIDTHxHEIGHT] PROGRAM [FOLDER [ARGUMENT...]];
- * prints "<ms to map> <ms to paint> <resident kB>". */
+ * prints "<ms to map> <ms to paint> <resident kB> <peak kB>". */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,19 +25,20 @@ static double maintenant(void)
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-static long residente(pid_t pid)
+/* VmRSS and VmHWM, -1 where unknown. */
+static void residente(pid_t pid, long *kb, long *pic)
 {
     char chemin[64], ligne[256];
-    long kb = -1;
+    *kb = *pic = -1;
     snprintf(chemin, sizeof chemin, "/proc/%d/status", (int)pid);
     FILE *f = fopen(chemin, "r");
     if (!f)
-        return -1;
-    while (fgets(ligne, sizeof ligne, f))
-        if (sscanf(ligne, "VmRSS: %ld", &kb) == 1)
-            break;
+        return;
+    while (fgets(ligne, sizeof ligne, f)) {
+        sscanf(ligne, "VmRSS: %ld", kb);
+        sscanf(ligne, "VmHWM: %ld", pic);
+    }
     fclose(f);
-    return kb;
 }
 
 static int largeur = 331, hauteur = 291;
@@ -124,10 +125,15 @@ int main(int argc, char **argv)
         const struct timespec attente = {0, 500000};
         ppoll(&f, 1, &attente, NULL);
     }
-    long kb = -1;
+    long kb = -1, pic = -1;
     if (fin >= 0) {
-        usleep(500000);
-        kb = residente(pid);
+        const char *attente = getenv("SONDE_MEMOIRE_MS");
+        long ms = attente ? atol(attente) : 500;
+        if (ms < 0 || ms > 60000)
+            ms = 500;
+        const struct timespec duree = {ms / 1000, (ms % 1000) * 1000000};
+        nanosleep(&duree, NULL);
+        residente(pid, &kb, &pic);
     }
     kill(pid, SIGKILL);
     waitpid(pid, NULL, 0);
@@ -135,6 +141,6 @@ int main(int argc, char **argv)
         fprintf(stderr, "the window was not painted\n");
         return 1;
     }
-    printf("%.1f %.1f %ld\n", carte - debut, fin - debut, kb);
+    printf("%.1f %.1f %ld %ld\n", carte - debut, fin - debut, kb, pic);
     return 0;
 }

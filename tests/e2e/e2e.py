@@ -6,16 +6,19 @@ keys and clicks buttons at their screen positions with xdotool, reads the window
 from screenshots (ImageMagick) and the files the program leaves behind.
 
 usage: e2e.py PROGRAM SOURCE_DIR OUTPUT_DIR [case ...]
-Exit 0 when every case passes, 1 when one fails, 77 when no X server can be started.
+Exit 0 when every case passes, 1 when one fails, 77 when no X server can be started; a case
+whose own tools are missing (the sound server for the spoken words) is skipped.
 Screenshots of failing cases are kept in OUTPUT_DIR (of every case with E2E_KEEP=1).
 """
 
+import contextlib
 import os
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -1085,6 +1088,244 @@ def case_zoomed_dialogs(s, d):
         g.stop()
 
 
+# ---------------------------------------------------------------------------------------------
+# Sound: a private PulseAudio server whose only sink is a null one, and a recording of it.
+
+class Sound:
+    """The server runs in a private folder, out of any desktop's session bus, and its monitor
+    is recorded as 16 kHz mono from the start; marks are sample counts, taken before an
+    action, so that what comes after it can be told from what came before."""
+
+    RATE = 16000
+    WINDOW = 160            # 10 ms
+    LOUD = 100              # mean magnitude of a window with sound; a null sink's silence is 0
+
+    def __init__(self, out):
+        for tool in ("pulseaudio", "pactl", "parec"):
+            if not shutil.which(tool):
+                raise Skip(tool + " is not installed: the spoken words are not checked")
+        self.out = out
+        self.folder = tempfile.mkdtemp(prefix="e2e-pulse-")
+        os.chmod(self.folder, 0o700)
+        socket = os.path.join(self.folder, "native")
+        self.server = "unix:" + socket
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.folder, HOME=self.folder,
+                        XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                        PULSE_RUNTIME_PATH=os.path.join(self.folder, "pulse"),
+                        PULSE_SERVER=self.server)
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "PULSE_COOKIE"):
+            self.env.pop(name, None)
+        self.samples = bytearray()
+        self.lock = threading.Lock()
+        self.daemon = self.parec = self.reader = None
+        self.log = open(os.path.join(out, "pulseaudio.log"), "w")
+        try:
+            # The socket is in a 0700 folder: no cookie is needed, so the game, whose
+            # configuration folder is not the server's, gets in.
+            self.daemon = subprocess.Popen(
+                ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--realtime=no",
+                 "--high-priority=no", "--log-target=stderr",
+                 "--load=module-native-protocol-unix socket=%s auth-anonymous=1" % socket,
+                 "--load=module-null-sink sink_name=rec", "--load=module-always-sink"],
+                env=self.env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+            try:
+                wait_for("PulseAudio", lambda: self.daemon.poll() is not None or subprocess.run(
+                    ["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL).returncode == 0, timeout=15)
+            except Failure:
+                pass
+            if self.daemon.poll() is not None:
+                raise Failure("PulseAudio did not start (see pulseaudio.log)")
+            run(["pactl", "set-default-sink", "rec"], env=self.env)
+            # A short fragment: parec otherwise hands over ~2 s at a time.
+            self.parec = subprocess.Popen(
+                ["parec", "-d", "rec.monitor", "--raw", "--format=s16le", "--channels=1",
+                 "--rate=%d" % self.RATE, "--latency-msec=20"],
+                env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                stderr=self.log)
+            self.reader = threading.Thread(target=self.read, daemon=True)
+            self.reader.start()
+            wait_for("the recording", lambda: self.count() >= self.RATE // 5, timeout=15)
+        except BaseException:
+            self.close()
+            raise
+
+    def read(self):
+        fd = self.parec.stdout.fileno()
+        while True:
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                return
+            with self.lock:
+                self.samples += chunk
+
+    def count(self):
+        with self.lock:
+            return len(self.samples) // 2
+
+    def loud(self, start):
+        """Whether each 10 ms window from sample start on has sound."""
+        with self.lock:
+            data = memoryview(bytes(self.samples[2 * start:len(self.samples) & ~1])).cast("h")
+        n = self.WINDOW
+        return [sum(abs(v) for v in data[i:i + n]) > self.LOUD * n
+                for i in range(0, len(data) - n + 1, n)]
+
+    def game_env(self, config):
+        """What a game started on the display needs to play here, with its own settings."""
+        return {"PULSE_SERVER": self.server, "XDG_CONFIG_HOME": config}
+
+    def mark(self, action, quiet=0.5, timeout=15):
+        """Waits until the last quiet seconds were silent and returns the sample count: the
+        time of the action that follows."""
+        windows = int(quiet * self.RATE / self.WINDOW)
+
+        def silent():
+            start = max(0, self.count() - windows * self.WINDOW)
+            w = self.loud(start)
+            return len(w) >= windows - 1 and not any(w)
+        wait_for("silence before " + action, silent, timeout=timeout)
+        return self.count()
+
+    def heard(self, mark, what, timeout=15):
+        """Waits for speech after mark, to its end; returns its delay and length in seconds.
+        A word is at least 0.15 s of sound; it has ended after 0.4 s of silence."""
+        end = time.monotonic() + timeout
+        while True:
+            w = self.loud(mark)
+            if any(w):
+                first = w.index(True)
+                last = len(w) - 1 - w[::-1].index(True)
+                if sum(w) >= 15 and len(w) - 1 - last >= 40:
+                    return first / 100, (last + 1 - first) / 100
+            if time.monotonic() > end:
+                raise Failure("%s: %s" % (what, "too short a sound (%d ms)" % (10 * sum(w))
+                                          if any(w) else "nothing heard"))
+            time.sleep(0.05)
+
+    def silent_since(self, mark, what):
+        w = self.loud(mark)
+        check(not any(w), "%s: %d ms of sound heard" % (what, 10 * sum(w)))
+        return len(w) / 100
+
+    def close(self):
+        for p in (self.parec, self.daemon):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(5)
+        if self.reader:
+            self.reader.join(5)
+        if self.parec:
+            self.parec.stdout.close()
+        self.log.close()
+        with open(os.path.join(self.out, "recording.raw"), "wb") as f:
+            f.write(self.samples)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def environment(d, values):
+    """Games started meanwhile on the display get these variables besides."""
+    saved = d.env
+    d.env = dict(saved, **values)
+    try:
+        yield
+    finally:
+        d.env = saved
+
+
+def settings_folder(direLesMots=None):
+    """A configuration folder of the game's own: the switch as given, or none set."""
+    config = tempfile.mkdtemp(prefix="vistalou-e2e-config-")
+    FOLDERS.append(config)
+    if direLesMots is not None:
+        os.mkdir(os.path.join(config, "vistalou"))
+        with open(os.path.join(config, "vistalou", "vistalou.conf"), "w") as f:
+            f.write("[parole]\ndireLesMots=%s\n" % ("true" if direLesMots else "false"))
+    return config
+
+
+def case_words_are_heard(s, d):
+    """The voice on, as by default: the word is heard when the window appears, again when its
+    last letter is typed and when its picture is clicked; the next word is heard too. Letters
+    that do not end the word say nothing."""
+    sound = Sound(d.out)
+    folder = make_folder(s.source, saved_game(exercise=3))
+    try:
+        with environment(d, sound.game_env(settings_folder())):
+            t = sound.mark("the start")
+            g = s.start(d, folder)
+            try:
+                heard = [("start", sound.heard(t, "the first word, when the window appears"))]
+                t = sound.mark("the first letters")
+                g.type("canar")
+                g.expect("speech_letters", lambda v: s.name_shown(
+                    v, "canard", 1, [True] * 5 + [False]) is None, "canar is not shown")
+                # Nothing to wait for: the time a word takes to be heard, and more.
+                time.sleep(1.5)
+                sound.silent_since(t, "letters that do not end the word")
+
+                t = sound.mark("the last letter")
+                g.type("d")
+                heard.append(("complete", sound.heard(t, "the completed word")))
+                g.expect("speech_complete", lambda v: s.name_shown(
+                    v, "canard", 1, [True] * 6) is None, "canard is not shown whole")
+
+                t = sound.mark("the click")
+                g.click(166, 80)
+                heard.append(("click", sound.heard(t, "a click on the picture")))
+
+                t = sound.mark("Enter")
+                g.key("Return")
+                g.expect("speech_next", lambda v: not s.picture_at(v, CANARD),
+                         "Enter brought no new word")
+                heard.append(("next", sound.heard(t, "the next word")))
+                check(g.running(), "the game ended")
+                print("      heard (delay, length in s): " + ", ".join(
+                    "%s %.2f %.2f" % (what, a, b) for what, (a, b) in heard))
+            finally:
+                g.stop()
+    finally:
+        sound.close()
+
+
+def case_words_unsaid_when_switched_off(s, d):
+    """"Dire les mots" off in the game's settings: the same actions play, and nothing is
+    heard."""
+    sound = Sound(d.out)
+    folder = make_folder(s.source, saved_game(exercise=3))
+    try:
+        with environment(d, sound.game_env(settings_folder(direLesMots=False))):
+            t = sound.mark("the start")
+            began = time.monotonic()
+            g = s.start(d, folder)
+            try:
+                g.expect("unsaid_start", lambda v: s.picture_at(v, CANARD) and s.name_shown(
+                    v, "canard", 1, [False] * 6) is None, "canard is not shown")
+                g.type("canard")
+                g.expect("unsaid_complete", lambda v: s.name_shown(
+                    v, "canard", 1, [True] * 6) is None, "canard is not shown whole")
+                g.click(166, 80)
+                g.key("Return")
+                g.expect("unsaid_next", lambda v: not s.picture_at(v, CANARD),
+                         "Enter brought no new word")
+                # Longer than a word takes to be heard with the voice on.
+                time.sleep(3)
+                check(g.running(), "the game ended")
+                recorded = sound.silent_since(t, "with the voice off")
+                # Silence only counts if the recording went on all along.
+                check(recorded >= time.monotonic() - began - 1,
+                      "the recording stopped: %.1f s recorded" % recorded)
+            finally:
+                g.stop()
+    finally:
+        sound.close()
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -1106,6 +1347,8 @@ CASES = [
     case_zoom_auto,
     case_full_screen,
     case_zoomed_dialogs,
+    case_words_are_heard,
+    case_words_unsaid_when_switched_off,
 ]
 
 
@@ -1134,6 +1377,8 @@ def main():
                 if not os.environ.get("E2E_KEEP"):
                     shutil.rmtree(case_out, ignore_errors=True)
                 print("PASS  %s (%.1fs)" % (name, time.monotonic() - start))
+            except Skip as e:
+                print("SKIP  %s: %s" % (name, e))
             except Exception as e:
                 failed.append(name)
                 print("FAIL  %s: %s" % (name, e))
