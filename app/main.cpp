@@ -8,6 +8,38 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+
+namespace {
+
+// Runs an action once, when the event loop is back after the window's first paint.
+class ApresPremierePeinture : public QObject {
+public:
+    ApresPremierePeinture(QWidget *fenetre, std::function<void()> action)
+        : m_fenetre(fenetre), m_action(std::move(action))
+    {
+        // Watched at the application: the window itself gets no paint where its controls
+        // cover it all.
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && objet->isWidgetType()
+            && static_cast<QWidget *>(objet)->window() == m_fenetre) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_action);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_fenetre;
+    std::function<void()> m_action;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,8 +78,10 @@ int main(int argc, char *argv[])
         cadre.setPleinEcran(true);
     else
         cadre.show();
-    // The voice loads on its own thread once the window is up, and says the first word.
-    QTimer::singleShot(0, &cadre, [&cadre, &voix] {
+    // The voice loads on its own thread once the window's first picture is on the screen, and
+    // says the first word: loading it holds the dynamic linker's lock, which the first paint
+    // would otherwise wait for.
+    ApresPremierePeinture premierMot(&cadre, [&cadre, &voix] {
         if (!QApplication::activeModalWidget())
             voix.dis(cadre.etat().Nom);
     });
