@@ -209,11 +209,8 @@ void TCadreGeneral::setZoom(int zoom)
     metAuZoom();
     if (m_zoomFenetre == 1) {
         move(kEndroit);
-    } else if (QScreen *ecran = screen()) {
-        // The frame is not known before the window manager has it: the client area is centred.
-        QRect endroit(QPoint(0, 0), size());
-        endroit.moveCenter(ecran->availableGeometry().center());
-        setGeometry(endroit);
+    } else if (const QScreen *ecran = screen()) {
+        centreSurEcran(this, ecran);
     }
 }
 

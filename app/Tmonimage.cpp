@@ -20,10 +20,6 @@ void Tmonimage::paintEvent(QPaintEvent *e)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const int zoom = Zoom::de(this);
-    if (zoom == 1) {
-        p.drawImage(e->rect(), m_image, e->rect());
-        return;
-    }
     // The picture's pixels under the rectangle to paint, each drawn as a zoom x zoom block.
     const QRect r = e->rect();
     const QRect source = QRect(QPoint(r.left() / zoom, r.top() / zoom),

@@ -64,6 +64,13 @@ void placeControle(QWidget *controle, const char *nom, const QRect &endroit)
     placeAuZoom(controle, endroit);
 }
 
+void centreSurEcran(QWidget *fenetre, const QScreen *ecran)
+{
+    QRect endroit(QPoint(0, 0), fenetre->size());
+    endroit.moveCenter(ecran->availableGeometry().center());
+    fenetre->setGeometry(endroit);
+}
+
 void colorieFond(QWidget *fenetre, const QColor &couleur,
                  std::initializer_list<QPalette::ColorRole> roles)
 {
@@ -132,13 +139,8 @@ DialogueJeu::DialogueJeu(QWidget *proprietaire, const char *nom, const QString &
         zoom = Zoom::quiTient(ecran->availableGeometry().size() - Zoom::kCadre, tailleClient, zoom);
     Zoom::applique(this, zoom);
     setFixedSize(tailleClient * zoom);
-    // The frame is not known before the window manager has it, so the client area is what is
-    // centred.
-    if (ecran) {
-        QRect endroit(QPoint(0, 0), size());
-        endroit.moveCenter(ecran->availableGeometry().center());
-        setGeometry(endroit);
-    }
+    if (ecran)
+        centreSurEcran(this, ecran);
 }
 
 void DialogueJeu::keyPressEvent(QKeyEvent *e)

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <span>
 
+class QScreen;
 class TGlimaud;
 
 // What the game's windows share: its colours, its zoom, where a control stands, its picture
@@ -57,6 +58,10 @@ Controle *place(Controle *controle, const char *nom, const QRect &endroit)
     placeControle(controle, nom, endroit);
     return controle;
 }
+
+// Places the window's client area at the centre of the screen's available area: the frame is
+// not known before the window manager has it.
+void centreSurEcran(QWidget *fenetre, const QScreen *ecran);
 
 // Fills the window's background, and the given roles of its palette, with the colour.
 void colorieFond(QWidget *fenetre, const QColor &couleur,

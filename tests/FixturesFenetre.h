@@ -1,6 +1,9 @@
 #pragma once
 
-// A watcher that answers the error boxes a test provokes.
+// A watcher that answers the error boxes a test provokes, and a word laid out in the main
+// window.
+
+#include "app/General.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,3 +33,12 @@ public:
 private:
     QTimer m_minuterie;
 };
+
+// Lays out catalogue entry numMot as a new word of exercise 5, every letter hidden.
+inline void metEnJeuEnExerciceCinq(TCadreGeneral &w, int numMot)
+{
+    w.etat().TypeExercice = 5;
+    w.etat().NumMot = numMot;
+    w.jeu().MiseAJourImage();
+    w.jeu().MiseAJourNom(char(Jeu::kCache));
+}

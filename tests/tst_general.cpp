@@ -29,15 +29,6 @@ QString drapeaux(const EtatJeu &e)
     return s;
 }
 
-// Lays out catalogue entry numMot as a new word of exercise 5, every letter hidden.
-void metEnJeuEnExerciceCinq(TCadreGeneral &w, int numMot)
-{
-    w.etat().TypeExercice = 5;
-    w.etat().NumMot = numMot;
-    w.jeu().MiseAJourImage();
-    w.jeu().MiseAJourNom(char(Jeu::kCache));
-}
-
 TGlimaud *bouton(TCadreGeneral &w, const char *nom)
 {
     auto *b = w.findChild<TGlimaud *>(QLatin1String(nom));

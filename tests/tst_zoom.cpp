@@ -7,6 +7,7 @@
 #include "dialogs/Apropos.h"
 #include "settings/Outils.h"
 #include "Fixtures.h"
+#include "FixturesFenetre.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,12 +44,10 @@ void tape(QWidget &w, int touche, const QString &texte = {})
     QCoreApplication::sendEvent(&w, &appui);
 }
 
-// The start word (canard) as a new word of exercise 5, every letter hidden.
+// The start word, canard, as a new word of exercise 5, every letter hidden.
 void enExerciceCinq(TCadreGeneral &w)
 {
-    w.etat().TypeExercice = 5;
-    w.jeu().MiseAJourImage();
-    w.jeu().MiseAJourNom(char(Jeu::kCache));
+    metEnJeuEnExerciceCinq(w, EtatJeu::kMotDeDepart);
 }
 
 // Every control placed in the window: its name and its place.
