@@ -643,28 +643,44 @@ def dialog(g, title):
                     timeout=8)
 
 
+# The three dialogs: the main window's button that opens each (x of its centre, on the bottom
+# row), its title, its client size at zoom 1 and the centre of its closing button.
+DIALOGS = ((0 + 49, "La règle du jeu", (408, 352), (364 + 18, 310 + 18)),
+           (197 + 18, "Fonctionnalités de Morbalin", (449, 430), (408 + 18, 384 + 18)),
+           (134 + 31, "Paramètres de Vistalou \\?", (321, 237), (176 + 18, 172 + 18)))
+
+
+def open_and_close_dialogs(s, g):
+    """Each dialog opens from its button at the window's zoom, centred on the screen, takes the
+    keys from the main window, and closes from its own button; the game ("canard", its first
+    letter typed) is as it was."""
+    for x, title, size, close in DIALOGS:
+        g.click(x, 255 + 18)
+        wid = dialog(g, title)
+        name = title.split()[0].lower().replace("è", "e")
+        g.d.screenshot(os.path.join(s.out, "dialog_%s.png" % name))
+        # The main window takes no keys while a dialog is shown.
+        g.key("a")
+        ox, oy, w, h = g.geometry(wid)
+        want = (size[0] * g.zoom, size[1] * g.zoom)
+        check((w, h) == want, "%s is %dx%d, not %dx%d" % (title, w, h, *want))
+        check(abs(ox + w // 2 - g.d.size[0] // 2) <= 1 and abs(oy + h // 2 - g.d.size[1] // 2) <= 1,
+              "%s is not centred" % title)
+        g.click(close[0], close[1], origin=(ox, oy))
+        wait_for("the dialog to close", lambda: not g.windows("^%s$" % title))
+        g.activate()
+        g.expect("after_%s" % name,
+                 lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5) is None,
+                 "after the %s dialog the game changed" % title)
+
+
 def case_dialogs(s, d):
     """The rules, help and parameters dialogs open from their buttons and close again."""
     folder = make_folder(s.source, saved_game(exercise=3))
     g = s.start(d, folder)
     try:
         g.type("c")
-        for x, title, close in ((0 + 49, "La règle du jeu", (364 + 18, 310 + 18)),
-                                (197 + 18, "Fonctionnalités de Morbalin", (408 + 18, 384 + 18)),
-                                (134 + 31, "Paramètres de Vistalou \\?", (176 + 18, 172 + 18))):
-            g.click(x, 255 + 18)
-            wid = dialog(g, title)
-            name = title.split()[0].lower().replace("è", "e")
-            g.d.screenshot(os.path.join(s.out, "dialog_%s.png" % name))
-            # The main window takes no keys while a dialog is shown.
-            g.key("a")
-            ox, oy, _, _ = g.geometry(wid)
-            g.click(close[0], close[1], origin=(ox, oy))
-            wait_for("the dialog to close", lambda: not g.windows("^%s$" % title))
-            g.activate()
-            v = g.shot("after_%s" % name)
-            check(s.name_shown(v, "canard", 1, [True] + [False] * 5) is None,
-                  "after the %s dialog the game changed" % title)
+        open_and_close_dialogs(s, g)
     finally:
         g.stop()
 
@@ -1061,29 +1077,11 @@ def case_full_screen(s, d):
 def case_zoomed_dialogs(s, d):
     """At zoom 2 the three dialogs open twice as large, centred, and close from their own
     buttons; the game is as it was."""
-    disp = big_display(s)
     folder = make_folder(s.source, saved_game(exercise=3))
-    g = Game(disp, s.program, folder, options=["--zoom", "2"], zoom=2)
+    g = Game(big_display(s), s.program, folder, options=["--zoom", "2"], zoom=2)
     try:
         g.type("c")
-        for x, title, size, close in (
-                (0 + 49, "La règle du jeu", (816, 704), (364 + 18, 310 + 18)),
-                (197 + 18, "Fonctionnalités de Morbalin", (898, 860), (408 + 18, 384 + 18)),
-                (134 + 31, "Paramètres de Vistalou \\?", (642, 474), (176 + 18, 172 + 18))):
-            g.click(x, 255 + 18)
-            wid = dialog(g, title)
-            name = title.split()[0].lower().replace("è", "e")
-            g.d.screenshot(os.path.join(s.out, "dialog_%s.png" % name))
-            ox, oy, w, h = g.geometry(wid)
-            check((w, h) == size, "%s is %dx%d, not %dx%d" % (title, w, h, *size))
-            check(abs(ox + w // 2 - 960) <= 1 and abs(oy + h // 2 - 540) <= 1,
-                  "%s is not centred" % title)
-            g.click(close[0], close[1], origin=(ox, oy))
-            wait_for("the dialog to close", lambda: not g.windows("^%s$" % title))
-            g.activate()
-            g.expect("after_%s" % name,
-                     lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5) is None,
-                     "after the %s dialog the game changed" % title)
+        open_and_close_dialogs(s, g)
     finally:
         g.stop()
 
