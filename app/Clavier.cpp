@@ -1,7 +1,7 @@
 #include "app/Clavier.h"
 
 #include "game/Cp1252.h"
-#include "game/Jeu.h"
+#include "game/Regles.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -20,10 +20,10 @@ QByteArray octetsTapes(const QKeyEvent &e)
 {
     switch (e.key()) {
     case Qt::Key_Escape:
-        return QByteArray(1, char(Jeu::kReponse));
+        return QByteArray(1, char(Regles::kReponse));
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return QByteArray(1, char(Jeu::kEntree));
+        return QByteArray(1, char(Regles::kEntree));
     // These type their control character on every desktop.
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

@@ -8,7 +8,7 @@
 #include "dialogs/Aide.h"
 #include "dialogs/Apropos.h"
 #include "dialogs/Plumerac.h"
-#include "settings/FichierParametres.h"
+#include "game/FichierParametres.h"
 #include "settings/Outils.h"
 #include "voix/ReglageParole.h"
 
@@ -25,7 +25,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 
 namespace {
@@ -62,9 +61,9 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
       // Ends the event loop at once: no window gets a chance to refuse.
       demandeFin(autreFin ? std::move(autreFin) : [] { QCoreApplication::exit(0); }),
       m_direLesMots(lisDireLesMots()),
-      m_jeu(m_etat, m_canevas, [this] {
+      m_jeu(m_etat, m_canevas, [this](const QRect &zone) {
           if (ImageJeu)
-              ImageJeu->update();
+              ImageJeu->repeint(zone);
       })
 {
     setObjectName(QStringLiteral("CadreGeneral"));
@@ -79,7 +78,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
     setAttribute(Qt::WA_InputMethodEnabled);
 
     creeBoutons();
-    signaleErreursDe([this] { FormCreate(); });
+    FormCreate();
 }
 
 TCadreGeneral::~TCadreGeneral() = default;
@@ -136,9 +135,8 @@ void TCadreGeneral::FormCreate()
         p.drawRect(0, 0, Canevas::kLargeur - 1, Canevas::kHauteur - 1);
     }
 
-    // A press on the picture says its word again; a new word and a finished one say theirs.
+    // A press on the picture says its word again.
     connect(ImageJeu, &Tmonimage::appuye, this, &TCadreGeneral::ditLeMot);
-    m_jeu.setObservateur([this](const Evenement &) { ditLeMot(); });
 
     // The play area is drawn beneath every button.
     ImageJeu->lower();
@@ -156,23 +154,22 @@ void TCadreGeneral::Init()
     m_etat.Init();
     if (!litFichierParametres(m_etat))
         bip();
-    m_canevas.facePolice = QStringLiteral("MS Sans Serif");
-    m_canevas.hauteurPolice = 10;
-    m_canevas.couleurPolice = Couleurs::kBleu;
-    m_jeu.MiseAJourImage();
+    // A first picture that cannot be read leaves the play area empty until the next word.
+    if (const auto illisible = m_jeu.MiseAJourImage()) {
+        signaleErreur(illisible->message);
+        return;
+    }
     m_etat.NumMotPrecedent = m_etat.NumMot;
-    m_jeu.MiseAJourNom(Jeu::kRedessine);
+    m_jeu.MiseAJourNom(Regles::kRedessine);
 }
 
-template <typename F> void TCadreGeneral::signaleErreursDe(F &&handler)
+void TCadreGeneral::repond(const Tour &tour)
 {
-    try {
-        handler();
-    } catch (const ErreurJeu &e) {
-        signaleErreur(e.message());
-    } catch (const std::exception &e) {
-        signaleErreur(QString::fromLocal8Bit(e.what()));
-    }
+    if (tour.nouveauMot || tour.motComplet())
+        ditLeMot();
+    if (tour.imageIllisible)
+        signaleErreur(tour.imageIllisible->message);
+    emit tourJoue(tour);
 }
 
 template <typename F> void TCadreGeneral::enSilence(F &&dialogue)
@@ -323,25 +320,23 @@ QVariant TCadreGeneral::inputMethodQuery(Qt::InputMethodQuery requete) const
 
 void TCadreGeneral::joue(const QByteArray &octets)
 {
-    for (char octet : octets) {
-        char touche = octet;
-        Play(touche);
-    }
+    for (char octet : octets)
+        Play(octet);
 }
 
-void TCadreGeneral::Play(char &touche)
+void TCadreGeneral::Play(char touche)
 {
-    signaleErreursDe([&] { m_jeu.Play(touche); });
+    repond(m_jeu.Play(touche));
 }
 
 void TCadreGeneral::Jeu_Suivant()
 {
-    signaleErreursDe([this] { m_jeu.Jeu_Suivant(); });
+    repond(m_jeu.Jeu_Suivant());
 }
 
 void TCadreGeneral::Reponse()
 {
-    signaleErreursDe([this] { m_jeu.Reponse(); });
+    repond(m_jeu.Reponse());
 }
 
 void TCadreGeneral::QuitterMorbalin()
@@ -373,15 +368,11 @@ void TCadreGeneral::AproposPlumerac()
 
 void TCadreGeneral::param()
 {
-    signaleErreursDe([this] {
-        enSilence([this] {
-            m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots);
-        });
-        if (m_etat.ParamValides) {
-            if (activeParole)
-                activeParole(m_direLesMots);
-            m_jeu.Efface();
-            m_jeu.MiseAJourNom(char(Jeu::kRedessine));
-        }
-    });
+    enSilence([this] { m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots); });
+    if (m_etat.ParamValides) {
+        if (activeParole)
+            activeParole(m_direLesMots);
+        m_jeu.Efface();
+        m_jeu.MiseAJourNom(char(Regles::kRedessine));
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Jeu.h"
+#include "game/Tour.h"
 #include "game/Tstade.h"
 
 #include <QWidget>
@@ -59,11 +60,16 @@ public:
     void AfficheAide();
     void AproposPlumerac();
     void param();
-    void Play(char &touche);
+    // The game's commands: each plays its turn and answers it (the word said, the error box).
+    void Play(char touche);
     void Jeu_Suivant();
     void Reponse();
 
     QVariant inputMethodQuery(Qt::InputMethodQuery requete) const override;
+
+signals:
+    // Every turn the game played, once the window has answered it.
+    void tourJoue(const Tour &tour);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -74,8 +80,9 @@ private:
     void creeBoutons();
     void FormCreate();
     void Init();
-    // Runs a handler; an error it raises ends it and is shown in the error box.
-    template <typename F> void signaleErreursDe(F &&handler);
+    // What the window does with a turn: the new or finished word said, the picture that could
+    // not be read shown in the error box; then the turn is told to whoever listens.
+    void repond(const Tour &tour);
     void signaleErreur(const QString &message);
     // Runs a modal dialog with the voice held silent.
     template <typename F> void enSilence(F &&dialogue);

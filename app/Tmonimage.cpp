@@ -15,6 +15,11 @@ Tmonimage::Tmonimage(const QImage &image, QWidget *proprietaire)
     setAttribute(Qt::WA_StaticContents);
 }
 
+void Tmonimage::repeint(const QRect &zone)
+{
+    update(Zoom::agrandi(zone, Zoom::de(this)));
+}
+
 void Tmonimage::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);

@@ -11,6 +11,9 @@ class Tmonimage : public QWidget {
 public:
     explicit Tmonimage(const QImage &image, QWidget *proprietaire = nullptr);
 
+    // Repaints the part of the picture under a rectangle of its own coordinates, at the zoom.
+    void repeint(const QRect &zone);
+
 signals:
     void appuye();
 

@@ -48,10 +48,10 @@ void BenchJeu::uneTouche()
     EtatJeu e;
     Canevas c;
     prepare(e, c);
-    Jeu jeu(e, c, [] {});
+    Jeu jeu(e, c, [](const QRect &) {});
     e.TypeExercice = 3;
     e.Nom = "point d'interrogation";
-    jeu.MiseAJourNom(char(Jeu::kCache));
+    jeu.MiseAJourNom(char(Regles::kCache));
     QBENCHMARK {
         jeu.MiseAJourNom('x');
     }
@@ -62,7 +62,7 @@ void BenchJeu::nouveauMot()
     EtatJeu e;
     Canevas c;
     prepare(e, c);
-    Jeu jeu(e, c, [] {});
+    Jeu jeu(e, c, [](const QRect &) {});
     e.TypeExercice = 5;
     e.TailleMini = 3;
     e.TailleMaxi = 8;
@@ -76,14 +76,14 @@ void BenchJeu::nouveauMotSansSolution()
     EtatJeu e;
     Canevas c;
     prepare(e, c);
-    Jeu jeu(e, c, [] {});
+    Jeu jeu(e, c, [](const QRect &) {});
     e.TailleMini = e.TailleMaxi = 21;
     QBENCHMARK {
         // Only entry 446 has 21 characters: refusing it makes every call draw 30000 times.
         e.NumMotPrecedent = 446;
         jeu.NouveauMot();
     }
-    QCOMPARE(jeu.derniersTirages(), Jeu::kTiragesMax);
+    QCOMPARE(jeu.regles().derniersTirages(), Regles::kTiragesMax);
 }
 
 void BenchJeu::chargeUneImage()

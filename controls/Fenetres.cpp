@@ -1,75 +1,11 @@
 #include "controls/Fenetres.h"
 
-#include "controls/Glimaud.h"
-
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
 #include <algorithm>
-
-namespace {
-
-// Kept on a window: its zoom and where the game's (0, 0) stands in it. Kept on a control: its
-// place in the game's coordinates.
-constexpr char kProprieteZoom[] = "vistalouZoom";
-constexpr char kProprieteOrigine[] = "vistalouOrigine";
-constexpr char kProprieteEndroit[] = "vistalouEndroit";
-
-void placeAuZoom(QWidget *controle, const QRect &endroit)
-{
-    QWidget *fenetre = controle->window();
-    QRect r = Zoom::agrandi(endroit, Zoom::de(fenetre));
-    // Controls inside a box keep to the box; the window's own move with the game.
-    if (controle->parentWidget() == fenetre)
-        r.translate(fenetre->property(kProprieteOrigine).toPoint());
-    controle->setGeometry(r);
-}
-
-} // namespace
-
-int Zoom::de(const QWidget *widget)
-{
-    if (!widget)
-        return 1;
-    const int zoom = widget->window()->property(kProprieteZoom).toInt();
-    return zoom >= 1 ? zoom : 1;
-}
-
-void Zoom::applique(QWidget *fenetre, int zoom, QPoint origine)
-{
-    fenetre->setProperty(kProprieteZoom, zoom);
-    fenetre->setProperty(kProprieteOrigine, origine);
-    const auto controles = fenetre->findChildren<QWidget *>();
-    for (QWidget *controle : controles) {
-        const QVariant endroit = controle->property(kProprieteEndroit);
-        if (endroit.isValid() && controle->window() == fenetre)
-            placeAuZoom(controle, endroit.toRect());
-    }
-}
-
-int Zoom::quiTient(QSize place, QSize taille, int maxi)
-{
-    if (taille.width() <= 0 || taille.height() <= 0)
-        return 1;
-    const int zoom = std::min(place.width() / taille.width(), place.height() / taille.height());
-    return std::clamp(zoom, 1, std::max(maxi, 1));
-}
-
-void placeControle(QWidget *controle, const char *nom, const QRect &endroit)
-{
-    controle->setObjectName(QLatin1String(nom));
-    controle->setProperty(kProprieteEndroit, endroit);
-    placeAuZoom(controle, endroit);
-}
-
-void centreSurEcran(QWidget *fenetre, const QScreen *ecran)
-{
-    QRect endroit(QPoint(0, 0), fenetre->size());
-    endroit.moveCenter(ecran->availableGeometry().center());
-    fenetre->setGeometry(endroit);
-}
 
 void colorieFond(QWidget *fenetre, const QColor &couleur,
                  std::initializer_list<QPalette::ColorRole> roles)
@@ -92,15 +28,6 @@ QStringList lignesUtf8(std::span<const char *const> lignes)
     for (const char *ligne : lignes)
         texte << QString::fromUtf8(ligne);
     return texte;
-}
-
-TGlimaud *creeGlimaud(QWidget *parent, Dessin dessin, Appui appui)
-{
-    auto *bouton = new TGlimaud(parent);
-    const QImage haut = imageBouton(dessin, false);
-    bouton->setBitmapUp(haut);
-    bouton->setBitmapDown(appui == Appui::Enfonce ? imageBouton(dessin, true) : haut);
-    return bouton;
 }
 
 QFont policeQuiTient(QFont police, LimitesPolice limites,

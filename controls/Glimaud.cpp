@@ -1,6 +1,6 @@
 #include "controls/Glimaud.h"
 
-#include "controls/Fenetres.h"
+#include "controls/Zoom.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -129,4 +129,13 @@ void TGlimaud::mouseReleaseEvent(QMouseEvent *e)
         }
     }
     relache(e);
+}
+
+TGlimaud *creeGlimaud(QWidget *parent, Dessin dessin, Appui appui)
+{
+    auto *bouton = new TGlimaud(parent);
+    const QImage haut = imageBouton(dessin, false);
+    bouton->setBitmapUp(haut);
+    bouton->setBitmapDown(appui == Appui::Enfonce ? imageBouton(dessin, true) : haut);
+    return bouton;
 }

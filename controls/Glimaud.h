@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ImagesBoutons.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -62,3 +64,10 @@ private:
     // A left press that may still become a click when released inside.
     bool m_clicPossible = false;
 };
+
+// Whether a picture button shows its design pressed while held, or only illustrates the design
+// and shows its up picture pressed or not.
+enum class Appui { Enfonce, Immobile };
+// A picture button of the design; place() gives it its name and place.
+TGlimaud *creeGlimaud(QWidget *parent, Dessin dessin, Appui appui = Appui::Enfonce);
+

@@ -1,7 +1,7 @@
 // Any bytes as the saved game: no crash, and the state always keeps the game's invariants,
 // so that start-up can use it at once.
 
-#include "settings/FichierParametres.h"
+#include "game/FichierParametres.h"
 
 #include <cstdint>
 #include <cstdlib>

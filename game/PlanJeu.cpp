@@ -1,11 +1,11 @@
 #include "game/PlanJeu.h"
 
-#include "game/Jeu.h"
+#include "game/Lettrage.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,19 +19,9 @@ QRect rectangle(const TRect &z)
 
 } // namespace
 
-QFont Canevas::police() const
+int PlanJeu::glyphe(uint8_t c, uint8_t style)
 {
-    QFont f(facePolice);
-    int taille = std::max(1, hauteurPolice);
-    f.setPixelSize(taille);
-    while (taille > 1 && QFontMetrics(f).height() > hauteurPolice)
-        f.setPixelSize(--taille);
-    return f;
-}
-
-int PlanJeu::glyphe(uint8_t c, int style)
-{
-    return Regles::codeInterne(c, style) - kDecalage;
+    return Lettrage::codeInterne(c, style) - kDecalage;
 }
 
 int PlanJeu::codeIcone(Icone icone)
@@ -48,25 +38,27 @@ int PlanJeu::codeIcone(Icone icone)
     return -1;
 }
 
-PlanJeu::PlanJeu(Canevas &canevas, const Graphismes &graphismes)
-    : m_canevas(canevas), m_graphismes(graphismes)
+PlanJeu::PlanJeu(Canevas &canevas, Graphismes graphismes)
+    : m_canevas(canevas), m_graphismes(std::move(graphismes))
 {
 }
 
-void PlanJeu::dessineImage(const QImage &image)
+QRect PlanJeu::dessineImage(const QImage &image)
 {
     QPainter p(&m_canevas.image);
     p.drawImage(kImageX, kImageY, image);
+    return QRect(QPoint(kImageX, kImageY), image.size());
 }
 
-void PlanJeu::effaceLigne()
+QRect PlanJeu::effaceLigne()
 {
     QPainter p(&m_canevas.image);
     for (int i = 1; i <= 26; ++i)
         m_graphismes.Alphabet.Draw(p, kBlanc, 12 * i - 2, kLigneY);
+    return QRect(10, kLigneY, 26 * Graphismes::kGlyphe.width(), Graphismes::kGlyphe.height());
 }
 
-void PlanJeu::dessineLigne(const EtatJeu &e)
+QRect PlanJeu::dessineLigne(const EtatJeu &e)
 {
     const ListeImages &glyphes = m_graphismes.glyphes(e.Caracteres);
     const int l = std::min<int>(int(e.Nom.size()), EtatJeu::kTailleNomMax);
@@ -78,6 +70,10 @@ void PlanJeu::dessineLigne(const EtatJeu &e)
         if (e.Trouvees[i])
             glyphes.Draw(p, glyphe(uint8_t(e.Nom[i - 1]), e.Caracteres), x, kLigneY);
     }
+    if (l == 0)
+        return {};
+    return QRect(xPosition(1, l), kLigneY, l * Graphismes::kGlyphe.width(),
+                 Graphismes::kGlyphe.height());
 }
 
 void PlanJeu::remplit(const TRect &zone)
@@ -102,7 +98,7 @@ void PlanJeu::dessineNombre(int valeur, int centre, const TRect &zone)
         chiffres.Draw(p, texte[i] == '-' ? kMoins : texte[i] - '0', x + i * avance, kNombreY);
 }
 
-void PlanJeu::dessineBilan(const Bilan &bilan, TRect &zone)
+QRect PlanJeu::dessineBilan(const Bilan &bilan, TRect &zone)
 {
     zone = kZoneNombres;
     if (bilan.parfait) {
@@ -120,10 +116,13 @@ void PlanJeu::dessineBilan(const Bilan &bilan, TRect &zone)
     for (int i = 0; i < 4; ++i)
         icones.Draw(p, codeIcone(bilan.cases[i]), kIconeX + kPasCase * i, kIconeY);
     icones.Draw(p, codeIcone(bilan.milieu), kMilieuX, kIconeY);
+    // The numbers and every icon lie within the result area.
+    return rectangle(kZoneResultat);
 }
 
-void PlanJeu::effaceResultat(TRect &zone)
+QRect PlanJeu::effaceResultat(TRect &zone)
 {
     zone = kZoneResultat;
     remplit(zone);
+    return rectangle(zone);
 }

@@ -1,20 +1,17 @@
 #pragma once
 
 #include "game/ListeImages.h"
+#include "game/Tour.h"
 #include "game/Tstade.h"
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
-#include <QString>
+#include <QRect>
 
 #include <cstdint>
 
-struct Bilan;
-enum class Icone : uint8_t;
-
-// The play area's drawing surface: the 331 x 255 picture and the pen, brush and font that
-// the game's drawing keeps from one operation to the next.
+// The play area's drawing surface: the 331 x 255 picture and the pen and brush that the
+// game's drawing keeps from one operation to the next.
 struct Canevas {
     static constexpr int kLargeur = 331;
     static constexpr int kHauteur = 255;
@@ -22,19 +19,11 @@ struct Canevas {
     QImage image;
     QColor stylo;
     QColor pinceau;
-    // The text font: its face and the height of its character cell, internal leading
-    // included. The result line draws its numbers with the game's own digits, so the font
-    // itself is only worked out when some text needs it.
-    QString facePolice;
-    int hauteurPolice = 0;
-    QColor couleurPolice;
-
-    // The largest font of that face whose cell fits the height.
-    QFont police() const;
 };
 
 // Paints what the rules decided on the play area. Every position on it, every glyph cell and
 // every icon code is here; the rules know none of them, so the window may scale the picture.
+// Each drawing step gives back the rectangle of the play area it changed.
 class PlanJeu {
 public:
     // The picture of the current word, and the letter row under it.
@@ -50,7 +39,7 @@ public:
     static constexpr int kBlanc = 27;
     static constexpr int kDecalage = 97;
     // The cell a character of a name is drawn with, in a lettering style.
-    static int glyphe(uint8_t c, int style);
+    static int glyphe(uint8_t c, uint8_t style);
 
     // The result line: four slots 58 pixels apart, a number over each icon, and one spot in
     // the middle for an icon alone.
@@ -66,24 +55,26 @@ public:
     // The cell of an icon in the icon set, -1 for none.
     static int codeIcone(Icone icone);
 
-    PlanJeu(Canevas &canevas, const Graphismes &graphismes);
+    // The play area belongs to the window and must outlive the drawing; the art is its own
+    // (a copy shares the same pictures).
+    PlanJeu(Canevas &canevas, Graphismes graphismes);
 
     // The picture at its own size over what was there.
-    void dessineImage(const QImage &image);
+    QRect dessineImage(const QImage &image);
     // Blanks the 26 cells of the letter row, with the joined set whatever the style.
-    void effaceLigne();
+    QRect effaceLigne();
     // The cells of the current name, each its dash or blank, and over it its letter if shown.
-    void dessineLigne(const EtatJeu &etat);
+    QRect dessineLigne(const EtatJeu &etat);
     // The assessment: its numbers unless perfect, then its icons. The scratch rectangle is the
     // one the state has always carried: it ends as the last cell cleared.
-    void dessineBilan(const Bilan &bilan, TRect &zone);
+    QRect dessineBilan(const Bilan &bilan, TRect &zone);
     // Clears the whole result area.
-    void effaceResultat(TRect &zone);
+    QRect effaceResultat(TRect &zone);
 
 private:
     void remplit(const TRect &zone);
     void dessineNombre(int valeur, int centre, const TRect &zone);
 
     Canevas &m_canevas;
-    const Graphismes &m_graphismes;
+    Graphismes m_graphismes;
 };

@@ -1,7 +1,7 @@
 #include "settings/Outils.h"
 
 #include "controls/Glimaud.h"
-#include "settings/FichierParametres.h"
+#include "game/FichierParametres.h"
 #include "voix/ReglageParole.h"
 
 #include <QButtonGroup>
@@ -91,8 +91,19 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool 
 {
     setFont(policeDialogues(Zoom::de(this)));
     colorieFond(this, Couleurs::kAqua);
+    creeControles();
+    placeControles();
+    connect(Glimaud1, &TGlimaud::OnClick, this, &TOKBottomDlgParam::ValideParam);
+    connect(Glimaud2, &TGlimaud::OnClick, this, &TOKBottomDlgParam::AnnuleParam);
+    ajustePolice();
+    repartitItems();
+    ordonneClavier();
+    remplit();
+}
 
-    // Made in the order they are drawn in (later ones above); placed by the table below.
+void TOKBottomDlgParam::creeControles()
+{
+    // Made in the order they are drawn in (later ones above).
     Glimaud1 = creeGlimaud(this, Dessin::Ok);
     Glimaud2 = creeGlimaud(this, Dessin::Annul);
     GroupeExercices = new GroupeRadio(
@@ -117,7 +128,10 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool 
     Label3 = new QLabel(QStringLiteral("Taille minimum (1 ou +)"), GroupeOptions);
     MaskMaxi = new ChampTaille(GroupeOptions);
     Label4 = new QLabel(QStringLiteral("Taille maximum (21 ou -)"), GroupeOptions);
+}
 
+void TOKBottomDlgParam::placeControles()
+{
     struct Place {
         QWidget *controle;
         const char *nom;
@@ -140,10 +154,10 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool 
     };
     for (const Place &p : places)
         placeControle(p.controle, p.nom, p.endroit);
-    connect(Glimaud1, &TGlimaud::OnClick, this, &TOKBottomDlgParam::ValideParam);
-    connect(Glimaud2, &TGlimaud::OnClick, this, &TOKBottomDlgParam::AnnuleParam);
+}
 
-    ajustePolice();
+void TOKBottomDlgParam::repartitItems()
+{
     // The items share the box below its caption, each as high as the others.
     const int zoom = Zoom::de(this);
     const int hauteurLigne = QFontMetrics(font()).height();
@@ -154,15 +168,16 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool 
         for (int i = 0; i < g->count(); ++i)
             g->item(i)->setGeometry(8 * zoom, haut + i * h, g->width() - kMargesItem * zoom, h);
     }
+}
 
+void TOKBottomDlgParam::ordonneClavier()
+{
     setTabOrder(GroupeExercices->item(GroupeExercices->count() - 1), GroupeCaract->item(0));
     setTabOrder(GroupeCaract->item(GroupeCaract->count() - 1), BoxAccents);
     setTabOrder(BoxAccents, BoxTraits);
     setTabOrder(BoxTraits, BoxParole);
     setTabOrder(BoxParole, MaskMini);
     setTabOrder(MaskMini, MaskMaxi);
-
-    remplit();
 }
 
 bool TOKBottomDlgParam::captionsTiennent() const

@@ -87,6 +87,12 @@ private:
     // The smallest font, in pixels, the captions may be shrunk to.
     static constexpr int kPoliceMin = 8;
 
+    // The steps of the constructor: the controls made, put in their places, their font fitted,
+    // the groups' items spread over their boxes, and the keyboard order set.
+    void creeControles();
+    void placeControles();
+    void repartitItems();
+    void ordonneClavier();
     void remplit();
     // The face standing in for MS Sans Serif may be wider than it: the font is made smaller
     // until every caption fits its control.

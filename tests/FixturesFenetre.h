@@ -40,5 +40,5 @@ inline void metEnJeuEnExerciceCinq(TCadreGeneral &w, int numMot)
     w.etat().TypeExercice = 5;
     w.etat().NumMot = numMot;
     w.jeu().MiseAJourImage();
-    w.jeu().MiseAJourNom(char(Jeu::kCache));
+    w.jeu().MiseAJourNom(char(Regles::kCache));
 }

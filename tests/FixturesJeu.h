@@ -64,9 +64,9 @@ struct Partie {
     EtatJeu etat;
     Canevas canevas;
     Graphismes graphismes = graphismesTemoins();
-    int repaints = 0;
-    std::vector<Evenement> evenements;
-    Jeu jeu{etat, canevas, [this] { ++repaints; }, graphismes};
+    // The rectangles the game asked to repaint, in order.
+    std::vector<QRect> repaints;
+    Jeu jeu{etat, canevas, [this](const QRect &zone) { repaints.push_back(zone); }, graphismes};
 
     Partie()
     {
@@ -75,8 +75,7 @@ struct Partie {
         canevas.image.fill(kAqua);
         canevas.pinceau = kAqua;
         uint32_t graine = 1;
-        jeu.setSourceGraine([graine]() mutable { return graine++; });
-        jeu.setObservateur([this](const Evenement &e) { evenements.push_back(e); });
+        jeu.regles().setSourceGraine([graine]() mutable { return graine++; });
     }
 
     // Lays out a name as a new word does, with the exercise's starting command.
@@ -87,7 +86,7 @@ struct Partie {
         etat.TypeExercice = uint8_t(exercice);
         etat.Caracteres = uint8_t(style);
         etat.Traits = traits;
-        return jeu.MiseAJourNom(char(jeu.commandeDeDepart()));
+        return jeu.MiseAJourNom(char(jeu.regles().commandeDeDepart()));
     }
 
     // Types the keys one by one; the outcome of the last.
@@ -97,5 +96,14 @@ struct Partie {
         for (char t : touches)
             r = jeu.MiseAJourNom(t);
         return r;
+    }
+
+    // Plays the keys one by one as the window does; the turn of each.
+    std::vector<Tour> joue(const QByteArray &touches)
+    {
+        std::vector<Tour> tours;
+        for (char t : touches)
+            tours.push_back(jeu.Play(t));
+        return tours;
     }
 };

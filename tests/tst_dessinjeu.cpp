@@ -1,9 +1,11 @@
 #include "game/Catalogue.h"
 #include "game/Jeu.h"
+#include "game/Lettrage.h"
 #include "Fixtures.h"
 #include "FixturesJeu.h"
 
 #include <QBuffer>
+#include <QRegion>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Bilan)
@@ -123,6 +125,7 @@ private slots:
     void resultLine_data();
     void resultLine();
     void clearingTheResultArea();
+    void repaintsCoverEveryChangedPixel();
 };
 
 // Each row sets a name and its flags and checks the glyph drawn at each position: the letter
@@ -225,7 +228,7 @@ void TestDessinJeu::letterRowPositions()
         }
     }
     for (int i = 1; i <= l; ++i) {
-        const int attendu = Jeu::codeInterne(uint8_t(nom[i - 1]), 1) - 97;
+        const int attendu = Lettrage::codeInterne(uint8_t(nom[i - 1]), 1) - 97;
         QCOMPARE(PlanJeu::glyphe(uint8_t(nom[i - 1]), 1), attendu);
         QCOMPARE(glyphe(p, i), attendu);
         // Every pixel of the cell is that glyph's.
@@ -308,12 +311,10 @@ void TestDessinJeu::pictureErrorsLeaveThePlayArea()
     p.nouveauNom("canard", 3);
     const QImage avant = p.canevas.image.copy();
     p.etat.NumMot = 140;
-    try {
-        p.jeu.MiseAJourImage();
-        QFAIL("no error");
-    } catch (const ErreurJeu &e) {
-        QCOMPARE(e.message(), message);
-    }
+    const auto illisible = p.jeu.MiseAJourImage();
+    QVERIFY(illisible);
+    QCOMPARE(illisible->message, message);
+    QCOMPARE(illisible->fichier, QStringLiteral("./images/CHOUX.bmp"));
     QCOMPARE(p.etat.Nom, QByteArray("chou"));
     QCOMPARE(p.etat.CodeImage, QByteArray("CHOUX"));
     QCOMPARE(p.canevas.image, avant);
@@ -345,7 +346,7 @@ void TestDessinJeu::brokenPictureBlanksTheOldRow()
         p.nouveauNom("canard", 1);
         p.etat.TypeExercice = uint8_t(exercice);
         p.etat.TailleMini = p.etat.TailleMaxi = 4;
-        QVERIFY_THROWS_EXCEPTION(ErreurJeu, p.jeu.NouveauMot());
+        QVERIFY(p.jeu.NouveauMot().imageIllisible);
         QCOMPARE(p.canevas.image.pixelColor(PlanJeu::xPosition(6, 6) + 6, 164),
                  couleurGlyphe(1, 27));
         QCOMPARE(glyphe(p, 1), exercice <= 2 ? PlanJeu::glyphe(uint8_t(p.etat.Nom[0]), 1) : 26);
@@ -410,14 +411,56 @@ void TestDessinJeu::clearingTheResultArea()
     for (QPoint point : {QPoint(30, 200), QPoint(299, 250), QPoint(300, 250), QPoint(299, 251),
                          QPoint(29, 220), QPoint(100, 199)})
         p.canevas.image.setPixelColor(point, Qt::red);
-    p.repaints = 0;
+    p.repaints.clear();
     p.jeu.Efface();
-    QCOMPARE(p.repaints, 1);
+    QCOMPARE(p.repaints, std::vector<QRect>{QRect(30, 200, 270, 51)});
     QCOMPARE(p.etat.ZoneTexte, (TRect{30, 200, 300, 251}));
     QCOMPARE(p.canevas.image.pixelColor(30, 200), kAqua);
     QCOMPARE(p.canevas.image.pixelColor(299, 250), kAqua);
     for (QPoint dehors : {QPoint(300, 250), QPoint(299, 251), QPoint(29, 220), QPoint(100, 199)})
         QCOMPARE(p.canevas.image.pixelColor(dehors), QColor(Qt::red));
+}
+
+// Every pixel an operation changes lies in a rectangle it asked to repaint, so that the window
+// may repaint only those: a new word, keys, the answer, an assessment and its clearing, in an
+// exercise with every kind of drawing.
+void TestDessinJeu::repaintsCoverEveryChangedPixel()
+{
+    DossierJeu dossier;
+    dossier.ajouteToutesLesImages();
+    Partie p;
+    p.etat.TypeExercice = 5;
+    p.etat.Traits = true;
+    const std::function<void()> etapes[] = {
+        [&] { p.jeu.NouveauMot(); },
+        [&] { p.jeu.Play(char(p.etat.Nom[0])); },
+        [&] { p.jeu.Reponse(); },
+        [&] { p.jeu.Jeu_Suivant(); },
+        [&] { p.jeu.Jeu_Suivant(); },
+        [&] { p.etat.Caracteres = 3; p.jeu.MiseAJourNom(char(Regles::kRedessine)); },
+    };
+    int etape = 0;
+    for (const auto &action : etapes) {
+        const QImage avant = p.canevas.image.copy();
+        p.repaints.clear();
+        action();
+        QRegion repeinte;
+        for (const QRect &r : p.repaints)
+            repeinte += r;
+        int changes = 0;
+        for (int y = 0; y < avant.height(); ++y) {
+            for (int x = 0; x < avant.width(); ++x) {
+                if (avant.pixel(x, y) == p.canevas.image.pixel(x, y))
+                    continue;
+                ++changes;
+                if (!repeinte.contains(QPoint(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("step %1: %2,%3 changed, not repainted")
+                                         .arg(etape).arg(x).arg(y)));
+            }
+        }
+        QVERIFY2(changes > 0, qPrintable(QStringLiteral("step %1 changed nothing").arg(etape)));
+        ++etape;
+    }
 }
 
 QTEST_MAIN(TestDessinJeu)

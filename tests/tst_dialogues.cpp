@@ -515,7 +515,7 @@ void TestDialogues::dialogIsModalAndClosesToTheSameGame()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     EtatJeu &e = w.etat();
     e.TypeExercice = 3;
-    w.jeu().MiseAJourNom(char(Jeu::kCache));
+    w.jeu().MiseAJourNom(char(Regles::kCache));
     QTest::keyClick(&w, Qt::Key_C);
     QVERIFY(e.Trouvees[1]);
     const EtatJeu avant = e;

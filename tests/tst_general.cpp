@@ -208,9 +208,6 @@ void TestGeneral::playAreaIsAquaWithBlueFrame()
     QCOMPARE(c.image.size(), QSize(331, 255));
     QCOMPARE(c.stylo, kBleu);
     QCOMPARE(c.pinceau, kAqua);
-    QCOMPARE(c.couleurPolice, kBleu);
-    QCOMPARE(c.hauteurPolice, 10);
-    QVERIFY(QFontMetrics(c.police()).height() <= 10);
     const QRect image(134, 50, 64, 64);
     const QRect ligne(10, 150, 312, 29);
     for (int y = 0; y < 255; ++y) {

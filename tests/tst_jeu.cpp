@@ -14,14 +14,16 @@ char *toString(const Bilan &b)
     QStringList cases;
     for (Icone i : b.cases)
         cases << QString::number(int(i));
-    return qstrdup(qPrintable(QStringLiteral("parfait %1, nombres %2 %3 %4 %5, cases %6, milieu %7")
+    return qstrdup(qPrintable(
+        QStringLiteral("parfait %1, nombres %2 %3 %4 %5, cases %6, milieu %7, serie %8")
                                   .arg(b.parfait)
                                   .arg(b.nombres[0])
                                   .arg(b.nombres[1])
                                   .arg(b.nombres[2])
                                   .arg(b.nombres[3])
                                   .arg(cases.join(' '))
-                                  .arg(int(b.milieu))));
+                                  .arg(int(b.milieu))
+                                  .arg(b.serie)));
 }
 
 Q_DECLARE_METATYPE(Bilan)
@@ -49,21 +51,18 @@ Bilan imparfait(int aides, int oublis, int erreurs, int trouvees)
     return b;
 }
 
-// A perfect "bol": its rosettes slot by slot, or an icon alone in the middle.
-Bilan bolParfait(int rosettes, Icone milieu = Icone::Aucune)
+// A perfect "bol": its rosettes slot by slot, or an icon alone in the middle; the series it
+// leaves is its number of rosettes unless given.
+Bilan bolParfait(int rosettes, Icone milieu = Icone::Aucune, int serie = -1)
 {
     Bilan b;
     b.parfait = true;
+    b.serie = serie < 0 ? rosettes : serie;
     b.nombres = {0, 0, 0, 3};
     for (int i = 0; i < rosettes; ++i)
         b.cases[i] = Icone::Rosette;
     b.milieu = milieu;
     return b;
-}
-
-Evenement evenement(Evenement::Type type, const EtatJeu &e)
-{
-    return {type, e.NumMot, e.Nom};
 }
 
 } // namespace
@@ -311,50 +310,37 @@ void TestJeu::separatorsShowFromTheStart()
     QCOMPARE(p.etat.NbAides + p.etat.NbErreurs, 0);
 }
 
+// Each key asks for one repaint, of the name's cells alone: "bol" is three cells centred on
+// the row.
 void TestJeu::eachCallRepaintsOnce()
 {
     Partie p;
     p.nouveauNom("bol", 3);
-    p.repaints = 0;
+    p.repaints.clear();
     for (char t : QByteArray("xb\x1b#@"))
         p.jeu.MiseAJourNom(t);
-    QCOMPARE(p.repaints, 5);
+    QCOMPARE(p.repaints, std::vector<QRect>(5, QRect(148, 150, 36, 29)));
 }
 
-// The observer hears "word complete" once, when the last hidden letter is shown by a key or by
-// the answer command; a word shown from the start is never completed.
+// The turn says "word complete" once, when the last hidden letter is shown by a key or by the
+// answer command; a word shown from the start is never completed.
 void TestJeu::wordCompleteIsTold()
 {
     Partie p;
     p.nouveauNom("bol", 5);
-    for (char c : QByteArray("bo")) {
-        char t = c;
-        p.jeu.Play(t);
-    }
-    QVERIFY(p.evenements.empty());
-    char t = 'L';
-    p.jeu.Play(t);
-    QCOMPARE(p.evenements.size(), size_t(1));
-    QCOMPARE(p.evenements[0], evenement(Evenement::Type::MotComplet, p.etat));
-    t = 'l';
-    p.jeu.Play(t);
-    p.jeu.Reponse();
-    QCOMPARE(p.evenements.size(), size_t(1));
+    for (const Tour &t : p.joue("bo"))
+        QVERIFY(!t.motComplet());
+    QVERIFY(p.jeu.Play('L').motComplet());
+    QVERIFY(!p.jeu.Play('l').motComplet());
+    QVERIFY(!p.jeu.Reponse().motComplet());
 
-    p.evenements.clear();
     p.nouveauNom("os", 4);
-    p.jeu.Reponse();
-    QVERIFY(p.evenements.empty());
-    p.jeu.Reponse();
-    QCOMPARE(p.evenements.size(), size_t(1));
-    QCOMPARE(p.evenements[0], evenement(Evenement::Type::MotComplet, p.etat));
+    QVERIFY(!p.jeu.Reponse().motComplet());
+    QVERIFY(p.jeu.Reponse().motComplet());
 
-    p.evenements.clear();
     p.nouveauNom("bol", 1);
-    p.jeu.Reponse();
-    t = 'b';
-    p.jeu.Play(t);
-    QVERIFY(p.evenements.empty());
+    QVERIFY(!p.jeu.Reponse().motComplet());
+    QVERIFY(!p.jeu.Play('b').motComplet());
 }
 
 // Many new words under one option set: every word fits the options and none repeats the
@@ -408,14 +394,14 @@ void TestJeu::selectionKeepsToTheOptions()
                 QVERIFY2(!e.Nom.contains(c), e.Nom.constData());
         }
         if (style != 3)
-            QVERIFY(e.NumMot != Jeu::kMinitel && e.NumMot != Jeu::kTourEiffel);
+            QVERIFY(e.NumMot != Regles::kMinitel && e.NumMot != Regles::kTourEiffel);
         vus.insert(e.NumMot);
     }
     QVERIFY2(int(vus.size()) >= differents, qPrintable(QString::number(vus.size())));
     if (style == 3 && mini == 7 && maxi == 7)
-        QVERIFY(vus.count(Jeu::kMinitel));
+        QVERIFY(vus.count(Regles::kMinitel));
     if (style == 3 && mini == 11)
-        QVERIFY(vus.count(Jeu::kTourEiffel));
+        QVERIFY(vus.count(Regles::kTourEiffel));
     if (maxi == 21 && mini == 12)
         QVERIFY(vus.count(446));
 }
@@ -475,11 +461,13 @@ void TestJeu::newWordLaysOutTheName()
         p.etat.NbAides = 3;
         p.etat.NbErreurs = 4;
         p.etat.Serie = 2;
-        const MotTire mot = p.jeu.NouveauMot();
-        QCOMPARE(mot, (MotTire{p.etat.NumMot, p.etat.Nom, p.jeu.derniersTirages()}));
+        const Tour tour = p.jeu.NouveauMot();
+        QVERIFY(tour.nouveauMot);
+        const MotTire mot = *tour.nouveauMot;
+        QCOMPARE(mot, (MotTire{p.etat.NumMot, p.etat.Nom, p.jeu.regles().derniersTirages()}));
         QCOMPARE(p.etat.Nom, decoupeEntree(catalogueEmbarque()[mot.numMot]).Nom);
-        QCOMPARE(p.evenements.size(), size_t(1));
-        QCOMPARE(p.evenements[0], evenement(Evenement::Type::NouveauMot, p.etat));
+        QVERIFY(!tour.imageIllisible && !tour.bilan && !tour.resultatEfface);
+        QVERIFY(tour.nom && !tour.motComplet());
         QVERIFY(!p.etat.ResultatAffiche);
         QCOMPARE(p.etat.NbAides, 0);
         QCOMPARE(p.etat.NbErreurs, 0);
@@ -495,17 +483,13 @@ void TestJeu::playLowersCapitalsAndIgnoresSpace()
 {
     Partie p;
     p.nouveauNom("bague", 5);
-    char t = 'B';
-    p.jeu.Play(t);
-    QCOMPARE(t, 'b');
+    QCOMPARE(p.jeu.Play('B').touche, uint8_t('b'));
     QCOMPARE(drapeaux(p.etat), QStringLiteral("10000"));
-    t = ' ';
-    p.repaints = 0;
-    p.jeu.Play(t);
-    QCOMPARE(p.repaints, 0);
+    p.repaints.clear();
+    QCOMPARE(p.jeu.Play(' '), Tour{.touche = ' '});
+    QVERIFY(p.repaints.empty());
     QCOMPARE(p.etat.NbErreurs, 0);
-    t = 27;
-    p.jeu.Play(t);
+    p.jeu.Play(27);
     QCOMPARE(drapeaux(p.etat), QStringLiteral("11000"));
     QCOMPARE(p.etat.NbAides, 1);
 }
@@ -533,29 +517,28 @@ void TestJeu::capitalsCountAsSmallLetters()
     for (int style = 1; style <= 3; ++style) {
         Partie p;
         p.nouveauNom(QByteArray("x") + petite, 5, style);
-        char t = versCp1252(majuscule).at(0);
-        p.jeu.Play(t);
-        QCOMPARE(uint8_t(t), uint8_t(petite.at(0)));
-        // In exercise 5 only the leftmost hidden letter shows: the x first.
-        t = 'x';
-        p.jeu.Play(t);
-        t = versCp1252(majuscule).at(0);
-        p.jeu.Play(t);
+        const char grande = versCp1252(majuscule).at(0);
+        // In exercise 5 only the leftmost hidden letter shows: the x first. The error is told
+        // with the letter it was typed in place of.
+        const Tour erreur = p.jeu.Play(grande);
+        QCOMPARE(erreur.touche, uint8_t(petite.at(0)));
+        QVERIFY(erreur.nom && erreur.nom->erreur);
+        QCOMPARE(erreur.nom->attendue, uint8_t('x'));
+        p.jeu.Play('x');
+        const Tour juste = p.jeu.Play(grande);
+        QVERIFY(juste.nom && juste.nom->lettreMontree && juste.motComplet());
         QCOMPARE(drapeaux(p.etat), QStringLiteral("11"));
         QCOMPARE(p.etat.NbErreurs, 1);
     }
     // Signs are not letters and stay as they are.
     Partie p;
-    for (uint8_t signe : {uint8_t(0xD7), uint8_t(0xDF), uint8_t(0x80), uint8_t('@')}) {
-        char t = char(signe);
-        p.jeu.Play(t);
-        QCOMPARE(uint8_t(t), signe);
-    }
+    for (uint8_t signe : {uint8_t(0xD7), uint8_t(0xDF), uint8_t(0x80), uint8_t('@')})
+        QCOMPARE(p.jeu.Play(char(signe)).touche, signe);
 }
 
-// A new word whose picture cannot be read is still laid out for its exercise: the error is
-// raised, the old word's letters and counters are gone, the new word is told all the same,
-// and the next Enter assesses only what was typed for the new word.
+// A new word whose picture cannot be read is still laid out for its exercise: the turn names
+// the file and the message, the old word's letters and counters are gone, the new word is in
+// the turn all the same, and the next Enter assesses only what was typed for the new word.
 void TestJeu::newWordWithABrokenPictureIsInPlay_data()
 {
     QTest::addColumn<int>("exercice");
@@ -574,14 +557,17 @@ void TestJeu::newWordWithABrokenPictureIsInPlay()
     p.etat.TypeExercice = uint8_t(exercice);
     p.jeu.MiseAJourImage();
     p.nouveauNom("canard", exercice);
-    for (char c : QByteArray("canard")) {
-        char t = c;
-        p.jeu.Play(t);
-    }
+    p.joue("canard");
     p.etat.TailleMini = 4;
     p.etat.TailleMaxi = 4;
     p.etat.ResultatAffiche = exercice > 4;
-    QVERIFY_THROWS_EXCEPTION(ErreurJeu, p.jeu.NouveauMot());
+    const Tour tour = p.jeu.NouveauMot();
+    QVERIFY(tour.imageIllisible);
+    const QString fichier = QStringLiteral("./images/%1.bmp").arg(QString::fromLatin1(p.etat.CodeImage));
+    QCOMPARE(tour.imageIllisible->fichier, fichier);
+    QCOMPARE(tour.imageIllisible->message, QStringLiteral("Ne peut ouvrir le fichier ") + fichier);
+    QVERIFY(tour.nouveauMot);
+    QCOMPARE(tour.nouveauMot->numMot, p.etat.NumMot);
     QCOMPARE(p.etat.Nom.size(), 4);
     QString attendu;
     for (int i = 0; i < 4; ++i) {
@@ -593,10 +579,8 @@ void TestJeu::newWordWithABrokenPictureIsInPlay()
     QCOMPARE(p.etat.NbAides, 0);
     QCOMPARE(p.etat.NbErreurs, 0);
     QVERIFY(!p.etat.ResultatAffiche);
-    QVERIFY(!p.evenements.empty());
-    QCOMPARE(p.evenements.back(), evenement(Evenement::Type::NouveauMot, p.etat));
     if (exercice > 4) {
-        QCOMPARE(p.jeu.suite(), Suite::Bilan);
+        QCOMPARE(p.jeu.regles().suite(), Suite::Bilan);
         const Bilan bilan = p.jeu.AfficheResult();
         QVERIFY(p.etat.ResultatAffiche);
         QCOMPARE(p.etat.Serie, 0);
@@ -635,17 +619,16 @@ void TestJeu::nextActionByExercise()
         p.etat.NumMot = 100;
         p.nouveauNom("canard", exercice);
         p.etat.ResultatAffiche = affiche;
-        QCOMPARE(p.jeu.suite(), efface    ? Suite::EffaceEtNouveauMot
-                                : nouveau ? Suite::NouveauMot
-                                          : Suite::Bilan);
-        if (parBouton) {
-            p.jeu.Jeu_Suivant();
-        } else {
-            char t = 13;
-            p.jeu.Play(t);
-        }
+        QCOMPARE(p.jeu.regles().suite(), efface    ? Suite::EffaceEtNouveauMot
+                                         : nouveau ? Suite::NouveauMot
+                                                   : Suite::Bilan);
+        const Tour tour = parBouton ? p.jeu.Jeu_Suivant() : p.jeu.Play(13);
+        QCOMPARE(tour.touche, uint8_t(13));
         QCOMPARE(p.etat.NumMot != 100, nouveau);
-        QCOMPARE(p.evenements.size(), size_t(nouveau ? 1 : 0));
+        QCOMPARE(tour.nouveauMot.has_value(), nouveau);
+        QCOMPARE(tour.bilan.has_value(), evalue);
+        QCOMPARE(tour.resultatEfface, efface);
+        QCOMPARE(tour.nom.has_value(), nouveau);
         QCOMPARE(p.etat.ResultatAffiche, evalue || (affiche && !nouveau));
         // The result area's scratch rectangle tells whether it was cleared.
         QCOMPARE(p.etat.ZoneTexte == (TRect{30, 200, 300, 251}), efface);
@@ -725,7 +708,7 @@ void TestJeu::perfectWordInExercisesFiveAndSeven()
         p.nouveauNom("bol", exercice);
         p.tape("bol");
         QCOMPARE(p.jeu.AfficheResult(),
-                 bolParfait(0, exercice == 5 ? Icone::Rosette : Icone::Aucune));
+                 bolParfait(0, exercice == 5 ? Icone::Rosette : Icone::Aucune, 10));
         QCOMPARE(p.etat.Serie, 10);
     }
 }

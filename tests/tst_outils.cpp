@@ -1,7 +1,7 @@
 #include "app/General.h"
 #include "controls/ImagesBoutons.h"
 #include "controls/Glimaud.h"
-#include "settings/FichierParametres.h"
+#include "game/FichierParametres.h"
 #include "settings/Outils.h"
 #include "voix/ReglageParole.h"
 #include "Fixtures.h"
@@ -664,7 +664,7 @@ void TestOutils::capitalsRedrawTheSameWordAtOnce()
 
     auto reference = fenetre();
     reference->etat().Caracteres = 3;
-    reference->jeu().MiseAJourNom(char(Jeu::kRedessine));
+    reference->jeu().MiseAJourNom(char(Regles::kRedessine));
     QCOMPARE(w->canevas().image, reference->canevas().image);
     // No dialog is kept once closed.
     QVERIFY(w->findChildren<TOKBottomDlgParam *>().isEmpty());
@@ -684,7 +684,7 @@ void TestOutils::dashesOffHideThemExceptInFirstSteps()
     QFETCH(int, exercice);
     auto w = fenetre();
     w->etat().TypeExercice = uint8_t(exercice);
-    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom(char(Regles::kCache));
     w->jeu().MiseAJourNom('a');
     const QImage avant = w->canevas().image.copy();
     const auto trouvees = w->etat().Trouvees;
@@ -699,7 +699,7 @@ void TestOutils::dashesOffHideThemExceptInFirstSteps()
     auto reference = fenetre();
     reference->etat().TypeExercice = uint8_t(exercice);
     reference->etat().Traits = false;
-    reference->jeu().MiseAJourNom(char(Jeu::kCache));
+    reference->jeu().MiseAJourNom(char(Regles::kCache));
     reference->jeu().MiseAJourNom('a');
     QCOMPARE(w->canevas().image, reference->canevas().image);
     if (exercice == 2)
@@ -713,7 +713,7 @@ void TestOutils::discoveryShowsTheWholeName()
     auto w = fenetre();
     EtatJeu &e = w->etat();
     e.TypeExercice = 4;
-    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom(char(Regles::kCache));
     pendantDialogue([](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeExercices->item(0), Qt::LeftButton);
         clic(d.Glimaud1);
@@ -731,7 +731,7 @@ void TestOutils::cancelFromTheWindowLeavesStateAndPlayArea()
 {
     auto w = fenetre();
     w->etat().TypeExercice = 5;
-    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom(char(Regles::kCache));
     w->jeu().MiseAJourNom('c');
     w->jeu().AfficheResult();
     const EtatJeu avant = w->etat();
@@ -756,7 +756,7 @@ void TestOutils::okIsNotClearedBeforeShowing()
 {
     auto w = fenetre();
     w->etat().TypeExercice = 5;
-    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom(char(Regles::kCache));
     w->jeu().AfficheResult();
     QVERIFY(w->canevas().image.copy(kZoneResultat) != [] {
         QImage i(kZoneResultat.size(), QImage::Format_RGB32);
@@ -785,7 +785,7 @@ void TestOutils::windowTakesNoInputWhileTheDialogIsShown()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->etat().TypeExercice = 3;
-    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom(char(Regles::kCache));
     const EtatJeu avant = w->etat();
     bool bloque = false;
     pendantDialogue([&](TOKBottomDlgParam &d) {
@@ -863,7 +863,7 @@ void TestOutils::savedWordComesBackAsItWas()
     r.Trouvees.fill(false);
     r.Trouvees[1] = r.Trouvees[3] = r.Trouvees[4] = true;
     reference->jeu().MiseAJourImage();
-    reference->jeu().MiseAJourNom(char(Jeu::kRedessine));
+    reference->jeu().MiseAJourNom(char(Regles::kRedessine));
     QCOMPARE(w->canevas().image, reference->canevas().image);
     const QImage zone = w->canevas().image.copy(kZoneResultat);
     for (int y = 0; y < zone.height(); ++y)
@@ -921,7 +921,7 @@ void TestOutils::quitThenStartComesBackToTheSameGame()
     });
     w->param();
     EtatJeu &e = w->etat();
-    w->jeu().MiseAJourNom(char(Jeu::kCache));
+    w->jeu().MiseAJourNom(char(Regles::kCache));
     w->jeu().MiseAJourNom('c');
     w->jeu().MiseAJourNom('n');
     e.NbErreurs = 250;

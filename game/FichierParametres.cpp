@@ -1,4 +1,4 @@
-#include "settings/FichierParametres.h"
+#include "game/FichierParametres.h"
 
 #include "game/Catalogue.h"
 
