@@ -3,6 +3,7 @@
 #include "app/StyleVistalou.h"
 #include "game/Cp1252.h"
 #include "controls/Glimaud.h"
+#include "controls/Zoom.h"
 #include "Fixtures.h"
 #include "FixturesFenetre.h"
 
@@ -11,6 +12,8 @@
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QTimer>
 
@@ -28,6 +31,21 @@ QString drapeaux(const EtatJeu &e)
         s += e.Trouvees[i] ? '1' : '0';
     return s;
 }
+
+// Keeps the rectangles a widget is asked to paint.
+class Peintures : public QObject {
+public:
+    explicit Peintures(QWidget *w) { w->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+};
 
 TGlimaud *bouton(TCadreGeneral &w, const char *nom)
 {
@@ -64,6 +82,9 @@ private slots:
     void composedTextReachesPlay();
     void wordsAreSaidWhenTheyAppearAndWhenComplete();
     void startUpErrorIsShownAndTheGameGoesOn();
+    void aBrokenPictureInPlayIsShownOnce();
+    void turnsRepaintOnlyWhatChanged_data();
+    void turnsRepaintOnlyWhatChanged();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -468,6 +489,68 @@ void TestGeneral::wordsAreSaidWhenTheyAppearAndWhenComplete()
     suspensions.clear();
     w.AproposdeMorbalin();
     QCOMPARE(suspensions, (QList<bool>{true, false}));
+}
+
+// A new word whose picture cannot be read, in play: its error box opens once, after the word
+// is said, and the turn that told it is the one the window passes on.
+void TestGeneral::aBrokenPictureInPlayIsShownOnce()
+{
+    m_dossier->ajouteImage(QStringLiteral("CANARD"));
+    RepondeurBoites boites;
+    TCadreGeneral w;
+    QList<QByteArray> dits;
+    w.dire = [&dits, &boites](const QByteArray &nom) {
+        QVERIFY(boites.textes.isEmpty());
+        dits << nom;
+    };
+    std::vector<Tour> tours;
+    connect(&w, &TCadreGeneral::tourJoue, &w, [&tours](const Tour &t) { tours.push_back(t); });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_Return);
+    QCOMPARE(boites.textes.size(), 1);
+    QCOMPARE(tours.size(), size_t(1));
+    QVERIFY(tours[0].nouveauMot && tours[0].imageIllisible);
+    QCOMPARE(boites.textes[0], tours[0].imageIllisible->message);
+    QCOMPARE(dits, QList<QByteArray>{w.etat().Nom});
+}
+
+// A key repaints the name's cells and nothing else, at every zoom; Enter in the discovery
+// repaints the picture and the row.
+void TestGeneral::turnsRepaintOnlyWhatChanged_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("zoom 1") << 1;
+    QTest::newRow("zoom 2") << 2;
+}
+
+void TestGeneral::turnsRepaintOnlyWhatChanged()
+{
+    QFETCH(int, zoom);
+    m_dossier->ajouteToutesLesImages();
+    TCadreGeneral w(nullptr, {}, {}, zoom);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    metEnJeuEnExerciceCinq(w, 100);
+    auto *image = w.findChild<QWidget *>(QStringLiteral("ImageJeu"));
+    QCoreApplication::processEvents();
+    Peintures peintures(image);
+    QTest::keyClick(&w, Qt::Key_C);
+    QTRY_VERIFY(!peintures.region.isEmpty());
+    // "canard": six cells from x 130.
+    QCOMPARE(peintures.region, QRegion(Zoom::agrandi(QRect(130, 150, 72, 29), zoom)));
+
+    w.etat().TypeExercice = 1;
+    w.etat().ResultatAffiche = false;
+    peintures.region = QRegion();
+    QTest::keyClick(&w, Qt::Key_Return);
+    QTRY_VERIFY(!peintures.region.isEmpty());
+    // The picture at its own size (the fixture's are small), and the whole row.
+    const QSize taille =
+        QImage(QStringLiteral("images/%1.bmp").arg(QLatin1String(w.etat().CodeImage))).size();
+    const QRegion attendue = QRegion(Zoom::agrandi(QRect(QPoint(134, 50), taille), zoom))
+                             + Zoom::agrandi(QRect(10, 150, 312, 29), zoom);
+    QCOMPARE(peintures.region, attendue);
 }
 
 QTEST_MAIN(TestGeneral)

@@ -80,6 +80,9 @@ private slots:
     void separatorsShowFromTheStart_data();
     void separatorsShowFromTheStart();
     void eachCallRepaintsOnce();
+    void turnOfEachCommand_data();
+    void turnOfEachCommand();
+    void temporariesGivenToTheGameAreKept();
     void wordCompleteIsTold();
 
     void selectionKeepsToTheOptions_data();
@@ -320,6 +323,147 @@ void TestJeu::eachCallRepaintsOnce()
     for (char t : QByteArray("xb\x1b#@"))
         p.jeu.MiseAJourNom(t);
     QCOMPARE(p.repaints, std::vector<QRect>(5, QRect(148, 150, 36, 29)));
+}
+
+// What a turn tells, as words: what the key did to the letters, the assessment, the result
+// line cleared, a new word, a picture that could not be read.
+QString resume(const Tour &t)
+{
+    QStringList mots;
+    if (t.bilan)
+        mots << (t.bilan->parfait ? "bilan:parfait" : "bilan:imparfait");
+    if (t.resultatEfface)
+        mots << "efface";
+    if (t.nouveauMot)
+        mots << "mot";
+    if (t.imageIllisible)
+        mots << "image";
+    if (t.nom) {
+        mots << "nom";
+        if (t.nom->lettreMontree)
+            mots << "lettre";
+        if (t.nom->aide)
+            mots << "aide";
+        if (t.nom->erreur)
+            mots << "erreur";
+        if (t.motComplet())
+            mots << "complet";
+    }
+    return mots.join(' ');
+}
+
+// Each command in each exercise and state of the word "bol", and the turn it returns: "fresh"
+// as laid out, "last" with only its l hidden, "complete" with every letter shown, "assessed"
+// once Enter has shown how it went.
+void TestJeu::turnOfEachCommand_data()
+{
+    QTest::addColumn<int>("exercice");
+    QTest::addColumn<QString>("etat");
+    QTest::addColumn<char>("touche");
+    QTest::addColumn<QString>("tour");
+    const char entree = 13, aide = 27;
+    struct Ligne {
+        int exercice;
+        const char *etat;
+        char touche;
+        const char *tour;
+    };
+    const Ligne lignes[] = {
+        {1, "fresh", 'b', "nom"},
+        {1, "fresh", aide, "nom"},
+        {1, "fresh", entree, "mot nom"},
+        {2, "fresh", 'o', "nom lettre"},
+        {3, "fresh", 'l', "nom lettre"},
+        {3, "fresh", 'x', "nom"},
+        {3, "last", 'l', "nom lettre complet"},
+        {3, "last", aide, "nom aide complet"},
+        {3, "complete", 'b', "nom"},
+        {3, "fresh", entree, "mot nom"},
+        {4, "fresh", 'l', "nom"},
+        {4, "fresh", 'b', "nom lettre"},
+        {4, "last", entree, "mot nom"},
+        {5, "fresh", 'x', "nom erreur"},
+        {5, "fresh", 'l', "nom erreur"},
+        {5, "fresh", aide, "nom aide"},
+        {5, "last", 'l', "nom lettre complet"},
+        {5, "complete", 'b', "nom erreur"},
+        {5, "fresh", entree, "bilan:imparfait"},
+        {5, "complete", entree, "bilan:parfait"},
+        {5, "assessed", entree, "efface mot nom"},
+        {6, "complete", entree, "bilan:parfait"},
+        {6, "assessed", entree, "efface mot nom"},
+        {5, "fresh", ' ', ""},
+        {1, "fresh", ' ', ""},
+    };
+    for (const Ligne &l : lignes) {
+        const QByteArray touche = l.touche == entree ? "Enter"
+                                  : l.touche == aide ? "hint"
+                                                     : QByteArray(1, l.touche);
+        QTest::addRow("ex%d %s %s", l.exercice, l.etat, touche.constData())
+            << l.exercice << QString::fromLatin1(l.etat) << l.touche
+            << QString::fromLatin1(l.tour);
+    }
+}
+
+void TestJeu::turnOfEachCommand()
+{
+    QFETCH(int, exercice);
+    QFETCH(QString, etat);
+    QFETCH(char, touche);
+    QFETCH(QString, tour);
+    DossierJeu dossier;
+    dossier.ajouteToutesLesImages();
+    Partie p;
+    p.etat.NumMot = 50;
+    p.nouveauNom("bol", exercice);
+    if (etat == "last")
+        p.joue(exercice == 2 ? "o" : "bo");
+    if (etat == "complete" || etat == "assessed")
+        p.joue(exercice == 2 ? "ol" : "bol");
+    if (etat == "assessed")
+        QVERIFY(p.jeu.Jeu_Suivant().bilan);
+    const Tour t = touche == 27 ? p.jeu.Reponse()
+                   : touche == 13 ? p.jeu.Jeu_Suivant()
+                                  : p.jeu.Play(touche);
+    QCOMPARE(resume(t), tour);
+    QCOMPARE(t.touche, uint8_t(touche));
+    // The same key through Play gives the same turn: Enter and the answer key are commands.
+    if (touche == 13 || touche == 27) {
+        Partie q;
+        q.etat.NumMot = 50;
+        q.nouveauNom("bol", exercice);
+        if (etat == "last")
+            q.joue(exercice == 2 ? "o" : "bo");
+        if (etat == "complete" || etat == "assessed")
+            q.joue(exercice == 2 ? "ol" : "bol");
+        if (etat == "assessed")
+            q.jeu.Play(13);
+        QCOMPARE(q.jeu.Play(touche), t);
+    }
+}
+
+// Arguments given as temporaries are the game's own: a catalogue and pictures made for the
+// call and gone after it still serve every draw and drawing (a sanitizer build sees a
+// dangling one).
+void TestJeu::temporariesGivenToTheGameAreKept()
+{
+    DossierJeu dossier;
+    dossier.ajouteToutesLesImages();
+    EtatJeu etat;
+    etat.Init();
+    Canevas canevas;
+    canevas.image = QImage(331, 255, QImage::Format_RGB32);
+    canevas.image.fill(kAqua);
+    Jeu jeu(etat, canevas, {}, graphismesTemoins(),
+            QList<QByteArray>(catalogueEmbarque().begin(), catalogueEmbarque().end()));
+    Regles regles(etat, QList<QByteArray>(catalogueEmbarque().begin(), catalogueEmbarque().end()));
+    for (int i = 0; i < 5; ++i) {
+        const Tour t = jeu.Jeu_Suivant();
+        QVERIFY(t.nouveauMot && !t.imageIllisible);
+        QCOMPARE(etat.Nom, decoupeEntree(catalogueEmbarque()[etat.NumMot]).Nom);
+        QVERIFY(jeu.Play(char(etat.Nom[0])).nom);
+        QVERIFY(regles.tireMot().numMot > 0);
+    }
 }
 
 // The turn says "word complete" once, when the last hidden letter is shown by a key or by the
