@@ -1,6 +1,7 @@
 #include "game/Catalogue.h"
 
 #include "game/Cp1252.h"
+#include "game/LignesDonnees.h"
 
 #include <QFile>
 #include <QString>
@@ -23,19 +24,8 @@ QList<QByteArray> lisCatalogue(QByteArrayView utf8)
 {
     QList<QByteArray> entrees;
     entrees.reserve(kTailleCatalogue);
-    qsizetype debut = 0;
-    while (debut < utf8.size()) {
-        qsizetype fin = utf8.indexOf('\n', debut);
-        if (fin < 0)
-            fin = utf8.size();
-        QByteArrayView ligne = utf8.sliced(debut, fin - debut);
-        debut = fin + 1;
-        if (ligne.endsWith('\r'))
-            ligne.chop(1);
-        if (ligne.isEmpty() || ligne.startsWith('#'))
-            continue;
-        entrees.append(versCp1252(QString::fromUtf8(ligne)));
-    }
+    for (const QString &ligne : lignesDonnees(utf8))
+        entrees.append(versCp1252(ligne));
     return entrees;
 }
 

@@ -225,15 +225,16 @@ void decodeRle(QImage &image, const uchar *donnees, qint64 taille, bool rle4, co
     }
 }
 
-// The file header and the bitmap header: the sizes, the depth, the compression and the masks.
-ErreurImage litEntete(const uchar *d, qint64 taille, Entete &h)
+// The file header: the signature, where the pixels start, and the bitmap header's size, which
+// must be one of the known ones and lie within the file.
+ErreurImage litEnteteFichier(const uchar *d, qint64 taille, Entete &h, uint32_t &tailleEntete)
 {
     if ((taille >= 1 && d[0] != 'B') || (taille >= 2 && d[1] != 'M'))
         return ErreurImage::Format;
     if (taille < kTailleEnteteFichier + 4)
         return ErreurImage::Lecture;
     h.offBits = lit32(d + 10);
-    const uint32_t tailleEntete = lit32(d + 14);
+    tailleEntete = lit32(d + 14);
     switch (tailleEntete) {
     case kTailleEnteteCore:
     case kTailleEnteteInfo:
@@ -247,9 +248,12 @@ ErreurImage litEntete(const uchar *d, qint64 taille, Entete &h)
     }
     if (taille < kTailleEnteteFichier + tailleEntete)
         return ErreurImage::Lecture;
+    return ErreurImage::Aucune;
+}
 
-    const uchar *e = d + kTailleEnteteFichier;
-    h.core = tailleEntete == kTailleEnteteCore;
+// The bitmap header's sizes, depth and compression, in the short (OS/2) or the long layout.
+ErreurImage litDimensions(const uchar *e, Entete &h)
+{
     qint64 hauteurLue;
     if (h.core) {
         h.largeur = lit16(e + 4);
@@ -267,28 +271,34 @@ ErreurImage litEntete(const uchar *d, qint64 taille, Entete &h)
     h.hauteur = h.hautEnBas ? -hauteurLue : hauteurLue;
     if (h.largeur <= 0 || h.largeur > kCoteMax || h.hauteur == 0 || h.hauteur > kCoteMax)
         return ErreurImage::Format;
+    return ErreurImage::Aucune;
+}
 
+// Whether the depth goes with the compression (run lengths only bottom-up).
+bool codageValide(const Entete &h)
+{
     const int bpp = h.bpp;
-    bool valide = false;
     switch (h.compression) {
     case kBiRgb:
-        valide = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || (!h.core && (bpp == 16 || bpp == 32));
-        break;
+        return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24
+               || (!h.core && (bpp == 16 || bpp == 32));
     case kBiRle8:
-        valide = bpp == 8 && !h.hautEnBas;
-        break;
+        return bpp == 8 && !h.hautEnBas;
     case kBiRle4:
-        valide = bpp == 4 && !h.hautEnBas;
-        break;
+        return bpp == 4 && !h.hautEnBas;
     case kBiBitfields:
     case kBiAlphaBitfields:
-        valide = bpp == 16 || bpp == 32;
-        break;
+        return bpp == 16 || bpp == 32;
     }
-    if (!valide)
-        return ErreurImage::Format;
+    return false;
+}
 
-    // The masks of BI_BITFIELDS: inside the larger headers, after a 40-byte one.
+// The colour masks and where the palette starts: the masks of BI_BITFIELDS lie inside the
+// larger headers, after a 40-byte one.
+ErreurImage litMasques(const uchar *d, qint64 taille, uint32_t tailleEntete, Entete &h)
+{
+    const uchar *e = d + kTailleEnteteFichier;
+    const int bpp = h.bpp;
     h.debutPalette = kTailleEnteteFichier + tailleEntete;
     h.masqueRouge = bpp == 16 ? 0x7C00 : 0xFF0000;
     h.masqueVert = bpp == 16 ? 0x03E0 : 0x00FF00;
@@ -305,6 +315,20 @@ ErreurImage litEntete(const uchar *d, qint64 taille, Entete &h)
         h.masqueBleu = lit32(m + 8);
     }
     return ErreurImage::Aucune;
+}
+
+// The file header and the bitmap header: the sizes, the depth, the compression and the masks.
+ErreurImage litEntete(const uchar *d, qint64 taille, Entete &h)
+{
+    uint32_t tailleEntete = 0;
+    if (const ErreurImage e = litEnteteFichier(d, taille, h, tailleEntete); e != ErreurImage::Aucune)
+        return e;
+    h.core = tailleEntete == kTailleEnteteCore;
+    if (const ErreurImage e = litDimensions(d + kTailleEnteteFichier, h); e != ErreurImage::Aucune)
+        return e;
+    if (!codageValide(h))
+        return ErreurImage::Format;
+    return litMasques(d, taille, tailleEntete, h);
 }
 
 // The colours that are there, and where the pixels start.

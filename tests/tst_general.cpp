@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QRegion>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
@@ -65,6 +67,7 @@ private slots:
     void init();
     void cleanup();
     void windowIsFixedWithMinimiseAndClose();
+    void windowLooksAsItDid();
     void layoutTable_data();
     void layoutTable();
     void buttonsLieAbovePlayArea();
@@ -126,6 +129,26 @@ void TestGeneral::windowIsFixedWithMinimiseAndClose()
     QCOMPARE(w.palette().color(QPalette::Window), kBleu);
 }
 
+// The whole window at start, its first picture a plain stand-in, is the committed picture of
+// it pixel for pixel: the buttons in their places with their pictures, the play area, the
+// blue. On a difference the window's picture is written beside the test for a person to see.
+void TestGeneral::windowLooksAsItDid()
+{
+    TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage vue = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString reference = QStringLiteral(VISTALOU_TEST_DATA "/fenetre-depart.png");
+    if (qEnvironmentVariableIsSet("VISTALOU_ECRIT_REFERENCES"))
+        vue.save(reference);
+    const QImage attendue = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    if (vue != attendue) {
+        const QString sortie = QStringLiteral(VISTALOU_TEST_SORTIE "/fenetre-depart-vue.png");
+        vue.save(sortie);
+        QFAIL(qPrintable(QStringLiteral("the window differs from %1: see %2").arg(reference, sortie)));
+    }
+}
+
 void TestGeneral::layoutTable_data()
 {
     QTest::addColumn<QString>("nom");
@@ -143,8 +166,8 @@ void TestGeneral::layoutTable_data()
                                      << "A propos de Plumerac";
 }
 
-// Each button at its place and size, with its hint turned on, its two pictures of its own
-// size, and no focus.
+// Each button of its size, with its hint turned on, its two pictures of its own size, and no
+// focus; where they stand is in the window's picture (windowLooksAsItDid).
 void TestGeneral::layoutTable()
 {
     QFETCH(QString, nom);
@@ -152,7 +175,7 @@ void TestGeneral::layoutTable()
     QFETCH(QString, hint);
     TCadreGeneral w;
     TGlimaud *b = bouton(w, qPrintable(nom));
-    QCOMPARE(b->geometry(), place);
+    QCOMPARE(b->size(), place.size());
     QCOMPARE(b->Hint(), hint);
     QVERIFY(b->ShowHint());
     QCOMPARE(b->BitmapUp().size(), place.size());
@@ -215,9 +238,20 @@ void TestGeneral::quitEndsTheEventLoopByDefault()
 void TestGeneral::hintsWaitThreeSeconds()
 {
     TCadreGeneral w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     TGlimaud *b = bouton(w, "GlimaudOK");
     QVERIFY(b->ShowHint());
-    QCOMPARE(b->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, b), 3000);
+    // The pointer comes to rest on the button: its hint shows, and not before three seconds
+    // (a busy machine may only make it later).
+    QTest::mouseMove(&w, QPoint(10, 10));
+    QElapsedTimer depuis;
+    depuis.start();
+    QTest::mouseMove(b, QPoint(18, 18));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+    QVERIFY2(depuis.elapsed() >= 2900, qPrintable(QString::number(depuis.elapsed())));
+    QCOMPARE(QToolTip::text(), QStringLiteral("Suite"));
+    QToolTip::hideText();
 }
 
 // The play area is aqua in a one-pixel blue frame, with the first word's picture drawn

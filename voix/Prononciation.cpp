@@ -1,22 +1,18 @@
 #include "voix/Prononciation.h"
 
 #include "game/Cp1252.h"
+#include "game/LignesDonnees.h"
 
 #include <QFile>
 
 QHash<QString, QString> lisPrononciations(QByteArrayView utf8)
 {
     QHash<QString, QString> table;
-    const QString texte = QString::fromUtf8(utf8);
-    for (QStringView ligne : QStringView(texte).split(u'\n')) {
-        if (ligne.endsWith(u'\r'))
-            ligne.chop(1);
-        if (ligne.isEmpty() || ligne.startsWith(u'#'))
-            continue;
-        const auto champs = ligne.split(u'\t');
+    for (const QString &ligne : lignesDonnees(utf8)) {
+        const QStringList champs = ligne.split(u'\t');
         if (champs.size() < 2 || champs[0].isEmpty() || champs[1].isEmpty())
             continue;
-        table.insert(champs[0].toString(), champs[1].toString());
+        table.insert(champs[0], champs[1]);
     }
     return table;
 }
