@@ -15,7 +15,7 @@ import os
 import re
 import sys
 
-DOSSIERS = ("app", "controls", "dialogs", "game", "settings", "voix", "assets", "tools")
+DOSSIERS = ("app", "carnet", "controls", "dialogs", "game", "settings", "voix", "assets", "tools")
 SOURCES = (".h", ".hpp", ".c", ".cpp", ".xpm")
 INCLUSION = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 

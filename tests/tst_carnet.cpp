@@ -1,0 +1,289 @@
+#include "carnet/Conseils.h"
+#include "carnet/ExportCsv.h"
+#include "carnet/Graphiques.h"
+#include "carnet/QuestionAdulte.h"
+#include "carnet/Rapport.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A week: nothing on the first day, then 3, 6, nothing, 10, 1, 5 words.
+QList<JourCarnet> semaine()
+{
+    const QDate lundi(2026, 12, 7);
+    const int mots[] = {0, 3, 6, 0, 10, 1, 5};
+    QList<JourCarnet> jours;
+    for (int i = 0; i < 7; ++i)
+        jours.append({lundi.addDays(i), mots[i], mots[i] ? 4 + i : 0});
+    return jours;
+}
+
+FicheCarnet ficheLea()
+{
+    FicheCarnet f;
+    f.prenom = QStringLiteral("Léa");
+    f.jours = semaine();
+    f.debut = f.jours.first().jour;
+    f.fin = f.jours.last().jour;
+    f.difficiles = {{190, QStringLiteral("fenêtre"), 4, {QStringLiteral("fenetre"), QStringLiteral("fenèt")}},
+                    {100, QStringLiteral("canard"), 2, {QStringLiteral("canar")}}};
+    f.maitrises = {QStringLiteral("bol"), QStringLiteral("chat")};
+    f.confusions = {{u'b', u'd', 5}, {u'p', u'q', 3}, {u'm', u'n', 1}};
+    f.exercice = 3;
+    f.lettrage = 2;
+    f.exerciceAtteint = 3;
+    f.meilleureSerie = 0;
+    f.motsEnTout = 30;
+    f.motsParfaits = 0;
+    return f;
+}
+
+// The rows of a CSV file as Python's csv module reads them, one JSON array a row.
+QList<QStringList> lueParPython(const QString &chemin)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,json,sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                 "    for r in csv.reader(f): print(json.dumps(r))"),
+                  chemin});
+    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+        return {};
+    QList<QStringList> lignes;
+    for (const QByteArray &l : python.readAllStandardOutput().split('\n')) {
+        if (l.isEmpty())
+            continue;
+        QStringList champs;
+        const QJsonArray a = QJsonDocument::fromJson(l).array();
+        for (const QJsonValue &v : a)
+            champs << v.toString();
+        lignes << champs;
+    }
+    return lignes;
+}
+
+} // namespace
+
+class TestCarnet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chartBarsStandForTheirCounts();
+    void longPeriodsAreDrawnByWeeksOrMonths();
+    void adultQuestion_data();
+    void adultQuestion();
+    void adultQuestionIsNewEachTime();
+    void advice();
+    void adviceNeedsFigures();
+    void csvQuotingReadsBack();
+    void reportTextReadsBack();
+};
+
+// Each day's bar is as high as its count on a scale of 10 (the largest count, 10, is the full
+// height; 5 is half of it), in the bar colour; a day with no word has no bar and a grey square,
+// a day played a green one.
+void TestCarnet::chartBarsStandForTheirCounts()
+{
+    GraphiqueJours g;
+    g.resize(420, 170);
+    g.setJours(semaine());
+    const QImage im = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect zone = g.rect().adjusted(4, 4, -4, -4);
+    const auto [cols, plan] =
+        Graphique::disposition(zone, semaine(), QFontMetrics(g.font()).height());
+    QCOMPARE(cols.size(), 7);
+    QCOMPARE(plan.maxi, 10);
+    const int pleine = plan.barres.height();
+    const int mots[] = {0, 3, 6, 0, 10, 1, 5};
+    for (int i = 0; i < 7; ++i) {
+        const QRect b = Graphique::barre(plan, cols, i);
+        QCOMPARE(b.height(), (mots[i] * pleine + 5) / 10);
+        const QRect c = Graphique::carre(plan, i);
+        QCOMPARE(im.pixelColor(c.center()), mots[i] ? Graphique::kJoue : Graphique::kPasJoue);
+        const int x = plan.barres.left() + i * plan.pas + plan.pas / 2;
+        // Every pixel of the column above the zero line: bar colour up to the bar's top only.
+        for (int y = plan.barres.top(); y <= plan.barres.bottom(); ++y) {
+            const bool dansBarre = y > plan.barres.bottom() - b.height();
+            QCOMPARE(im.pixelColor(x, y) == Graphique::kBarre, dansBarre);
+        }
+    }
+    QCOMPARE(Graphique::barre(plan, cols, 4).height(), pleine);
+    QCOMPARE(Graphique::barre(plan, cols, 6).height(), (pleine + 1) / 2);
+}
+
+// Two years of days are drawn by months, a season by weeks: each column sums its days.
+void TestCarnet::longPeriodsAreDrawnByWeeksOrMonths()
+{
+    QList<JourCarnet> jours;
+    for (QDate d(2025, 1, 1); d <= QDate(2026, 12, 31); d = d.addDays(1))
+        jours.append({d, 1, 1});
+    const QList<Graphique::Colonne> mois = Graphique::colonnes(jours, 60);
+    QCOMPARE(mois.size(), 24);
+    QCOMPARE(mois[1].debut, QDate(2025, 2, 1));
+    QCOMPARE(mois[1].motsFinis, 28);
+    const QList<Graphique::Colonne> semaines = Graphique::colonnes(jours.mid(0, 90), 60);
+    QCOMPARE(semaines.first().debut, QDate(2024, 12, 30));
+    QCOMPARE(semaines.first().motsFinis, 5);
+    QCOMPARE(semaines[1].motsFinis, 7);
+    QCOMPARE(Graphique::colonnes(jours.mid(0, 30), 60).size(), 30);
+}
+
+// The answer in digits opens it; a wrong one, an empty one, a word, Escape or Cancel close it.
+void TestCarnet::adultQuestion_data()
+{
+    QTest::addColumn<QString>("saisie");
+    QTest::addColumn<QString>("geste");
+    QTest::addColumn<bool>("ouvert");
+    const QString juste = QString::number(QuestionAdulte::tiree(7).reponse);
+    QTest::newRow("right") << juste << "ok" << true;
+    QTest::newRow("right, spaces") << " " + juste + " " << "enter" << true;
+    QTest::newRow("wrong") << QString::number(QuestionAdulte::tiree(7).reponse + 1) << "ok"
+                           << false;
+    QTest::newRow("empty") << QString() << "ok" << false;
+    QTest::newRow("in words") << "vingt" << "enter" << false;
+    QTest::newRow("right, then Escape") << juste << "escape" << false;
+    QTest::newRow("right, then Cancel") << juste << "cancel" << false;
+}
+
+void TestCarnet::adultQuestion()
+{
+    QFETCH(QString, saisie);
+    QFETCH(QString, geste);
+    QFETCH(bool, ouvert);
+    const QuestionAdulte q = QuestionAdulte::tiree(7);
+    QVERIFY(q.texte.startsWith(QStringLiteral("Combien font ")));
+    QVERIFY(!q.texte.contains(QRegularExpression(QStringLiteral("[0-9]"))));
+    DialogueQuestionAdulte d(q);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("TexteQuestion"))->text(), q.texte);
+    QTest::keyClicks(d.champ(), saisie);
+    auto *boutons = d.findChild<QDialogButtonBox *>();
+    if (geste == "ok")
+        QTest::mouseClick(boutons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    else if (geste == "cancel")
+        QTest::mouseClick(boutons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    else
+        QTest::keyClick(d.champ(), geste == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result() == QDialog::Accepted, ouvert);
+}
+
+// Many seeds give many questions, each in words with its product: a child cannot learn one.
+void TestCarnet::adultQuestionIsNewEachTime()
+{
+    QSet<QString> textes;
+    for (uint32_t graine = 0; graine < 200; ++graine) {
+        const QuestionAdulte q = QuestionAdulte::tiree(graine);
+        textes.insert(q.texte);
+        QVERIFY(q.reponse >= 9 && q.reponse <= 81);
+        QVERIFY(q.juste(QString::number(q.reponse)));
+        QVERIFY(!q.juste(QString::number(q.reponse - 1)));
+    }
+    QVERIFY(textes.size() > 30);
+    QCOMPARE(QuestionAdulte::tiree(3).texte, QuestionAdulte::tiree(3).texte);
+    QVERIFY(QuestionAdulte::tiree(3).texte.contains(QStringLiteral(" fois ")));
+}
+
+// The advice from Léa's week: 25 words finished in the warm-up leads to the next exercise; the
+// letters seen three times or more; the words wrong twice or more.
+void TestCarnet::advice()
+{
+    const QStringList avis = conseils(ficheLea());
+    QCOMPARE(avis,
+             (QStringList{
+                 QStringLiteral("Léa a fini 25 mots jusqu'à « Petit échauffement » : essayez "
+                                "« Entraînement poussé » dans Les paramètres."),
+                 QStringLiteral("Les lettres à travailler : « b » (tapé « d », 5 fois), « p » "
+                                "(tapé « q », 3 fois)."),
+                 QStringLiteral("Regardez ensemble les mots fenêtre, canard : l'image, puis "
+                                "chaque lettre.")}));
+    FicheCarnet notes = ficheLea();
+    notes.exerciceAtteint = 5;
+    notes.motsParfaits = 26;
+    QCOMPARE(conseils(notes).value(0),
+             QStringLiteral("Léa réussit 26 mots sur 30 sans faute : le défi, cinq mots à la "
+                            "suite, est à sa portée."));
+}
+
+// An empty period gets no advice; few words do not move to the next exercise; a letter seen
+// twice and a word wrong once are not advice.
+void TestCarnet::adviceNeedsFigures()
+{
+    QVERIFY(conseils(FicheCarnet{}).isEmpty());
+    FicheCarnet peu = ficheLea();
+    for (JourCarnet &j : peu.jours)
+        j.motsFinis = std::min(j.motsFinis, 1);
+    peu.confusions = {{u'b', u'd', 2}};
+    peu.difficiles = {{100, QStringLiteral("canard"), 1, {}}};
+    QVERIFY(conseils(peu).isEmpty());
+}
+
+// Commas, quotes, line breaks and accents survive a spreadsheet's reading: Python's csv module
+// reads back the very fields written.
+void TestCarnet::csvQuotingReadsBack()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        QSKIP("python3 is needed to read the file back");
+    const QStringList entete{QStringLiteral("mot"), QStringLiteral("tapé"), QStringLiteral("note")};
+    const QList<QStringList> lignes{
+        {QStringLiteral("fenêtre"), QStringLiteral("fenetre"), QString()},
+        {QStringLiteral("point d'interrogation"), QStringLiteral("a,b"), QStringLiteral("dit \"oui\"")},
+        {QStringLiteral("deux\nlignes"), QStringLiteral(" espace "), QStringLiteral("\"")},
+    };
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("journal.csv"));
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(ecritCsv(f, entete, lignes));
+    f.close();
+    QCOMPARE(lueParPython(chemin), QList<QStringList>{entete} + lignes);
+    QCOMPARE(champCsv(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    QCOMPARE(champCsv(QStringLiteral("simple")), QStringLiteral("simple"));
+}
+
+// The report's text, read back from the PDF: the child's name, the figures, the hard words
+// with what was typed, the advice.
+void TestCarnet::reportTextReadsBack()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the report back");
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("carnet.pdf"));
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(ecritRapport(chemin, ficheLea(), [&](int) { return image; }));
+    if (qEnvironmentVariableIsSet("VISTALOU_GARDE_RAPPORT"))
+        QFile::copy(chemin, QStringLiteral(VISTALOU_TEST_SORTIE "/carnet.pdf"));
+    QProcess texte;
+    texte.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
+    QVERIFY(texte.waitForFinished(20000));
+    // The typesetting's ligatures (fi, ff) read back as their letters.
+    const QString lu = QString::fromUtf8(texte.readAllStandardOutput())
+                           .normalized(QString::NormalizationForm_KC)
+                           .simplified();
+    for (const char *attendu :
+         {"Carnet de Léa", "Du 7 décembre 2026 au 13 décembre 2026", "Jours joués : 5.",
+          "Mots finis : 25.", "Temps de jeu : 38 min.", "Petit échauffement",
+          "Minuscules d'imprimerie", "fenêtre : fenetre, fenèt (4 fois)", "canard : canar (2 fois)",
+          "d tapé pour b : 5 fois", "Les mots maîtrisés", "bol, chat", "Conseils"})
+        QVERIFY2(lu.contains(QString::fromUtf8(attendu)), attendu);
+    QVERIFY(!ecritRapport(dossier.filePath(QStringLiteral("absent/carnet.pdf")), ficheLea(), {}));
+}
+
+QTEST_MAIN(TestCarnet)
+#include "tst_carnet.moc"
