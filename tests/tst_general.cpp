@@ -243,13 +243,13 @@ void TestGeneral::hintsWaitThreeSeconds()
     TGlimaud *b = bouton(w, "GlimaudOK");
     QVERIFY(b->ShowHint());
     // The pointer comes to rest on the button: its hint shows, and not before three seconds
-    // (a busy machine may only make it later).
+    // (a busy machine may only make it later; Qt's coarse timers may fire 5 % early).
     QTest::mouseMove(&w, QPoint(10, 10));
     QElapsedTimer depuis;
     depuis.start();
     QTest::mouseMove(b, QPoint(18, 18));
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
-    QVERIFY2(depuis.elapsed() >= 2900, qPrintable(QString::number(depuis.elapsed())));
+    QVERIFY2(depuis.elapsed() >= 2850, qPrintable(QString::number(depuis.elapsed())));
     QCOMPARE(QToolTip::text(), QStringLiteral("Suite"));
     QToolTip::hideText();
 }
