@@ -1,3 +1,4 @@
+#include "carnet/Carnet.h"
 #include "carnet/Conseils.h"
 #include "carnet/ExportCsv.h"
 #include "carnet/Graphiques.h"
@@ -12,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -76,6 +79,71 @@ QList<QStringList> lueParPython(const QString &chemin)
     return lignes;
 }
 
+// The notebook's input as the program gives it, held in memory: the children's list and one
+// fixed page. The journal behind it is tested on its own files; here the page is.
+class SourceFixe : public SourceCarnet {
+public:
+    QList<EnfantCarnet> liste{{1, QStringLiteral("Léa"), 100}, {2, QStringLiteral("Hugo"), 12}};
+    bool ecrit = true;
+    FicheCarnet page = ficheLea();
+
+    QList<EnfantCarnet> enfants() override { return liste; }
+    FicheCarnet fiche(int64_t enfant, QDate debut, QDate fin) override
+    {
+        FicheCarnet f = enfant == 1 ? page : FicheCarnet{};
+        f.prenom = enfant == 1 ? QStringLiteral("Léa") : QStringLiteral("Hugo");
+        f.debut = debut;
+        f.fin = fin;
+        if (enfant != 1)
+            f.jours.clear();
+        return f;
+    }
+    QDate premierJour(int64_t) override { return QDate(2026, 12, 7); }
+    QStringList enteteExport() override { return {QStringLiteral("mot")}; }
+    QList<QStringList> lignesExport(int64_t) override { return {{QStringLiteral("bol")}}; }
+    QList<MotCarnet> mots() override
+    {
+        return {{12, QStringLiteral("ballon")}, {100, QStringLiteral("canard")},
+                {208, QStringLiteral("éléphant")}};
+    }
+    QImage image(int) override { return {}; }
+    bool ajouteEnfant(const QString &p, int i) override
+    {
+        if (ecrit)
+            liste.append({liste.size() + 10, p, i});
+        return ecrit;
+    }
+    bool renommeEnfant(int64_t id, const QString &p) override
+    {
+        for (EnfantCarnet &e : liste)
+            if (e.id == id && ecrit)
+                e.prenom = p;
+        return ecrit;
+    }
+    bool changeImage(int64_t id, int i) override
+    {
+        for (EnfantCarnet &e : liste)
+            if (e.id == id && ecrit)
+                e.image = i;
+        return ecrit;
+    }
+    bool retireEnfant(int64_t id) override
+    {
+        if (ecrit)
+            liste.removeIf([id](const EnfantCarnet &e) { return e.id == id; });
+        return ecrit;
+    }
+    QString souci() override { return QString(); }
+};
+
+QStringList prenoms(const SourceFixe &s)
+{
+    QStringList p;
+    for (const EnfantCarnet &e : s.liste)
+        p << e.prenom;
+    return p;
+}
+
 } // namespace
 
 class TestCarnet : public QObject {
@@ -91,6 +159,11 @@ private slots:
     void adviceNeedsFigures();
     void csvQuotingReadsBack();
     void reportTextReadsBack();
+    void firstNames_data();
+    void firstNames();
+    void childrenAreAddedRenamedAndRemoved();
+    void pageShowsTheFigures();
+    void pictureSearchIgnoresAccents();
 };
 
 // Each day's bar is as high as its count on a scale of 10 (the largest count, 10, is the full
@@ -283,6 +356,118 @@ void TestCarnet::reportTextReadsBack()
           "d tapé pour b : 5 fois", "Les mots maîtrisés", "bol, chat", "Conseils"})
         QVERIFY2(lu.contains(QString::fromUtf8(attendu)), attendu);
     QVERIFY(!ecritRapport(dossier.filePath(QStringLiteral("absent/carnet.pdf")), ficheLea(), {}));
+}
+
+// A first name with accents, a hyphen, an apostrophe or a space is taken; an empty one, one
+// of spaces, a digit, a sign or 31 letters are refused, with the reason.
+void TestCarnet::firstNames_data()
+{
+    QTest::addColumn<QString>("prenom");
+    QTest::addColumn<QString>("refus");
+    QTest::newRow("accents") << "Léa" << "";
+    QTest::newRow("hyphen") << "Jean-Édouard" << "";
+    QTest::newRow("apostrophe and space") << "N'Golo Ève" << "";
+    QTest::newRow("spaces around") << "  Zoé " << "";
+    QTest::newRow("empty") << "" << "Le prénom est vide.";
+    QTest::newRow("spaces") << "   " << "Le prénom est vide.";
+    QTest::newRow("digit") << "Léa2" << "Le caractère « 2 » ne peut pas être dans un prénom.";
+    QTest::newRow("sign") << "Léa!" << "Le caractère « ! » ne peut pas être dans un prénom.";
+    QTest::newRow("too long") << QString(31, u'a') << "Le prénom a plus de 30 caractères.";
+}
+
+void TestCarnet::firstNames()
+{
+    QFETCH(QString, prenom);
+    QFETCH(QString, refus);
+    QCOMPARE(refusPrenom(prenom), refus);
+}
+
+// The children's list: a child added with a name and picture, renamed, given another
+// picture, removed only when confirmed; a refused name or a journal that cannot be written
+// changes nothing and says why.
+void TestCarnet::childrenAreAddedRenamedAndRemoved()
+{
+    SourceFixe source;
+    DialogueEnfants d(source);
+    QCOMPARE(d.liste()->count(), 2);
+    QVERIFY(d.ajoute(QStringLiteral(" Jean-Édouard "), 208));
+    QCOMPARE(prenoms(source), (QStringList{"Léa", "Hugo", "Jean-Édouard"}));
+    QCOMPARE(source.liste.last().image, 208);
+    QCOMPARE(d.liste()->count(), 3);
+    QVERIFY(!d.ajoute(QString(), 12));
+    QCOMPARE(d.message()->text(), QStringLiteral("Le prénom est vide."));
+    QCOMPARE(source.liste.size(), 3);
+
+    const int64_t hugo = source.liste[1].id;
+    QVERIFY(d.renomme(hugo, QStringLiteral("Hugues")));
+    QVERIFY(d.changeImage(hugo, 100));
+    QCOMPARE(source.liste[1], (EnfantCarnet{hugo, QStringLiteral("Hugues"), 100}));
+    QVERIFY(!d.renomme(hugo, QStringLiteral("H2")));
+    QCOMPARE(source.liste[1].prenom, QStringLiteral("Hugues"));
+
+    QVERIFY(!d.retire(hugo, false));
+    QCOMPARE(source.liste.size(), 3);
+    QVERIFY(d.retire(hugo, true));
+    QCOMPARE(prenoms(source), (QStringList{"Léa", "Jean-Édouard"}));
+    QVERIFY(d.change());
+
+    source.ecrit = false;
+    QVERIFY(!d.ajoute(QStringLiteral("Zoé"), 12));
+    QVERIFY(d.message()->text().contains(QStringLiteral("le journal ne peut pas être écrit")));
+    QCOMPARE(prenoms(source), (QStringList{"Léa", "Jean-Édouard"}));
+}
+
+// The page shows the figures of the child and period chosen: Léa's week, then Hugo's empty
+// one said kindly.
+void TestCarnet::pageShowsTheFigures()
+{
+    SourceFixe source;
+    TCarnet carnet(source, nullptr, [] { return QDate(2026, 12, 13); });
+    carnet.choisisPeriode(TCarnet::Periode::SeptJours);
+    carnet.choisisEnfant(1);
+    const QString chiffres = carnet.findChild<QLabel *>(QStringLiteral("Chiffres"))->text();
+    QVERIFY2(chiffres.contains(QStringLiteral("Jours joués : 5 sur 7. Mots finis : 25. Temps de jeu : 38 min.")),
+             qPrintable(chiffres));
+    QVERIFY(chiffres.contains(QStringLiteral("Petit échauffement")));
+    auto *difficiles = carnet.findChild<QListWidget *>(QStringLiteral("Difficiles"));
+    QCOMPARE(difficiles->count(), 2);
+    QCOMPARE(difficiles->item(0)->text(), QStringLiteral("fenêtre : fenetre, fenèt (4 fois)"));
+    auto *confusions = carnet.findChild<QTableWidget *>(QStringLiteral("Confusions"));
+    QCOMPARE(confusions->rowCount(), 3);
+    QCOMPARE(confusions->item(0, 0)->text(), QStringLiteral("b"));
+    QCOMPARE(confusions->item(0, 1)->text(), QStringLiteral("d"));
+    QCOMPARE(confusions->item(0, 2)->text(), QStringLiteral("5"));
+    QCOMPARE(carnet.findChild<QLabel *>(QStringLiteral("Maitrises"))->text(), QStringLiteral("bol, chat"));
+    QVERIFY(carnet.findChild<QLabel *>(QStringLiteral("Conseils"))->text().startsWith(QStringLiteral("Léa a fini 25 mots")));
+    if (qEnvironmentVariableIsSet("VISTALOU_GARDE_RAPPORT")) {
+        carnet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&carnet));
+        carnet.grab().save(QStringLiteral(VISTALOU_TEST_SORTIE "/carnet.png"));
+    }
+
+    carnet.choisisEnfant(2);
+    QVERIFY(carnet.findChild<QLabel *>(QStringLiteral("Chiffres"))->text().startsWith(
+        QStringLiteral("Pas encore de mot joué sur cette période : le carnet se remplit à mesure que Hugo joue.")));
+    QCOMPARE(carnet.fiche().jours.size(), 7);
+
+    QTemporaryDir dossier;
+    QVERIFY(carnet.exporte(dossier.filePath(QStringLiteral("hugo.csv"))));
+    QFile csv(dossier.filePath(QStringLiteral("hugo.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll(), QByteArray("mot\r\nbol\r\n"));
+}
+
+void TestCarnet::pictureSearchIgnoresAccents()
+{
+    SourceFixe source;
+    ChoixImage choix(source, 100);
+    QCOMPARE(choix.image(), 100);
+    choix.cherche(QStringLiteral("ELEPH"));
+    QCOMPARE(choix.image(), 208);
+    int visibles = 0;
+    for (int i = 0; i < choix.grille()->count(); ++i)
+        visibles += choix.grille()->item(i)->isHidden() ? 0 : 1;
+    QCOMPARE(visibles, 1);
 }
 
 QTEST_MAIN(TestCarnet)

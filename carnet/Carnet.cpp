@@ -1,0 +1,567 @@
+#include "carnet/Carnet.h"
+
+#include "carnet/Conseils.h"
+#include "carnet/ExportCsv.h"
+#include "carnet/Graphiques.h"
+#include "carnet/Rapport.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *texteLong(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return l;
+}
+
+QString ligneDifficile(const MotDifficile &m)
+{
+    const QString fois = m.fois == 1 ? QStringLiteral("1 fois") : QStringLiteral("%1 fois").arg(m.fois);
+    if (m.tapes.isEmpty())
+        return QStringLiteral("%1 (%2)").arg(m.nom, fois);
+    return QStringLiteral("%1 : %2 (%3)").arg(m.nom, m.tapes.join(QStringLiteral(", ")), fois);
+}
+
+QString lettre(QChar c)
+{
+    return c == u' ' ? QStringLiteral("espace") : QString(c);
+}
+
+QIcon icone(SourceCarnet &source, int numMot)
+{
+    const QImage im = source.image(numMot);
+    return im.isNull() ? QIcon() : QIcon(QPixmap::fromImage(im));
+}
+
+} // namespace
+
+TCarnet::TCarnet(SourceCarnet &source, QWidget *parent, std::function<QDate()> aujourdhui)
+    : QWidget(parent, Qt::Window), m_source(source), m_aujourdhui(std::move(aujourdhui))
+{
+    setObjectName(QStringLiteral("Carnet"));
+    setWindowTitle(QStringLiteral("Carnet des parents — Vistalou ?"));
+    construit();
+    rechargeEnfants(0);
+    montre();
+}
+
+void TCarnet::construit()
+{
+    auto *racine = new QVBoxLayout(this);
+
+    auto *haut = new QHBoxLayout;
+    m_enfants = new QComboBox(this);
+    m_enfants->setObjectName(QStringLiteral("ChoixEnfant"));
+    m_enfants->setIconSize(QSize(32, 32));
+    m_periode = new QComboBox(this);
+    m_periode->setObjectName(QStringLiteral("ChoixPeriode"));
+    m_periode->addItems({QStringLiteral("Les 7 derniers jours"), QStringLiteral("Les 30 derniers jours"),
+                         QStringLiteral("Depuis le début")});
+    auto *labelEnfant = new QLabel(QStringLiteral("&Enfant :"), this);
+    labelEnfant->setBuddy(m_enfants);
+    auto *labelPeriode = new QLabel(QStringLiteral("&Période :"), this);
+    labelPeriode->setBuddy(m_periode);
+    haut->addWidget(labelEnfant);
+    haut->addWidget(m_enfants, 1);
+    haut->addSpacing(12);
+    haut->addWidget(labelPeriode);
+    haut->addWidget(m_periode, 1);
+    racine->addLayout(haut);
+
+    m_souci = texteLong(this);
+    m_souci->setObjectName(QStringLiteral("Souci"));
+    m_souci->setStyleSheet(QStringLiteral("color: #9a1c1c;"));
+    racine->addWidget(m_souci);
+
+    // The page scrolls on a small screen; every part keeps its natural height.
+    auto *defile = new QScrollArea(this);
+    defile->setWidgetResizable(true);
+    defile->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget(defile);
+    auto *colonnes = new QHBoxLayout(page);
+    auto *gauche = new QVBoxLayout;
+    auto *droite = new QVBoxLayout;
+    colonnes->addLayout(gauche, 3);
+    colonnes->addLayout(droite, 2);
+
+    auto *boiteJours = new QGroupBox(QStringLiteral("Jours joués et mots finis"), page);
+    auto *dispoJours = new QVBoxLayout(boiteJours);
+    m_chiffres = texteLong(boiteJours);
+    m_chiffres->setObjectName(QStringLiteral("Chiffres"));
+    m_graphique = new GraphiqueJours(boiteJours);
+    m_graphique->setObjectName(QStringLiteral("Graphique"));
+    dispoJours->addWidget(m_chiffres);
+    dispoJours->addWidget(m_graphique, 1);
+    gauche->addWidget(boiteJours, 1);
+
+    auto *boiteConseils = new QGroupBox(QStringLiteral("Conseils"), page);
+    auto *dispoConseils = new QVBoxLayout(boiteConseils);
+    m_conseils = texteLong(boiteConseils);
+    m_conseils->setObjectName(QStringLiteral("Conseils"));
+    dispoConseils->addWidget(m_conseils);
+    gauche->addWidget(boiteConseils);
+
+    auto *boiteMots = new QGroupBox(QStringLiteral("Les mots souvent manqués"), page);
+    auto *dispoMots = new QVBoxLayout(boiteMots);
+    m_difficiles = new QListWidget(boiteMots);
+    m_difficiles->setObjectName(QStringLiteral("Difficiles"));
+    m_difficiles->setIconSize(QSize(64, 64));
+    m_difficiles->setMinimumHeight(150);
+    dispoMots->addWidget(m_difficiles);
+    auto *titreMaitrises = new QLabel(QStringLiteral("Les mots maîtrisés :"), boiteMots);
+    m_maitrises = texteLong(boiteMots);
+    m_maitrises->setObjectName(QStringLiteral("Maitrises"));
+    dispoMots->addWidget(titreMaitrises);
+    dispoMots->addWidget(m_maitrises);
+    droite->addWidget(boiteMots, 2);
+
+    auto *boiteLettres = new QGroupBox(QStringLiteral("Les lettres confondues"), page);
+    auto *dispoLettres = new QVBoxLayout(boiteLettres);
+    m_confusions = new QTableWidget(0, 3, boiteLettres);
+    m_confusions->setObjectName(QStringLiteral("Confusions"));
+    m_confusions->setHorizontalHeaderLabels(
+        {QStringLiteral("Attendue"), QStringLiteral("Tapée à la place"), QStringLiteral("Fois")});
+    m_confusions->verticalHeader()->hide();
+    m_confusions->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_confusions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_confusions->setMinimumHeight(120);
+    dispoLettres->addWidget(m_confusions);
+    droite->addWidget(boiteLettres, 1);
+
+    defile->setWidget(page);
+    racine->addWidget(defile, 1);
+
+    auto *bas = new QHBoxLayout;
+    auto *enfants = new QPushButton(QStringLiteral("Les &enfants…"), this);
+    enfants->setObjectName(QStringLiteral("BoutonEnfants"));
+    m_imprimer = new QPushButton(QStringLiteral("&Imprimer…"), this);
+    m_imprimer->setObjectName(QStringLiteral("BoutonImprimer"));
+    m_imprimer->setToolTip(QStringLiteral("Une page par enfant, en PDF"));
+    m_exporter = new QPushButton(QStringLiteral("E&xporter…"), this);
+    m_exporter->setObjectName(QStringLiteral("BoutonExporter"));
+    m_exporter->setToolTip(QStringLiteral("Le journal de l'enfant, une ligne par mot, en CSV"));
+    auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    fermer->setObjectName(QStringLiteral("BoutonFermer"));
+    bas->addWidget(enfants);
+    bas->addStretch(1);
+    bas->addWidget(m_imprimer);
+    bas->addWidget(m_exporter);
+    bas->addWidget(fermer);
+    racine->addLayout(bas);
+
+    connect(m_enfants, &QComboBox::currentIndexChanged, this, [this] { montre(); });
+    connect(m_periode, &QComboBox::currentIndexChanged, this, [this] { montre(); });
+    connect(enfants, &QPushButton::clicked, this, &TCarnet::gereEnfants);
+    connect(m_imprimer, &QPushButton::clicked, this, [this] { imprime(); });
+    connect(m_exporter, &QPushButton::clicked, this, [this] { exporte(); });
+    connect(fermer, &QPushButton::clicked, this, &QWidget::close);
+    resize(960, 640);
+}
+
+void TCarnet::rechargeEnfants(int64_t garde)
+{
+    const QSignalBlocker bloque(m_enfants);
+    m_enfants->clear();
+    for (const EnfantCarnet &e : m_source.enfants()) {
+        m_enfants->addItem(icone(m_source, e.image), e.prenom, QVariant::fromValue<qint64>(e.id));
+        if (e.id == garde)
+            m_enfants->setCurrentIndex(m_enfants->count() - 1);
+    }
+}
+
+int64_t TCarnet::enfantChoisi() const
+{
+    return m_enfants->currentData().toLongLong();
+}
+
+void TCarnet::choisisEnfant(int64_t id)
+{
+    const int i = m_enfants->findData(QVariant::fromValue<qint64>(id));
+    if (i >= 0)
+        m_enfants->setCurrentIndex(i);
+}
+
+void TCarnet::choisisPeriode(Periode periode)
+{
+    m_periode->setCurrentIndex(int(periode));
+}
+
+void TCarnet::montre()
+{
+    const QString souci = m_source.souci();
+    m_souci->setText(souci);
+    m_souci->setVisible(!souci.isEmpty());
+
+    const QDate fin = m_aujourdhui();
+    QDate debut = fin;
+    switch (Periode(m_periode->currentIndex())) {
+    case Periode::SeptJours: debut = fin.addDays(-6); break;
+    case Periode::TrenteJours: debut = fin.addDays(-29); break;
+    case Periode::Tout: {
+        const QDate premier = m_enfants->count() ? m_source.premierJour(enfantChoisi()) : QDate();
+        debut = premier.isValid() && premier < fin ? premier : fin;
+        break;
+    }
+    }
+    m_fiche = m_enfants->count() ? m_source.fiche(enfantChoisi(), debut, fin) : FicheCarnet{};
+    if (m_fiche.jours.isEmpty()) {
+        for (QDate d = debut; d <= fin; d = d.addDays(1))
+            m_fiche.jours.append({d, 0, 0});
+        m_fiche.debut = debut;
+        m_fiche.fin = fin;
+    }
+    const FicheCarnet &f = m_fiche;
+    const bool rien = m_enfants->count() == 0;
+    m_imprimer->setEnabled(!rien);
+    m_exporter->setEnabled(!rien);
+
+    if (rien) {
+        m_chiffres->setText(QStringLiteral("Aucun enfant n'est encore inscrit : ajoutez-en un avec "
+                                           "le bouton « Les enfants ».") );
+    } else if (f.vide()) {
+        m_chiffres->setText(QStringLiteral("Pas encore de mot joué sur cette période : le carnet "
+                                           "se remplit à mesure que %1 joue.")
+                                .arg(f.prenom.isEmpty() ? QStringLiteral("l'enfant") : f.prenom));
+    } else {
+        const int nbJours = int(f.debut.daysTo(f.fin)) + 1;
+        QString texte =
+            QStringLiteral("Jours joués : %1 sur %2. Mots finis : %3. Temps de jeu : %4 min.")
+                .arg(f.joursJoues())
+                .arg(nbJours)
+                .arg(f.motsFinis())
+                .arg(f.minutes());
+        texte += u'\n' + QStringLiteral("Exercice le plus joué : %1. Lettres : %2.")
+                             .arg(nomExercice(f.exercice), nomLettrage(f.lettrage));
+        texte += u'\n' + QStringLiteral("Exercice atteint : %1. Meilleure série au défi : %2.")
+                             .arg(nomExercice(f.exerciceAtteint))
+                             .arg(f.meilleureSerie);
+        m_chiffres->setText(texte);
+    }
+    m_graphique->setJours(f.jours);
+
+    m_difficiles->clear();
+    for (const MotDifficile &m : f.difficiles)
+        new QListWidgetItem(icone(m_source, m.numMot), ligneDifficile(m), m_difficiles);
+    if (f.difficiles.isEmpty() && !f.vide())
+        new QListWidgetItem(QStringLiteral("Aucun mot manqué plusieurs fois."), m_difficiles);
+    m_maitrises->setText(f.maitrises.isEmpty() ? QStringLiteral("Aucun pour l'instant.")
+                                               : f.maitrises.join(QStringLiteral(", ")));
+
+    m_confusions->setRowCount(int(f.confusions.size()));
+    for (int i = 0; i < f.confusions.size(); ++i) {
+        const Confusion &c = f.confusions[i];
+        const QString cellules[] = {lettre(c.attendue), lettre(c.tapee), QString::number(c.fois)};
+        for (int j = 0; j < 3; ++j) {
+            auto *item = new QTableWidgetItem(cellules[j]);
+            item->setTextAlignment(Qt::AlignCenter);
+            m_confusions->setItem(i, j, item);
+        }
+    }
+
+    const QStringList avis = conseils(f);
+    m_conseils->setText(avis.isEmpty() ? QStringLiteral("Pas assez de mots joués pour en tirer "
+                                                        "un conseil.")
+                                       : avis.join(u'\n'));
+}
+
+bool TCarnet::imprime(const QString &chemin)
+{
+    QString fichier = chemin;
+    if (fichier.isEmpty()) {
+        fichier = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Imprimer le carnet"),
+            QDir::home().filePath(QStringLiteral("Carnet de %1.pdf").arg(m_fiche.prenom)),
+            QStringLiteral("Document PDF (*.pdf)"));
+        if (fichier.isEmpty())
+            return false;
+    }
+    const bool fait = ecritRapport(fichier, m_fiche, [this](int n) { return m_source.image(n); });
+    if (!fait && chemin.isEmpty())
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier));
+    return fait;
+}
+
+bool TCarnet::exporte(const QString &chemin)
+{
+    QString fichier = chemin;
+    if (fichier.isEmpty()) {
+        fichier = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Exporter le journal"),
+            QDir::home().filePath(QStringLiteral("Journal de %1.csv").arg(m_fiche.prenom)),
+            QStringLiteral("Tableau CSV (*.csv)"));
+        if (fichier.isEmpty())
+            return false;
+    }
+    QSaveFile f(fichier);
+    const bool fait = f.open(QIODevice::WriteOnly)
+                      && ecritCsv(f, m_source.enteteExport(), m_source.lignesExport(enfantChoisi()))
+                      && f.commit();
+    if (!fait && chemin.isEmpty())
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier));
+    return fait;
+}
+
+void TCarnet::gereEnfants()
+{
+    DialogueEnfants dialogue(m_source, this);
+    dialogue.exec();
+    if (dialogue.change()) {
+        rechargeEnfants(enfantChoisi());
+        montre();
+        emit enfantsChanges();
+    }
+}
+
+// ---- The children's list
+
+DialogueEnfants::DialogueEnfants(SourceCarnet &source, QWidget *parent)
+    : QDialog(parent), m_source(source)
+{
+    setObjectName(QStringLiteral("Enfants"));
+    setWindowTitle(QStringLiteral("Les enfants"));
+    auto *racine = new QHBoxLayout(this);
+    auto *gauche = new QVBoxLayout;
+    m_liste = new QListWidget(this);
+    m_liste->setIconSize(QSize(64, 64));
+    m_liste->setObjectName(QStringLiteral("ListeEnfants"));
+    gauche->addWidget(m_liste, 1);
+    m_message = texteLong(this);
+    m_message->setObjectName(QStringLiteral("Message"));
+    gauche->addWidget(m_message);
+    racine->addLayout(gauche, 1);
+    auto *boutons = new QVBoxLayout;
+    auto *ajouter = new QPushButton(QStringLiteral("&Ajouter…"), this);
+    auto *renommer = new QPushButton(QStringLiteral("&Renommer…"), this);
+    auto *image = new QPushButton(QStringLiteral("Changer l'&image…"), this);
+    auto *retirer = new QPushButton(QStringLiteral("Re&tirer…"), this);
+    auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    for (QPushButton *b : {ajouter, renommer, image, retirer})
+        boutons->addWidget(b);
+    boutons->addStretch(1);
+    boutons->addWidget(fermer);
+    racine->addLayout(boutons);
+
+    connect(ajouter, &QPushButton::clicked, this, [this] {
+        bool ok = false;
+        const QString prenom = QInputDialog::getText(this, QStringLiteral("Ajouter un enfant"),
+                                                     QStringLiteral("Prénom :"), QLineEdit::Normal,
+                                                     QString(), &ok);
+        if (!ok)
+            return;
+        if (const QString refus = refusPrenom(prenom); !refus.isEmpty()) {
+            dis(refus);
+            return;
+        }
+        ChoixImage choix(m_source, 0, this);
+        if (choix.exec() == QDialog::Accepted)
+            ajoute(prenom, choix.image());
+    });
+    connect(renommer, &QPushButton::clicked, this, [this] {
+        if (!m_liste->currentItem())
+            return;
+        bool ok = false;
+        const QString prenom = QInputDialog::getText(
+            this, QStringLiteral("Renommer"), QStringLiteral("Prénom :"), QLineEdit::Normal,
+            m_liste->currentItem()->text(), &ok);
+        if (ok)
+            renomme(choisi(), prenom);
+    });
+    connect(image, &QPushButton::clicked, this, [this] {
+        if (!m_liste->currentItem())
+            return;
+        ChoixImage choix(m_source, m_liste->currentItem()->data(Qt::UserRole + 1).toInt(), this);
+        if (choix.exec() == QDialog::Accepted)
+            changeImage(choisi(), choix.image());
+    });
+    connect(retirer, &QPushButton::clicked, this, [this] {
+        if (!m_liste->currentItem())
+            return;
+        const auto reponse = QMessageBox::question(
+            this, QStringLiteral("Retirer un enfant"),
+            QStringLiteral("Retirer %1 ? Sa partie en cours et son journal seront effacés de cet "
+                           "ordinateur ; un export CSV les garde.")
+                .arg(m_liste->currentItem()->text()));
+        retire(choisi(), reponse == QMessageBox::Yes);
+    });
+    connect(fermer, &QPushButton::clicked, this, &QDialog::accept);
+    recharge();
+    resize(480, 360);
+}
+
+void DialogueEnfants::recharge()
+{
+    const int64_t garde = choisi();
+    m_liste->clear();
+    for (const EnfantCarnet &e : m_source.enfants()) {
+        auto *item = new QListWidgetItem(icone(m_source, e.image), e.prenom, m_liste);
+        item->setData(Qt::UserRole, QVariant::fromValue<qint64>(e.id));
+        item->setData(Qt::UserRole + 1, e.image);
+        if (e.id == garde)
+            m_liste->setCurrentItem(item);
+    }
+    if (!m_liste->currentItem() && m_liste->count())
+        m_liste->setCurrentRow(0);
+}
+
+int64_t DialogueEnfants::choisi() const
+{
+    return m_liste->currentItem() ? m_liste->currentItem()->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void DialogueEnfants::dis(const QString &texte)
+{
+    m_message->setText(texte);
+}
+
+bool DialogueEnfants::ajoute(const QString &prenom, int image)
+{
+    if (const QString refus = refusPrenom(prenom); !refus.isEmpty()) {
+        dis(refus);
+        return false;
+    }
+    if (!m_source.ajouteEnfant(prenom.trimmed(), image)) {
+        dis(QStringLiteral("L'enfant n'a pas pu être ajouté : le journal ne peut pas être écrit."));
+        return false;
+    }
+    m_change = true;
+    recharge();
+    m_liste->setCurrentRow(m_liste->count() - 1);
+    dis(QStringLiteral("%1 est ajouté.").arg(prenom.trimmed()));
+    return true;
+}
+
+bool DialogueEnfants::renomme(int64_t id, const QString &prenom)
+{
+    if (const QString refus = refusPrenom(prenom); !refus.isEmpty()) {
+        dis(refus);
+        return false;
+    }
+    if (!m_source.renommeEnfant(id, prenom.trimmed())) {
+        dis(QStringLiteral("Le prénom n'a pas pu être changé : le journal ne peut pas être écrit."));
+        return false;
+    }
+    m_change = true;
+    recharge();
+    dis(QString());
+    return true;
+}
+
+bool DialogueEnfants::changeImage(int64_t id, int image)
+{
+    if (!m_source.changeImage(id, image)) {
+        dis(QStringLiteral("L'image n'a pas pu être changée : le journal ne peut pas être écrit."));
+        return false;
+    }
+    m_change = true;
+    recharge();
+    dis(QString());
+    return true;
+}
+
+bool DialogueEnfants::retire(int64_t id, bool confirme)
+{
+    if (!confirme)
+        return false;
+    if (!m_source.retireEnfant(id)) {
+        dis(QStringLiteral("L'enfant n'a pas pu être retiré : le journal ne peut pas être écrit."));
+        return false;
+    }
+    m_change = true;
+    recharge();
+    dis(QString());
+    return true;
+}
+
+// ---- The picture chooser
+
+ChoixImage::ChoixImage(SourceCarnet &source, int choisie, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ChoixImage"));
+    setWindowTitle(QStringLiteral("Choisir une image"));
+    auto *racine = new QVBoxLayout(this);
+    auto *recherche = new QLineEdit(this);
+    recherche->setObjectName(QStringLiteral("Recherche"));
+    recherche->setPlaceholderText(QStringLiteral("Chercher un mot : chat, ballon…"));
+    recherche->setClearButtonEnabled(true);
+    m_grille = new QListWidget(this);
+    m_grille->setObjectName(QStringLiteral("Grille"));
+    m_grille->setViewMode(QListView::IconMode);
+    m_grille->setIconSize(QSize(64, 64));
+    m_grille->setGridSize(QSize(104, 96));
+    m_grille->setResizeMode(QListView::Adjust);
+    m_grille->setMovement(QListView::Static);
+    m_grille->setUniformItemSizes(true);
+    for (const MotCarnet &m : source.mots()) {
+        auto *item = new QListWidgetItem(icone(source, m.numMot), m.nom, m_grille);
+        item->setData(Qt::UserRole, m.numMot);
+        if (m.numMot == choisie)
+            m_grille->setCurrentItem(item);
+    }
+    auto *boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    boutons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Choisir"));
+    boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    racine->addWidget(recherche);
+    racine->addWidget(m_grille, 1);
+    racine->addWidget(boutons);
+    connect(recherche, &QLineEdit::textChanged, this, &ChoixImage::cherche);
+    connect(m_grille, &QListWidget::itemActivated, this, &QDialog::accept);
+    connect(boutons, &QDialogButtonBox::accepted, this, [this] {
+        if (m_grille->currentItem() && !m_grille->currentItem()->isHidden())
+            accept();
+    });
+    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(640, 480);
+}
+
+void ChoixImage::cherche(const QString &texte)
+{
+    // Accents count as their letters: "elephant" finds "éléphant".
+    auto plat = [](const QString &s) {
+        QString r;
+        for (QChar c : s.normalized(QString::NormalizationForm_D)) {
+            if (c.category() != QChar::Mark_NonSpacing)
+                r += c.toLower();
+        }
+        return r;
+    };
+    const QString cle = plat(texte.trimmed());
+    QListWidgetItem *premier = nullptr;
+    for (int i = 0; i < m_grille->count(); ++i) {
+        QListWidgetItem *item = m_grille->item(i);
+        const bool montre = cle.isEmpty() || plat(item->text()).contains(cle);
+        item->setHidden(!montre);
+        if (montre && !premier)
+            premier = item;
+    }
+    if (premier && (!m_grille->currentItem() || m_grille->currentItem()->isHidden()))
+        m_grille->setCurrentItem(premier);
+}
+
+int ChoixImage::image() const
+{
+    return m_grille->currentItem() ? m_grille->currentItem()->data(Qt::UserRole).toInt() : 0;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "carnet/Fiche.h"
+#include "carnet/SourceCarnet.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+class GraphiqueJours;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+// The parents' notebook: for the child and the period chosen, the days played and the words
+// finished per day, the words most often wrong with what was typed, the words mastered, the
+// letters confused, the exercise and lettering, the best series, the time, and advice; the
+// report, the export and the children's list. A normal desktop window, with the desktop's
+// fonts; every control is reached with Tab.
+class TCarnet : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Periode { SeptJours, TrenteJours, Tout };
+
+    // Today is a parameter so that tests see a fixed period.
+    explicit TCarnet(SourceCarnet &source, QWidget *parent = nullptr,
+                     std::function<QDate()> aujourdhui = &QDate::currentDate);
+
+    void choisisEnfant(int64_t id);
+    void choisisPeriode(Periode periode);
+    const FicheCarnet &fiche() const { return m_fiche; }
+
+    // The report and the export to a file chosen by the adult, or to the path given.
+    bool imprime(const QString &chemin = {});
+    bool exporte(const QString &chemin = {});
+    void gereEnfants();
+
+signals:
+    // The children were changed: the game's chooser must read them again.
+    void enfantsChanges();
+
+private:
+    void construit();
+    void rechargeEnfants(int64_t garde);
+    void montre();
+    int64_t enfantChoisi() const;
+
+    SourceCarnet &m_source;
+    std::function<QDate()> m_aujourdhui;
+    FicheCarnet m_fiche;
+
+    QComboBox *m_enfants = nullptr;
+    QComboBox *m_periode = nullptr;
+    QLabel *m_souci = nullptr;
+    QLabel *m_chiffres = nullptr;
+    GraphiqueJours *m_graphique = nullptr;
+    QListWidget *m_difficiles = nullptr;
+    QLabel *m_maitrises = nullptr;
+    QTableWidget *m_confusions = nullptr;
+    QLabel *m_conseils = nullptr;
+    QPushButton *m_imprimer = nullptr;
+    QPushButton *m_exporter = nullptr;
+};
+
+// The children's list: add one (a first name and a picture chosen from the set with a search
+// field), rename, change the picture, remove after a confirmation.
+class DialogueEnfants : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DialogueEnfants(SourceCarnet &source, QWidget *parent = nullptr);
+    bool change() const { return m_change; }
+
+    // Each action as its button does it, with the answers given (for tests and the buttons).
+    bool ajoute(const QString &prenom, int image);
+    bool renomme(int64_t id, const QString &prenom);
+    bool changeImage(int64_t id, int image);
+    bool retire(int64_t id, bool confirme);
+
+    QListWidget *liste() const { return m_liste; }
+    QLabel *message() const { return m_message; }
+
+private:
+    void recharge();
+    int64_t choisi() const;
+    void dis(const QString &texte);
+
+    SourceCarnet &m_source;
+    QListWidget *m_liste = nullptr;
+    QLabel *m_message = nullptr;
+    bool m_change = false;
+};
+
+// A picture of the set chosen on a grid, with a search field on the names.
+class ChoixImage : public QDialog {
+    Q_OBJECT
+
+public:
+    ChoixImage(SourceCarnet &source, int choisie, QWidget *parent = nullptr);
+    int image() const;
+    void cherche(const QString &texte);
+    QListWidget *grille() const { return m_grille; }
+
+private:
+    QListWidget *m_grille = nullptr;
+};
