@@ -9,7 +9,8 @@ Exits 0 when images/ holds exactly one 24-bit uncompressed bottom-up BMP,
 game's catalogue, no two files are identical, and mapping.tsv lists every word
 with its source. It also checks how each picture sits in its box: nothing
 touches the outermost rows and columns, the subject's larger side is at least
-44 pixels, and no two pictures share one outline.
+44 pixels, no two pictures share one outline, and no subject is drawn mostly
+in colours close to the aqua it sits on.
 Needs nothing but Python 3.
 """
 import hashlib
@@ -44,6 +45,19 @@ SAME_OUTLINE_ALLOWED = {
         ("BILLET", "CARTCRED", "LIVRE"),
         "a banknote, a bank card and a closed book are small rectangles; the euro sign, the stripe and the cover tell them apart"),
 }
+
+# A subject drawn mostly in light or mid blue, cyan or teal melts into the
+# aqua at 1x. A subject pixel is "near the aqua" when its straight-line RGB
+# distance to (0, 255, 255) is at most NEAR_AQUA: that takes in sky blue
+# (#29b6f6, 84), mid blue (#2196f3, 110) and light teal (#4dd0e1, 95), and the
+# pale edges of thin lines, and leaves out the darker blues that read well
+# (#1e88e5, 125; #1976d2, 146) and white or grey. No picture may have more
+# than NEAR_AQUA_SHARE of its subject's pixels near the aqua.
+NEAR_AQUA = 120
+NEAR_AQUA_SHARE = 0.40
+# Pictures allowed past that share, each with the reason. Water, glass and
+# sky are drawn deep enough blue, or framed dark enough, to need none today.
+NEAR_AQUA_ALLOWED = {}
 
 
 def read_catalogue(path):
@@ -135,7 +149,26 @@ def layout_problems(code, pixels):
     side = max(max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
     if side < MIN_SUBJECT and code not in SMALL_ALLOWED:
         problems.append(f"subject is {side} pixels at its larger side, under {MIN_SUBJECT}")
+    share = near_aqua_share(pixels)
+    if share > NEAR_AQUA_SHARE and code not in NEAR_AQUA_ALLOWED:
+        problems.append(f"{share:.0%} of the subject is within {NEAR_AQUA} of the aqua, over {NEAR_AQUA_SHARE:.0%}: "
+                        "it melts into the background (darken it or give it a dark outline)")
     return problems
+
+
+def near_aqua_share(pixels):
+    """The share of the subject's (non-aqua) pixels that lie within NEAR_AQUA
+    of the aqua, 0 for an empty picture."""
+    subject = near = 0
+    limit = NEAR_AQUA * NEAR_AQUA
+    for row in pixels:
+        for r, g, b in row:
+            if (r, g, b) == AQUA:
+                continue
+            subject += 1
+            if r * r + (g - 255) ** 2 + (b - 255) ** 2 <= limit:
+                near += 1
+    return near / subject if subject else 0.0
 
 
 def outline(pixels):
@@ -217,6 +250,9 @@ def main():
     for a, b, share in same_outlines(outlines):
         if not any(a in group and b in group for group in allowed):
             errors.append(f"images/{a}.bmp and images/{b}.bmp share one outline ({share:.0%} overlap)")
+    for code in NEAR_AQUA_ALLOWED:
+        if code not in codes:
+            errors.append(f"near-aqua exception names {code}, which is no catalogue code")
     for title, (members, _) in SAME_OUTLINE_ALLOWED.items():
         for code in members:
             if code not in codes:
@@ -262,7 +298,7 @@ def main():
             print("FAIL:", e)
         print(f"{len(errors)} problem(s) in the picture set")
         return 1
-    print(f"picture set OK: {len(codes)} pictures, all distinct, in their boxes, mapping complete")
+    print(f"picture set OK: {len(codes)} pictures, all distinct, in their boxes, clear of the aqua, mapping complete")
     return 0
 
 
