@@ -270,21 +270,30 @@ function dots(n, cx, cy, r, fill) {
 }
 
 function compass(which) {
-  // A compass rose pushed to the side opposite the asked point, whose long
-  // red pointer reaches out of the ring to the edge of the box: each of the
-  // four directions has its own outline, and its initial sits by the tip.
-  const ang = { N: 0, E: 90, S: 180, O: 270 }[which];
-  const rad = (ang - 90) * Math.PI / 180;
-  const dx = Math.cos(rad), dy = Math.sin(rad);
-  const cx = 32 - dx * 11, cy = 32 - dy * 11;
-  const ring = `<circle cx="${cx}" cy="${cy}" r="20" fill="#fffde7" stroke="${OUTLINE}" stroke-width="1.5"/>`;
-  const pts = [0, 90, 180, 270].filter((a) => a !== ang).map((a) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - 15} L${cx + 4} ${cy} L${cx - 4} ${cy} Z" fill="#b0bec5" stroke="${OUTLINE}" stroke-width="1.2" stroke-linejoin="round"/></g>`).join('');
-  const hot = `<g transform="rotate(${ang} ${cx} ${cy})"><path d="M${cx} ${cy - 40} L${cx + 8} ${cy - 4} L${cx - 8} ${cy - 4} Z" fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round"/></g>`;
-  // The initial beside the pointer, on the side away from the ring's centre line.
+  // A wind rose, not a compass: a four-pointed star with all four initials
+  // round it, so the O reads as a letter among N, E and S and not as a zero.
+  // The asked point is long and red and reaches the edge of the box, its
+  // initial large beside it; the other three are short, grey, with small
+  // initials. Each direction thus has its own outline.
+  const dirs = { N: 0, E: 90, S: 180, O: 270 };
+  const ang = dirs[which];
+  const unit = (a) => { const r = (a - 90) * Math.PI / 180; return [Math.cos(r), Math.sin(r)]; };
+  const [dx, dy] = unit(ang);
+  const cx = 32 - dx * 6, cy = 32 - dy * 6;
+  const kite = (a, len, half, fill) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - len} L${cx + half} ${cy - half} L${cx} ${cy} L${cx - half} ${cy - half} Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round"/></g>`;
+  let out = [45, 135, 225, 315].map((a) => kite(a, 9, 3, '#cfd8dc')).join('');
+  const small = (k) => {
+    const [ux, uy] = unit(dirs[k]);
+    return `<text x="${(cx + ux * 18).toFixed(1)}" y="${(cy + uy * 18 + 4.5).toFixed(1)}" font-family="${FONT}" font-weight="bold" font-size="13" text-anchor="middle" fill="#455a64">${k}</text>`;
+  };
+  for (const k of Object.keys(dirs)) if (k !== which) out += kite(dirs[k], 14, 5, '#eceff1') + small(k);
+  out += kite(ang, 34, 7, '#e53935');
+  out += `<circle cx="${cx}" cy="${cy}" r="2.6" fill="${OUTLINE}"/>`;
+  // The initial of the asked point, large, beside the long pointer.
   const side = which === 'N' || which === 'S' ? [1, 0] : [0, 1];
-  const tx = 32 + dx * 12 + side[0] * 17;
-  const ty = 32 + dy * 12 + side[1] * 17 + 7;
-  return ring + pts + hot + `<circle cx="${cx}" cy="${cy}" r="3" fill="${OUTLINE}"/>` + text(which, tx.toFixed(1), ty.toFixed(1), 22, '#e53935');
+  const tx = cx + dx * 22 + side[0] * 14;
+  const ty = cy + dy * 22 + side[1] * 14 + 8;
+  return out + text(which, tx.toFixed(1), ty.toFixed(1), 24, '#e53935');
 }
 
 function shape(kind) {
