@@ -39,8 +39,8 @@ SAME_OUTLINE_ALLOWED = {
         ("MUR", "TABLEAU", "FENETRE", "JEUDEDAM", "DISQUETT"),
         "a wall, a framed picture, a window, a draughtboard and a floppy disk are squares; bricks, a landscape, panes, checks and the metal shutter tell them apart"),
     "round things seen face on": (
-        ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BISCUIT", "BOUTON", "DE", "CIBLE"),
-        "a ball, the Earth, a no-entry sign, a barometer dial, a kiwi, a cookie, a button, a tumbling die and a target are discs; their colours and marks tell them apart"),
+        ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BISCUIT", "BOUTON", "DE", "CIBLE", "CONSTELL"),
+        "a ball, the Earth in the night of space, a no-entry sign, a barometer dial, a kiwi, a cookie, a button, a tumbling die, a target and a patch of starry night sky are discs; their colours and marks tell them apart"),
     "small flat rectangles": (
         ("BILLET", "CARTCRED", "LIVRE"),
         "a banknote, a bank card and a closed book are small rectangles; the euro sign, the stripe and the cover tell them apart"),
