@@ -47,13 +47,15 @@ SAME_OUTLINE_ALLOWED = {
 }
 
 # A subject drawn mostly in light or mid blue, cyan or teal melts into the
-# aqua at 1x. A subject pixel is "near the aqua" when its straight-line RGB
-# distance to (0, 255, 255) is at most NEAR_AQUA: that takes in sky blue
-# (#29b6f6, 84), mid blue (#2196f3, 110) and light teal (#4dd0e1, 95), and the
-# pale edges of thin lines, and leaves out the darker blues that read well
-# (#1e88e5, 125; #1976d2, 146) and white or grey. No picture may have more
-# than NEAR_AQUA_SHARE of its subject's pixels near the aqua.
-NEAR_AQUA = 120
+# aqua at 1x. A subject pixel is "near the aqua" when its colour distance to
+# (0, 255, 255) is at most NEAR_AQUA, measured by the weighted RGB distance
+# known as "redmean" (green weighs 4, red and blue 2 to 3 by the mean red):
+# unlike the plain RGB distance it puts pale blue (#81d4fa, 212) and mid blue
+# (#2196f3, 216) as close to the aqua as they look, and leaves out the darker
+# blue with an outline that reads well (#1e88e5, 246) and teal (#0097a7,
+# 258). Sky blue is 158, light teal (#4dd0e1) 155, white 403. No picture may
+# have more than NEAR_AQUA_SHARE of its subject's pixels near the aqua.
+NEAR_AQUA = 230
 NEAR_AQUA_SHARE = 0.40
 # Pictures allowed past that share, each with the reason. Water, glass and
 # sky are drawn deep enough blue, or framed dark enough, to need none today.
@@ -156,6 +158,12 @@ def layout_problems(code, pixels):
     return problems
 
 
+def aqua_distance2(r, g, b):
+    """The squared "redmean" distance of a colour to the aqua (0, 255, 255)."""
+    mean_red = r / 2
+    return (2 + mean_red / 256) * r * r + 4 * (g - 255) ** 2 + (2 + (255 - mean_red) / 256) * (b - 255) ** 2
+
+
 def near_aqua_share(pixels):
     """The share of the subject's (non-aqua) pixels that lie within NEAR_AQUA
     of the aqua, 0 for an empty picture."""
@@ -166,7 +174,7 @@ def near_aqua_share(pixels):
             if (r, g, b) == AQUA:
                 continue
             subject += 1
-            if r * r + (g - 255) ** 2 + (b - 255) ** 2 <= limit:
+            if aqua_distance2(r, g, b) <= limit:
                 near += 1
     return near / subject if subject else 0.0
 
