@@ -86,7 +86,9 @@ int TMemoIllustre::hauteurLigne() const
 
 int TMemoIllustre::hautLigne(int n) const
 {
-    return contentsRect().top() + Zoom::de(this) + hauteurLigne() * n;
+    // The frame keeps its width at every zoom: the lines stand where the zoom puts them at
+    // zoom 1, as the pictures do, or a picture would reach into the next line.
+    return Zoom::de(this) * (frameWidth() + 1 + kHauteurLigne * n);
 }
 
 const QList<TMemoIllustre::Morceau> &TMemoIllustre::morceaux() const
@@ -165,9 +167,10 @@ TMemoIllustre::MiseEnPage TMemoIllustre::metEnPage(const QFont &police) const
     MiseEnPage page;
     page.police = police;
     const QFontMetricsF mesure(police);
+    // The margins too are those of zoom 1, at the zoom.
     const int zoom = Zoom::de(this);
-    const qreal gauche = contentsRect().left() + kMarge * zoom;
-    const qreal droite = contentsRect().right() + 1 - kMarge * zoom;
+    const qreal gauche = zoom * (frameWidth() + kMarge);
+    const qreal droite = width() - zoom * (frameWidth() + kMarge);
 
     for (int n = 0; n < m_lignes.size(); ++n) {
         const QString &ligne = m_lignes[n];
