@@ -79,6 +79,8 @@ private slots:
     void startErrorBoxIsZoomed();
     void dialogsOpenAtTheOwnersZoomWhenTheyFit_data();
     void dialogsOpenAtTheOwnersZoomWhenTheyFit();
+    void helpPicturesKeepTheirPlaceInTheText_data();
+    void helpPicturesKeepTheirPlaceInTheText();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -370,6 +372,85 @@ void TestZoom::dialogsOpenAtTheOwnersZoomWhenTheyFit()
         QCOMPARE(p->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, p->BoxParole),
                  p->style()->pixelMetric(QStyle::PM_IndicatorWidth) * zoom);
     }
+}
+
+void TestZoom::helpPicturesKeepTheirPlaceInTheText_data()
+{
+    QTest::addColumn<int>("zoom");
+    for (int zoom = 1; zoom <= Zoom::kMaxi; ++zoom)
+        QTest::addRow("zoom %d", zoom) << zoom;
+}
+
+// At every zoom each picture of the help stands between the same two words as at zoom 1,
+// covers no character, and the text keeps the font of zoom 1 at the zoom: the lines stand
+// where the pictures were placed for them. At zoom 4 a picture's last row once reached into
+// the line below it, which pushed the words out of their gaps and narrowed the whole text.
+void TestZoom::helpPicturesKeepTheirPlaceInTheText()
+{
+    QFETCH(int, zoom);
+    TCadreGeneral petite;
+    TOKBottomDlgAide d1(&petite);
+    TCadreGeneral w;
+    w.setZoom(zoom);
+    TOKBottomDlgAide d(&w);
+    if (Zoom::de(&d) != zoom)
+        QSKIP("the help dialog does not fit this screen at that zoom");
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    TMemoIllustre *memo = d.MemoAide;
+
+    struct Trou {
+        TGlimaud *image;
+        int ligne;
+        const char *avant;
+        const char *apres;
+    };
+    const Trou trous[] = {{d.GlimaudLogo, 6, "logo", "pour"},
+                          {d.GlimaudOutils, 9, "outils", "les"},
+                          {d.GlimaudAnnul, 23, "sur", "ou"},
+                          {d.GlimaudOK, 25, "sur", "ou"},
+                          {d.GlimaudQuitter2, 27, "sur", "Si"}};
+    for (const Trou &t : trous) {
+        const QRect p = t.image->geometry();
+        QString avant, apres;
+        for (const TMemoIllustre::Morceau &m : memo->morceaux()) {
+            if (m.ligne != t.ligne - 1)
+                continue;
+            const QRectF r = memo->rectangle(m);
+            const QString texte = memo->lignes()[m.ligne].mid(m.debut, m.longueur).trimmed();
+            if (r.right() <= p.left())
+                avant = texte;
+            else if (r.left() >= p.right() + 1 && apres.isEmpty())
+                apres = texte;
+        }
+        const QByteArray quoi = t.image->objectName().toLatin1();
+        QVERIFY2(avant.endsWith(QLatin1String(t.avant)), quoi + " after: " + avant.toUtf8());
+        QVERIFY2(apres.startsWith(QLatin1String(t.apres)), quoi + " before: " + apres.toUtf8());
+    }
+
+    // No character under a picture, in the pixels drawn.
+    const QImage texte = memo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (TGlimaud *b : d.findChildren<TGlimaud *>()) {
+        const QRect r = b->geometry() & memo->contentsRect();
+        bool encre = false;
+        for (int y = r.top(); y <= r.bottom() && !encre; ++y)
+            for (int x = r.left(); x <= r.right() && !encre; ++x)
+                encre = texte.pixelColor(x, y) != Couleurs::kAqua;
+        QVERIFY2(!encre, qPrintable(b->objectName()));
+    }
+
+    // The font of zoom 1 at the zoom, neither narrower nor smaller (hinting may leave it a
+    // little wider).
+    const QFont police1 = d1.MemoAide->policeTexte();
+    const QFont police = memo->policeTexte();
+    QVERIFY2(police.stretch() >= police1.stretch(),
+             qPrintable(QStringLiteral("stretch %1 at zoom %2, %3 at 1")
+                            .arg(police.stretch()).arg(zoom).arg(police1.stretch())));
+    QVERIFY2(QFontInfo(police).pixelSize() >= (QFontInfo(police1).pixelSize() - 1) * zoom,
+             qPrintable(QStringLiteral("%1 px at zoom %2, %3 px at 1")
+                            .arg(QFontInfo(police).pixelSize())
+                            .arg(zoom)
+                            .arg(QFontInfo(police1).pixelSize())));
 }
 
 QTEST_MAIN(TestZoom)
