@@ -25,7 +25,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -199,7 +198,10 @@ void TCadreGeneral::ditLeMot()
 
 void TCadreGeneral::setZoom(int zoom)
 {
-    m_zoomFenetre = std::clamp(zoom, 1, Zoom::kMaxi);
+    // A window larger than its screen shows nothing more, and its pixels are memory.
+    const QScreen *ecran = screen();
+    m_zoomFenetre = ecran ? Zoom::quiTient(ecran->geometry().size(), kTailleClient, zoom)
+                          : std::max(zoom, 1);
     if (m_pleinEcran)
         return;
     setFixedSize(kTailleClient * m_zoomFenetre);
@@ -235,7 +237,7 @@ void TCadreGeneral::metAuZoom()
     QPoint origine;
     if (m_pleinEcran) {
         // No bound but the screen: full screen is for keeping the child in the game.
-        zoom = Zoom::quiTient(size(), kTailleClient, std::numeric_limits<int>::max());
+        zoom = Zoom::quiTient(size(), kTailleClient);
         origine = QPoint((width() - kLargeurClient * zoom) / 2,
                          (height() - kHauteurClient * zoom) / 2);
     }

@@ -41,8 +41,8 @@ public:
     // dialog.
     bool direLesMots() const { return m_direLesMots; }
 
-    // The window's zoom (1 to Zoom::kMaxi), kept for when it is not full screen. At zoom 1 it
-    // stands at its own place; larger, it is centred on its screen.
+    // The window's zoom (1 or more, no larger than its screen), kept for when it is not full
+    // screen. At zoom 1 it stands at its own place; larger, it is centred on its screen.
     void setZoom(int zoom);
     int zoomFenetre() const { return m_zoomFenetre; }
     // Full screen: the game at the largest zoom that fits, centred on a blue field; F11 turns

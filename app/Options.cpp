@@ -14,13 +14,14 @@ bool litZoom(const QString &valeur, int &zoom)
         zoom = OptionsLancement::kZoomAuto;
         return true;
     }
-    // Digits only: no sign, no blank, no fraction.
+    // Digits only: no sign, no blank, no fraction. No upper bound: a zoom the screen does not
+    // hold is brought down to the largest it holds, as --zoom auto and full screen choose.
     const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    if (valeur.isEmpty() || valeur.size() > 2
-        || !std::all_of(valeur.begin(), valeur.end(), chiffre))
+    if (valeur.isEmpty() || !std::all_of(valeur.begin(), valeur.end(), chiffre))
         return false;
-    zoom = valeur.toInt();
-    return zoom >= 1 && zoom <= Zoom::kMaxi;
+    bool nombre = false;
+    zoom = valeur.toInt(&nombre);
+    return nombre && zoom >= 1;
 }
 
 OptionsLancement erreur(const QString &message)
@@ -33,8 +34,10 @@ OptionsLancement erreur(const QString &message)
 
 QString valeursZoom()
 {
-    return QStringLiteral("un nombre de 1 à %1, ou auto").arg(Zoom::kMaxi);
+    return QStringLiteral("un nombre entier à partir de 1, ou auto");
 }
+
+const QSize kTailleFenetre(TCadreGeneral::kLargeurClient, TCadreGeneral::kHauteurClient);
 
 } // namespace
 
@@ -75,17 +78,28 @@ QString texteUsage()
 {
     return QStringLiteral(
                "Utilisation : vistalou [--zoom N | --zoom auto] [--plein-ecran]\n"
-               "  --zoom N       montre le jeu N fois plus grand (N de 1 à %1)\n"
+               "  --zoom N       montre le jeu N fois plus grand (au plus ce que l'écran tient)\n"
                "  --zoom auto    le plus grand zoom qui tient à l'écran\n"
                "  --plein-ecran  remplit l'écran ; F11 passe de la fenêtre à l'écran entier\n"
                "  --help         montre ce texte\n"
-               "Sans option, le jeu s'ouvre dans sa petite fenêtre.\n")
-        .arg(Zoom::kMaxi);
+               "Sans option, le jeu s'ouvre dans sa petite fenêtre.\n");
 }
 
 int zoomAutomatique(QSize disponible)
 {
     const QSize neufDixiemes(disponible.width() * 9 / 10, disponible.height() * 9 / 10);
-    const QSize place = neufDixiemes - Zoom::kCadre;
-    return Zoom::quiTient(place, {TCadreGeneral::kLargeurClient, TCadreGeneral::kHauteurClient});
+    return Zoom::quiTient(neufDixiemes - Zoom::kCadre, kTailleFenetre);
+}
+
+int zoomQuiTient(int demande, QSize disponible)
+{
+    return Zoom::quiTient(disponible - Zoom::kCadre, kTailleFenetre, std::max(demande, 1));
+}
+
+QString messageZoomRamene(int demande, int zoom)
+{
+    return QStringLiteral("vistalou : le zoom %1 ne tient pas sur cet écran : la fenêtre prend le "
+                          "zoom %2, le plus grand qui tient.")
+        .arg(demande)
+        .arg(zoom);
 }

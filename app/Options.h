@@ -10,8 +10,8 @@ struct OptionsLancement {
     static constexpr int kZoomAuto = 0;
 
     Suite suite = Suite::Jouer;
-    // 1 to Zoom::kMaxi, or kZoomAuto; when it is not given, auto with --plein-ecran (the
-    // window F11 goes back to) and 1 otherwise.
+    // 1 or more, or kZoomAuto; when it is not given, auto with --plein-ecran (the window F11
+    // goes back to) and 1 otherwise. The screen may not hold it: see zoomQuiTient.
     int zoom = 1;
     bool pleinEcran = false;
     // For Erreur: what was wrong, in a line.
@@ -23,6 +23,11 @@ OptionsLancement analyseOptions(const QStringList &arguments);
 // The short text --help prints, and an error with it.
 QString texteUsage();
 
-// The zoom --zoom auto takes: the largest up to Zoom::kMaxi at which the main window with its
-// frame fits in nine tenths of the screen's available area.
+// The zoom --zoom auto takes: the largest at which the main window with its frame fits in
+// nine tenths of the screen's available area. As full screen, it has no bound but the screen.
 int zoomAutomatique(QSize disponible);
+// The zoom a window asked at demande opens at: demande when the main window with its frame
+// fits in the screen's available area, the largest that fits otherwise (1 at least).
+int zoomQuiTient(int demande, QSize disponible);
+// The line said on the error output when the zoom asked for is brought down to the one given.
+QString messageZoomRamene(int demande, int zoom);

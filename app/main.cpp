@@ -64,9 +64,17 @@ int main(int argc, char *argv[])
     QApplication::setStyle(new StyleVistalou);
 
     int zoom = options.zoom;
-    if (zoom == OptionsLancement::kZoomAuto) {
-        const QScreen *ecran = QGuiApplication::primaryScreen();
-        zoom = ecran ? zoomAutomatique(ecran->availableGeometry().size()) : 1;
+    if (const QScreen *ecran = QGuiApplication::primaryScreen()) {
+        const QSize disponible = ecran->availableGeometry().size();
+        if (zoom == OptionsLancement::kZoomAuto) {
+            zoom = zoomAutomatique(disponible);
+        } else if (const int tient = zoomQuiTient(zoom, disponible); tient < zoom) {
+            // A window larger than the screen hides its title bar and its buttons.
+            std::fprintf(stderr, "%s\n", messageZoomRamene(zoom, tient).toLocal8Bit().constData());
+            zoom = tient;
+        }
+    } else if (zoom == OptionsLancement::kZoomAuto) {
+        zoom = 1;
     }
     Voix voix;
     TCadreGeneral cadre(nullptr, {}, {}, zoom);

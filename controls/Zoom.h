@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <limits>
+
 class QScreen;
 class QWidget;
 
@@ -19,16 +21,17 @@ inline const QColor kAqua(0, 255, 255);
 } // namespace Couleurs
 
 // The zoom: a window shows every pixel of the game as a block of N x N screen pixels, its
-// controls and their text N times larger. The game's own coordinates do not change.
+// controls and their text N times larger. The game's own coordinates do not change. It has
+// no bound of its own: the screen gives the largest.
 namespace Zoom {
-constexpr int kMaxi = 4;
+constexpr int kSansBorne = std::numeric_limits<int>::max();
 // The zoom of the window the widget belongs to (1 when none was given).
 int de(const QWidget *widget);
 // Gives the window its zoom, and moves every control placed by placeControle to its place at
 // that zoom, origine (in screen pixels of the window) standing for the game's (0, 0).
 void applique(QWidget *fenetre, int zoom, QPoint origine = {});
 // The largest zoom, from 1 up to maxi, at which taille fits in place; 1 when none does.
-int quiTient(QSize place, QSize taille, int maxi = kMaxi);
+int quiTient(QSize place, QSize taille, int maxi = kSansBorne);
 // Room for a window manager's frame, as large as common desktops draw it (borders and a
 // title bar): a window's frame is not known before it is shown.
 inline constexpr QSize kCadre{16, 40};

@@ -74,6 +74,9 @@ private slots:
     void options();
     void automaticZoom_data();
     void automaticZoom();
+    void zoomAskedIsBroughtDownToTheScreen_data();
+    void zoomAskedIsBroughtDownToTheScreen();
+    void windowIsNoLargerThanItsScreen();
     void zoomedWindowIsTheSmallOneWithBlocks();
     void fullScreenCentresTheGameOnBlue();
     void startErrorBoxIsZoomed();
@@ -127,23 +130,27 @@ void TestZoom::options_data()
     ligne("help", {"--help"}, Suite::Aide, 1, false);
     ligne("-h after others", {"--zoom", "2", "-h"}, Suite::Aide, 2, false);
     ligne("zoom 0", {"--zoom", "0"}, Suite::Erreur, 1, false,
-          "zoom « 0 » impossible : un nombre de 1 à 4, ou auto.");
-    ligne("zoom 5", {"--zoom", "5"}, Suite::Erreur, 1, false,
-          "zoom « 5 » impossible : un nombre de 1 à 4, ou auto.");
+          "zoom « 0 » impossible : un nombre entier à partir de 1, ou auto.");
+    // No bound of its own: the screen brings it down (zoomQuiTient).
+    ligne("zoom 5", {"--zoom", "5"}, Suite::Jouer, 5, false);
+    ligne("zoom 12", {"--zoom=12"}, Suite::Jouer, 12, false);
+    ligne("zoom 007", {"--zoom", "007"}, Suite::Jouer, 7, false);
+    ligne("zoom too large for a number", {"--zoom", "99999999999"}, Suite::Erreur, 1, false,
+          "zoom « 99999999999 » impossible : un nombre entier à partir de 1, ou auto.");
     ligne("zoom -1", {"--zoom", "-1"}, Suite::Erreur, 1, false,
-          "zoom « -1 » impossible : un nombre de 1 à 4, ou auto.");
+          "zoom « -1 » impossible : un nombre entier à partir de 1, ou auto.");
     ligne("zoom +2", {"--zoom=+2"}, Suite::Erreur, 1, false,
-          "zoom « +2 » impossible : un nombre de 1 à 4, ou auto.");
+          "zoom « +2 » impossible : un nombre entier à partir de 1, ou auto.");
     ligne("zoom 2.5", {"--zoom", "2.5"}, Suite::Erreur, 1, false,
-          "zoom « 2.5 » impossible : un nombre de 1 à 4, ou auto.");
+          "zoom « 2.5 » impossible : un nombre entier à partir de 1, ou auto.");
     ligne("zoom AUTO", {"--zoom", "AUTO"}, Suite::Erreur, 1, false,
-          "zoom « AUTO » impossible : un nombre de 1 à 4, ou auto.");
+          "zoom « AUTO » impossible : un nombre entier à partir de 1, ou auto.");
     ligne("zoom empty", {"--zoom="}, Suite::Erreur, 1, false,
-          "--zoom attend une valeur : un nombre de 1 à 4, ou auto.");
+          "--zoom attend une valeur : un nombre entier à partir de 1, ou auto.");
     ligne("zoom Arabic-Indic digit", {"--zoom", "\u0662"}, Suite::Erreur, 1, false,
-          "zoom « \u0662 » impossible : un nombre de 1 à 4, ou auto.");
+          "zoom « \u0662 » impossible : un nombre entier à partir de 1, ou auto.");
     ligne("zoom without value", {"--zoom"}, Suite::Erreur, 1, false,
-          "--zoom attend une valeur : un nombre de 1 à 4, ou auto.");
+          "--zoom attend une valeur : un nombre entier à partir de 1, ou auto.");
     ligne("unknown option", {"--grand"}, Suite::Erreur, 1, false,
           "option inconnue : « --grand ».");
     ligne("a word", {"canard"}, Suite::Erreur, 1, false, "option inconnue : « canard ».");
@@ -181,7 +188,9 @@ void TestZoom::automaticZoom_data()
     QTest::newRow("1920x1080") << QSize(1920, 1080) << 3;
     QTest::newRow("1920x1053 with a panel") << QSize(1920, 1053) << 3;
     QTest::newRow("2560x1440") << QSize(2560, 1440) << 4;
-    QTest::newRow("3840x2160 stays at 4") << QSize(3840, 2160) << 4;
+    // Very large screens go past 4, as full screen does.
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << 6;
+    QTest::newRow("5120x2880") << QSize(5120, 2880) << 8;
     // A portrait screen: the width decides.
     QTest::newRow("1080x1920") << QSize(1080, 1920) << 2;
     QTest::newRow("tiny") << QSize(200, 150) << 1;
@@ -193,6 +202,51 @@ void TestZoom::automaticZoom()
     QFETCH(QSize, disponible);
     QFETCH(int, zoom);
     QCOMPARE(zoomAutomatique(disponible), zoom);
+}
+
+void TestZoom::zoomAskedIsBroughtDownToTheScreen_data()
+{
+    QTest::addColumn<int>("demande");
+    QTest::addColumn<QSize>("disponible");
+    QTest::addColumn<int>("zoom");
+    // 4 x 291 and a title bar are taller than 1080: the title bar went off the screen.
+    QTest::newRow("4 on 1920x1080") << 4 << QSize(1920, 1080) << 3;
+    QTest::newRow("3 on 1920x1080 fits") << 3 << QSize(1920, 1080) << 3;
+    QTest::newRow("3 on 1920x1053 with a panel") << 3 << QSize(1920, 1053) << 3;
+    QTest::newRow("3 on 1024x768") << 3 << QSize(1024, 768) << 2;
+    QTest::newRow("2 on 1024x768 fits") << 2 << QSize(1024, 768) << 2;
+    // 2 x 291 + 40 is 622: not in 600.
+    QTest::newRow("2 on 800x600") << 2 << QSize(800, 600) << 1;
+    QTest::newRow("1 on 640x480") << 1 << QSize(640, 480) << 1;
+    QTest::newRow("1 where nothing fits stays 1") << 1 << QSize(200, 150) << 1;
+    QTest::newRow("6 on 3840x2160 fits") << 6 << QSize(3840, 2160) << 6;
+    QTest::newRow("12 on 3840x2160") << 12 << QSize(3840, 2160) << 7;
+    // A portrait screen: the width decides.
+    QTest::newRow("4 on 1080x1920") << 4 << QSize(1080, 1920) << 3;
+}
+
+// A zoom asked for opens as asked when the window with its frame fits the screen's free area,
+// at the largest that fits otherwise; never larger than asked.
+void TestZoom::zoomAskedIsBroughtDownToTheScreen()
+{
+    QFETCH(int, demande);
+    QFETCH(QSize, disponible);
+    QFETCH(int, zoom);
+    QCOMPARE(zoomQuiTient(demande, disponible), zoom);
+    if (zoom < demande)
+        QVERIFY(messageZoomRamene(demande, zoom).contains(
+            QStringLiteral("le zoom %1 ne tient pas sur cet écran").arg(demande)));
+}
+
+// The window never grows past its screen, whatever zoom it is given.
+void TestZoom::windowIsNoLargerThanItsScreen()
+{
+    TCadreGeneral w;
+    w.setZoom(1000);
+    const QSize ecran = w.screen()->geometry().size();
+    QCOMPARE(w.zoomFenetre(), Zoom::quiTient(ecran, kClient));
+    QVERIFY(w.width() <= ecran.width() && w.height() <= ecran.height());
+    QVERIFY(w.zoomFenetre() >= 2);
 }
 
 // At zoom 2 the window is twice as large, every control at twice its place, and what it shows
@@ -341,11 +395,11 @@ void TestZoom::dialogsOpenAtTheOwnersZoomWhenTheyFit()
     TCadreGeneral petite;
     const auto d1 = cree[quel](&petite);
     TCadreGeneral w;
-    w.setZoom(Zoom::kMaxi);
+    w.setZoom(4);
     const auto dz = cree[quel](&w);
 
     const QSize place = w.screen()->availableGeometry().size() - Zoom::kCadre;
-    const int zoom = Zoom::quiTient(place, d1->size(), Zoom::kMaxi);
+    const int zoom = Zoom::quiTient(place, d1->size(), w.zoomFenetre());
     QCOMPARE(Zoom::de(dz.get()), zoom);
     QCOMPARE(dz->size(), d1->size() * zoom);
     QVERIFY(dz->width() <= place.width() && dz->height() <= place.height());
@@ -377,7 +431,7 @@ void TestZoom::dialogsOpenAtTheOwnersZoomWhenTheyFit()
 void TestZoom::helpPicturesKeepTheirPlaceInTheText_data()
 {
     QTest::addColumn<int>("zoom");
-    for (int zoom = 1; zoom <= Zoom::kMaxi; ++zoom)
+    for (int zoom = 1; zoom <= 4; ++zoom)
         QTest::addRow("zoom %d", zoom) << zoom;
 }
 
