@@ -1,5 +1,6 @@
 #include "app/General.h"
 
+#include "app/Bureau.h"
 #include "app/Clavier.h"
 #include "app/Tmonimage.h"
 #include "assets/XpmEmbarques.h"
@@ -59,6 +60,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
       bip(autreBip ? std::move(autreBip) : std::function<void()>(&QApplication::beep)),
       // Ends the event loop at once: no window gets a chance to refuse.
       demandeFin(autreFin ? std::move(autreFin) : [] { QCoreApplication::exit(0); }),
+      bureauPleinEcran(&bureauMetEnPleinEcran),
       m_direLesMots(lisDireLesMots()),
       m_jeu(m_etat, m_canevas, [this](const QRect &zone) {
           if (ImageJeu)
@@ -222,7 +224,26 @@ void TCadreGeneral::setPleinEcran(bool plein)
         m_endroitFenetre = geometry();
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        showFullScreen();
+        m_pleinEcranSansBureau = !bureauPleinEcran();
+        if (m_pleinEcranSansBureau) {
+            // Nobody else would: the window takes the whole screen, with no frame. The title
+            // bar's hints go too, or Qt would keep the frame for them.
+            const QRect ecranEntier = screen() ? screen()->geometry() : geometry();
+            m_drapeauxFenetre = windowFlags();
+            setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+            setGeometry(ecranEntier);
+            show();
+            raise();
+            activateWindow();
+        } else {
+            showFullScreen();
+        }
+    } else if (m_pleinEcranSansBureau) {
+        setWindowFlags(m_drapeauxFenetre);
+        setFixedSize(kTailleClient * m_zoomFenetre);
+        setGeometry(m_endroitFenetre);
+        show();
+        activateWindow();
     } else {
         showNormal();
         setFixedSize(kTailleClient * m_zoomFenetre);

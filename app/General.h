@@ -46,8 +46,11 @@ public:
     void setZoom(int zoom);
     int zoomFenetre() const { return m_zoomFenetre; }
     // Full screen: the game at the largest zoom that fits, centred on a blue field; F11 turns
-    // it on and off.
+    // it on and off. Where the desktop does not put windows full screen (no window manager),
+    // the window covers the screen itself, with no frame.
     void setPleinEcran(bool plein);
+    // Whether the desktop puts the window full screen; tests stand in for a desktop without.
+    std::function<bool()> bureauPleinEcran;
     bool pleinEcran() const { return m_pleinEcran; }
 
     EtatJeu &etat() { return m_etat; }
@@ -95,6 +98,9 @@ private:
     bool m_direLesMots;
     int m_zoomFenetre = 1;
     bool m_pleinEcran = false;
+    // Full screen was made by the window itself, and is undone by it.
+    bool m_pleinEcranSansBureau = false;
+    Qt::WindowFlags m_drapeauxFenetre;
     // Where the window stood before it filled the screen.
     QRect m_endroitFenetre;
     // Where the game's (0, 0) stands in the window.

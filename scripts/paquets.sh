@@ -68,7 +68,7 @@ installe_paquets() {
 }
 
 # The packages that build the game.
-PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libespeak-ng-dev)
+PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libespeak-ng-dev libxcb1-dev)
 # And those the tests need besides: clang and its libFuzzer for the fuzzers, Python, and a
 # real X server with a window manager, a robot and screenshots for the acceptance suite, a
 # sound server and its recorder for it to hear the words, and the checkers of the installed

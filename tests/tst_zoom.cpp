@@ -78,6 +78,7 @@ private slots:
     void zoomAskedIsBroughtDownToTheScreen();
     void windowIsNoLargerThanItsScreen();
     void zoomedWindowIsTheSmallOneWithBlocks();
+    void fullScreenCentresTheGameOnBlue_data();
     void fullScreenCentresTheGameOnBlue();
     void startErrorBoxIsZoomed();
     void dialogsOpenAtTheOwnersZoomWhenTheyFit_data();
@@ -301,18 +302,37 @@ void TestZoom::zoomedWindowIsTheSmallOneWithBlocks()
     QCOMPARE(places(w), places1);
 }
 
+void TestZoom::fullScreenCentresTheGameOnBlue_data()
+{
+    QTest::addColumn<bool>("bureau");
+    QTest::newRow("by the desktop") << true;
+    // A kiosk with no window manager: the window covers the screen itself.
+    QTest::newRow("with no window manager") << false;
+}
+
 // Full screen: the game at the largest zoom that fits, centred on the blue field, which takes
-// no click; F11 leaves it for the window as it was, and the keys play in both.
+// no click; F11 leaves it for the window as it was, and the keys play in both. Where the
+// desktop does not do it, the window covers the screen with no frame, and gets its frame back.
 void TestZoom::fullScreenCentresTheGameOnBlue()
 {
+    QFETCH(bool, bureau);
     TCadreGeneral petite;
     TCadreGeneral w;
+    w.bureauPleinEcran = [bureau] { return bureau; };
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const Qt::WindowFlags cadre = w.windowFlags();
+    const QRect fenetre = w.geometry();
     tape(w, Qt::Key_F11);
     QVERIFY(w.pleinEcran());
     const QSize ecran = w.screen()->geometry().size();
     QTRY_COMPARE(w.size(), ecran);
+    QCOMPARE(w.isFullScreen(), bureau);
+    QCOMPARE(w.windowFlags().testFlag(Qt::FramelessWindowHint), !bureau);
+    if (!bureau) {
+        QCOMPARE(w.geometry(), w.screen()->geometry());
+        QVERIFY(w.isVisible());
+    }
     const int zoom = std::min(ecran.width() / kClient.width(), ecran.height() / kClient.height());
     QVERIFY(zoom >= 2);
     const QPoint origine((ecran.width() - kClient.width() * zoom) / 2,
@@ -341,6 +361,9 @@ void TestZoom::fullScreenCentresTheGameOnBlue()
     QVERIFY(!w.pleinEcran());
     QTRY_COMPARE(w.size(), kClient);
     QCOMPARE(w.maximumSize(), kClient);
+    QCOMPARE(w.windowFlags(), cadre);
+    QVERIFY(w.isVisible() && !w.isFullScreen());
+    QTRY_COMPARE(w.geometry(), fenetre);
     QCOMPARE(image->geometry(), QRect(0, 0, 331, 255));
     QCOMPARE(vue(w), vue(petite));
 }
