@@ -6,6 +6,7 @@
 #include "assets/XpmEmbarques.h"
 #include "controls/Fenetres.h"
 #include "controls/Glimaud.h"
+#include "dialogs/AProposJeu.h"
 #include "dialogs/Aide.h"
 #include "dialogs/Apropos.h"
 #include "dialogs/Plumerac.h"
@@ -14,6 +15,7 @@
 #include "voix/ReglageParole.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -386,7 +388,13 @@ void TCadreGeneral::AfficheAide()
 
 void TCadreGeneral::AproposPlumerac()
 {
-    lancePlumerac();
+    if (lancePlumerac())
+        return;
+    // No publisher's program on this computer: what it would tell of the game, told here.
+    auto *dialogue =
+        new TDlgAPropos(ficheDeCeJeu(QDir::current().absoluteFilePath(QStringLiteral("vslecrit.dat"))), this);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    enSilence([dialogue] { dialogue->exec(); });
 }
 
 void TCadreGeneral::param()

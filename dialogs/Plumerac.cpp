@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-void lancePlumerac()
+bool lancePlumerac()
 {
     // A fixed name in the current directory: nothing from outside goes into the path.
     const QString dossier = QDir::currentPath();
@@ -12,6 +12,6 @@ void lancePlumerac()
     // A file that is not a program is never handed to the desktop's opener, which could start
     // anything: only a program is started, directly, with no shell to parse its name.
     if (!programme.isFile() || !programme.isExecutable())
-        return;
-    QProcess::startDetached(programme.absoluteFilePath(), {}, dossier);
+        return false;
+    return QProcess::startDetached(programme.absoluteFilePath(), {}, dossier);
 }

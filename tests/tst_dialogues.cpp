@@ -1,6 +1,7 @@
 #include "app/General.h"
 #include "controls/ImagesBoutons.h"
 #include "controls/Glimaud.h"
+#include "dialogs/AProposJeu.h"
 #include "dialogs/Aide.h"
 #include "dialogs/Apropos.h"
 #include "Fixtures.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QFile>
 #include <QPointer>
 #include <QScreen>
@@ -210,8 +212,8 @@ private slots:
     void secondClickShowsANewDialog();
     void publisherProgramStartsInTheCurrentDirectory_data();
     void publisherProgramStartsInTheCurrentDirectory();
-    void publisherButtonWithNothingToStartDoesNothing_data();
-    void publisherButtonWithNothingToStartDoesNothing();
+    void publisherButtonWithNothingToStartOpensAbout_data();
+    void publisherButtonWithNothingToStartOpensAbout();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -627,7 +629,7 @@ void TestDialogues::publisherProgramStartsInTheCurrentDirectory()
     QVERIFY(clic.rienDeChange());
 }
 
-void TestDialogues::publisherButtonWithNothingToStartDoesNothing_data()
+void TestDialogues::publisherButtonWithNothingToStartOpensAbout_data()
 {
     QTest::addColumn<QString>("cas");
     QTest::newRow("no file") << "absent";
@@ -637,8 +639,10 @@ void TestDialogues::publisherButtonWithNothingToStartDoesNothing_data()
     QTest::newRow("a file that is not executable") << "non executable";
 }
 
-// Nothing to start, or a start that fails: no box, no opener, the game unchanged and going on.
-void TestDialogues::publisherButtonWithNothingToStartDoesNothing()
+// Nothing to start, or a start that fails: "À propos" opens in its stead, modal, telling where
+// the saved game of this folder is kept, and closes with Escape; no box, no opener, the game
+// unchanged and going on.
+void TestDialogues::publisherButtonWithNothingToStartOpensAbout()
 {
     QFETCH(QString, cas);
     if (cas == QLatin1String("dossier")) {
@@ -656,9 +660,21 @@ void TestDialogues::publisherButtonWithNothingToStartDoesNothing()
                                          | QFileDevice::ExeOwner));
     }
     ClicEditeur clic;
-    QVERIFY(clic.clique());
+    clic.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clic.w));
+    clic.avant = clic.w.etat();
+    clic.imageAvant = clic.w.canevas().image.copy();
+    QPointer<QDialog> vu;
+    QString texte;
+    pendantLeDialogue(bouton(clic.w, QStringLiteral("GlimaudPlumerac")), [&](QDialog *d) {
+        vu = d;
+        if (auto *a = qobject_cast<TDlgAPropos *>(d))
+            texte = a->Texte->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(!vu);
+    QVERIFY(texte.contains(QDir::current().absoluteFilePath(QStringLiteral("vslecrit.dat"))));
     QVERIFY(!QApplication::activeModalWidget());
-    QCoreApplication::processEvents();
     QVERIFY(clic.rienDeChange());
     for (QWidget *fenetre : QApplication::topLevelWidgets())
         QVERIFY(fenetre == &clic.w || !fenetre->isVisible());

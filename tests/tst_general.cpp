@@ -441,7 +441,13 @@ void TestGeneral::typedKeysReachPlay()
     metEnJeuEnExerciceCinq(w, 208);
     QCOMPARE(e.Nom, versCp1252(u"éléphant"));
 
-    // The publisher button, with no program to start here, is the one that opens nothing.
+    // The publisher button, with a program here that does nothing, is the one that opens no
+    // window.
+    QFile programme(QStringLiteral("plumerac.exe"));
+    QVERIFY(programme.open(QIODevice::WriteOnly));
+    programme.write("#!/bin/sh\n");
+    programme.close();
+    QVERIFY(programme.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QTest::mouseClick(bouton(w, "GlimaudPlumerac"), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::sendKeyEvent(QTest::Click, &w, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
     QVERIFY(e.Trouvees[1]);
