@@ -122,7 +122,8 @@ def glyph_index(c, style):
 # The X server and the program.
 
 class Display:
-    def __init__(self, out, size=(1024, 768)):
+    def __init__(self, out, size=(1024, 768), wm=True):
+        """An X server of that size, with openbox unless wm is False (a kiosk)."""
         self.out, self.size = out, size
         for tool in ("Xvfb", "openbox", "xdotool", "xwininfo"):
             if not shutil.which(tool):
@@ -134,7 +135,7 @@ class Display:
             if os.path.exists("/tmp/.X%d-lock" % n):
                 continue
             proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % size, "-ac",
-                                     "-nolisten", "tcp"],
+                                     "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # A server that lost the race for this display number ends at once.
             try:
@@ -161,6 +162,9 @@ class Display:
         except Failure:
             self.close()
             raise Skip("the X server did not answer")
+        if not wm:
+            self.wm = None
+            return
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         wait_for("the window manager", lambda: "window id" in subprocess.run(
@@ -916,9 +920,16 @@ def case_read_only_folder_writable_file(s, d):
         os.chmod(folder, 0o755)
 
 
+def about_window(g):
+    wid = dialog(g, "À propos")
+    g.activate(wid)
+    return wid
+
+
 def case_publisher_program(s, d):
-    """The publisher button starts an executable plumerac.exe, and hands a file that is not
-    executable to no desktop opener."""
+    """The publisher button with no plumerac.exe opens "À propos", which Escape closes; with a
+    file that is not executable, "À propos" again, closed by its button, and the file goes to
+    no desktop opener; with an executable one, the program starts and no window opens."""
     folder = make_folder(s.source, saved_game(exercise=3))
     tools = tempfile.mkdtemp(prefix="vistalou-e2e-opener-")
     FOLDERS.append(tools)
@@ -927,25 +938,43 @@ def case_publisher_program(s, d):
         with open(os.path.join(tools, opener), "w") as f:
             f.write("#!/bin/sh\necho \"$@\" >> %s\n" % opened)
         os.chmod(os.path.join(tools, opener), 0o755)
-    program = os.path.join(folder, "plumerac.exe")
-    with open(program, "w") as f:
-        f.write("#!/bin/sh\ntouch started\n")
-    os.chmod(program, 0o644)
+    started = os.path.join(folder, "started")
     env = dict(d.env, PATH=tools + ":" + d.env.get("PATH", "/usr/bin:/bin"))
     saved_env, d.env = d.env, env
     try:
         g = s.start(d, folder)
         try:
             g.click(233 + 18, 255 + 18)
-            g.settle()
-            check(not os.path.exists(os.path.join(folder, "started")), "started a non-program")
-            os.chmod(program, 0o755)
+            about_window(g)
+            g.d.screenshot(os.path.join(s.out, "about.png"))
+            g.key("Escape")
+            wait_for("Escape to close À propos", lambda: not g.windows("^À propos$"))
+
+            program = os.path.join(folder, "plumerac.exe")
+            with open(program, "w") as f:
+                f.write("#!/bin/sh\ntouch started\n")
+            os.chmod(program, 0o644)
+            g.activate()
             g.click(233 + 18, 255 + 18)
-            wait_for("the program to start",
-                     lambda: os.path.exists(os.path.join(folder, "started")))
-            # An opener started by the first click would have written by now.
+            wid = about_window(g)
+            check(not os.path.exists(started), "started a non-program")
+            # Its only button, "Fermer", at the lower right of the dialog's layout.
+            ox, oy, w, h = g.geometry(wid)
+            g.click(w - 50, h - 22, origin=(ox, oy))
+            wait_for("its button to close À propos", lambda: not g.windows("^À propos$"))
+
+            os.chmod(program, 0o755)
+            g.activate()
+            g.click(233 + 18, 255 + 18)
+            wait_for("the program to start", lambda: os.path.exists(started))
+            g.settle()
+            check(not g.windows("^À propos$"), "À propos opened beside the program")
+            # An opener started by the first clicks would have written by now.
             check(not os.path.exists(opened), "the file went to the desktop's opener")
             check(g.running(), "the game ended")
+            g.key("c")
+            g.expect("after", lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5)
+                     is None, "the game does not go on after the publisher's button")
         finally:
             g.stop()
     finally:
@@ -964,6 +993,14 @@ def big_display(s):
         BIG["d"] = Display(s.out, (1920, 1080))
     BIG["d"].out = s.out
     return BIG["d"]
+
+
+def huge_display(s):
+    """A 3840 x 2160 screen, started once for the cases that need it."""
+    if "huge" not in BIG:
+        BIG["huge"] = Display(s.out, (3840, 2160))
+    BIG["huge"].out = s.out
+    return BIG["huge"]
 
 
 def client_shot(g, name):
@@ -1020,8 +1057,9 @@ def case_zoom_two_is_the_small_window_doubled(s, d):
 
 
 def case_zoom_auto(s, d):
-    """--zoom auto: zoom 2 on 1024 x 768 and 3 on 1920 x 1080, centred."""
-    for disp, zoom in ((d, 2), (big_display(s), 3)):
+    """--zoom auto: zoom 2 on 1024 x 768, 3 on 1920 x 1080 and, past 4, 6 on 3840 x 2160,
+    centred."""
+    for disp, zoom in ((d, 2), (big_display(s), 3), (huge_display(s), 6)):
         g = Game(disp, s.program, make_folder(s.source), options=["--zoom", "auto"], zoom=zoom)
         try:
             check_centred(g, disp.size)
@@ -1072,6 +1110,148 @@ def case_full_screen(s, d):
                   "Quit in full screen did not save the game")
         finally:
             g.stop()
+
+
+def frame_extents(g):
+    """The frame the window manager draws around the window: left, right, top, bottom."""
+    out = g.d.x("xprop", "-id", g.window, "_NET_FRAME_EXTENTS")
+    check("=" in out, "the window has no frame: " + out.strip())
+    return [int(v) for v in out.split("=", 1)[1].split(",")]
+
+
+def case_zoom_that_does_not_fit(s, d):
+    """--zoom 4 on 1920 x 1080: the window and its title bar would be taller than the screen;
+    it opens at zoom 3, the largest that fits, frame and all, and says so in one French line
+    on the error output."""
+    disp = big_display(s)
+    g = Game(disp, s.program, make_folder(s.source), options=["--zoom", "4"], zoom=3)
+    try:
+        check_centred(g, disp.size)
+        x, y, w, h = g.geometry(g.window)
+        left, right, top, bottom = frame_extents(g)
+        check(x - left >= 0 and y - top >= 0 and x + w + right <= disp.size[0]
+              and y + h + bottom <= disp.size[1],
+              "the window and its frame at (%d, %d) %dx%d leave the screen" % (x, y, w, h))
+        g.expect("zoom4_on_1080", lambda v: s.picture_at(v, CANARD), "no picture at zoom 3")
+    finally:
+        g.stop()
+    output = g.proc.stdout.read().decode("utf-8", "replace")
+    said = [line for line in output.splitlines() if "ne tient pas" in line]
+    check(len(said) == 1, "the error output does not say it once: %r" % output)
+    check("zoom 4" in said[0] and "zoom 3" in said[0], "the line says: " + said[0])
+
+
+# The help's pictures and the line (from 1) whose gap each stands in, at zoom 1.
+HELP_PICTURES = ((6, (104, 56, 97, 36)), (9, (227, 92, 64, 36)), (23, (288, 277, 36, 36)),
+                 (25, (184, 304, 36, 36)), (27, (284, 332, 36, 36)))
+
+
+def help_shot(s, g, name):
+    """Opens the help from its button and returns its client area as a file; closes it."""
+    g.click(197 + 18, 255 + 18)
+    wid = dialog(g, "Fonctionnalités de .*")
+    time.sleep(0.5)
+    ox, oy, w, h = g.geometry(wid)
+    check((w, h) == (449 * g.zoom, 430 * g.zoom), "the help is %dx%d at zoom %d" % (w, h, g.zoom))
+    path = os.path.join(s.out, name + ".png")
+    g.d.screenshot(path)
+    run([CONVERT, path, "-crop", "%dx%d+%d+%d" % (w, h, ox, oy), "+repage", path])
+    g.click(408 + 18, 384 + 18, origin=(ox, oy))
+    wait_for("the help to close", lambda: not g.windows("^Fonctionnalités de "))
+    return path
+
+
+def text_beside(shot, zoom, line, picture):
+    """In game pixels: where the text of a gap line ends left of its picture and begins right
+    of it (None where there is no text), read from the ink of the line's band."""
+    px, py, pw, ph = picture
+    top = 3 + 13 * (line - 1)
+    ink = set()
+    for y in range(top * zoom, (top + 13) * zoom):
+        for x in range(4 * zoom, 445 * zoom):
+            if px * zoom <= x < (px + pw) * zoom and py * zoom <= y < (py + ph) * zoom:
+                continue
+            if shot.pixel(x, y) != AQUA:
+                ink.add(x / zoom)
+    before = [x for x in ink if x < px]
+    after = [x for x in ink if x >= px + pw]
+    return (max(before) if before else None, min(after) if after else None)
+
+
+def case_help_at_zoom_four(s, d):
+    """On a 3840 x 2160 screen the help at zoom 4 is the help at zoom 1 at four times the size:
+    each picture stands in the gap of its line, with the same words on both sides of it as at
+    zoom 1, not the narrower text of a font fitted to other places."""
+    disp = huge_display(s)
+    shots = {}
+    for zoom in (1, 4):
+        g = Game(disp, s.program, make_folder(s.source), options=["--zoom", str(zoom)],
+                 zoom=zoom)
+        try:
+            shots[zoom] = help_shot(s, g, "help_zoom%d" % zoom)
+        finally:
+            g.stop()
+    # For a person to look at beside the zoom 4 one.
+    run([CONVERT, shots[1], "-sample", "400%", os.path.join(s.out, "help_zoom1_x4.png")])
+    small, big = Shot(shots[1]), Shot(shots[4])
+    for line, picture in HELP_PICTURES:
+        (end1, start1), (end4, start4) = (text_beside(small, 1, line, picture),
+                                          text_beside(big, 4, line, picture))
+        check(None not in (end1, start1, end4, start4),
+              "line %d: a side of its picture has no text at zoom 1 (%s, %s) or 4 (%s, %s)"
+              % (line, end1, start1, end4, start4))
+        # The words after a gap start past its picture; the words before it end where the
+        # font puts them, a few pixels apart from one size to the other.
+        check(abs(start4 - start1) <= 3 and abs(end4 - end1) <= 12,
+              "line %d: the text beside the picture stands at %.1f and %.1f at zoom 4, at %.1f "
+              "and %.1f at zoom 1" % (line, end4, start4, end1, start1))
+
+
+def kiosk_display(s):
+    """A 1024 x 768 screen with no window manager, as on a kiosk."""
+    if "kiosk" not in BIG:
+        BIG["kiosk"] = Display(s.out, (1024, 768), wm=False)
+    BIG["kiosk"].out = s.out
+    return BIG["kiosk"]
+
+
+def case_full_screen_without_window_manager(s, d):
+    """With no window manager, --plein-ecran still covers the screen, blue in its corners, and
+    the keys play; F11 goes to the window, centred, and back; Quit saves and ends."""
+    disp = kiosk_display(s)
+    folder = make_folder(s.source, saved_game(exercise=5))
+    g = Game(disp, s.program, folder, options=["--plein-ecran"], zoom=2, full_screen=True)
+    try:
+        check(g.geometry(g.window) == (0, 0) + disp.size, "the screen is not covered")
+        v = g.expect("kiosk_full", lambda v: s.picture_at(v, CANARD)
+                     and s.name_shown(v, "canard", 1, [False] * 6) is None,
+                     "the game is not centred at zoom 2")
+        w, h = disp.size
+        corners = [v.shot.pixel(x, y) for x in (0, w - 1) for y in (0, h - 1)]
+        check(corners == [(0, 0, 255)] * 4, "the corners are not blue: %s" % corners)
+        g.type("c")
+        g.expect("kiosk_typed", lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5)
+                 is None, "the c typed is not shown")
+        g.key("F11")
+        g.full_screen = False
+        g.window = wait_for("the window", g.find_main)
+        g.origin = g.client_origin(g.window)
+        check_centred(g, disp.size)
+        v = g.expect("kiosk_window", lambda v: s.name_shown(
+            v, "canard", 1, [True] + [False] * 5) is None, "the window lost the game")
+        check(v.shot.pixel(0, 0) != (0, 0, 255), "the screen is still covered")
+        g.key("F11")
+        g.full_screen = True
+        g.wait_main()
+        check(g.geometry(g.window) == (0, 0) + disp.size, "F11 did not cover the screen again")
+        g.expect("kiosk_full_again", lambda v: s.name_shown(
+            v, "canard", 1, [True] + [False] * 5) is None, "full screen lost the game")
+        g.click(98 + 18, 255 + 18)
+        g.wait_end()
+        check(saved_fields(read_saved(folder))[0][:6] == "100000",
+              "Quit in full screen did not save the game")
+    finally:
+        g.stop()
 
 
 def case_zoomed_dialogs(s, d):
@@ -1343,6 +1523,9 @@ CASES = [
     case_publisher_program,
     case_zoom_two_is_the_small_window_doubled,
     case_zoom_auto,
+    case_zoom_that_does_not_fit,
+    case_help_at_zoom_four,
+    case_full_screen_without_window_manager,
     case_full_screen,
     case_zoomed_dialogs,
     case_words_are_heard,
@@ -1389,6 +1572,10 @@ def main():
         if "d" in BIG:
             BIG["d"].close()
             shutil.rmtree(BIG["d"].env["XDG_RUNTIME_DIR"], ignore_errors=True)
+        for key in ("huge", "kiosk"):
+            if key in BIG:
+                BIG[key].close()
+                shutil.rmtree(BIG[key].env["XDG_RUNTIME_DIR"], ignore_errors=True)
         for folder in FOLDERS:
             os.chmod(folder, 0o755)
             shutil.rmtree(folder, ignore_errors=True)
