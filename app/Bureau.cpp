@@ -28,7 +28,8 @@ xcb_window_t fenetreDeControle(xcb_connection_t *x, xcb_window_t fenetre, xcb_at
         xcb_get_property_reply(
             x, xcb_get_property(x, 0, fenetre, controle, XCB_ATOM_WINDOW, 0, 1), nullptr),
         &std::free);
-    if (!r || r->type != XCB_ATOM_WINDOW || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+    if (!r || r->type != XCB_ATOM_WINDOW || r->format != 32
+        || xcb_get_property_value_length(r.get()) < 4)
         return XCB_WINDOW_NONE;
     return *static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
 }
@@ -45,7 +46,8 @@ bool gestionnaireMetEnPleinEcran(xcb_connection_t *x)
     // A window manager that has ended leaves its word on the root window: its own window,
     // which names itself, tells that it still runs.
     const xcb_window_t gestionnaire = fenetreDeControle(x, ecran->root, controle);
-    if (gestionnaire == XCB_WINDOW_NONE || fenetreDeControle(x, gestionnaire, controle) != gestionnaire)
+    if (gestionnaire == XCB_WINDOW_NONE
+        || fenetreDeControle(x, gestionnaire, controle) != gestionnaire)
         return false;
     const Reponse<xcb_get_property_reply_t> r(
         xcb_get_property_reply(

@@ -391,8 +391,8 @@ void TCadreGeneral::AproposPlumerac()
     if (lancePlumerac())
         return;
     // No publisher's program on this computer: what it would tell of the game, told here.
-    auto *dialogue =
-        new TDlgAPropos(ficheDeCeJeu(QDir::current().absoluteFilePath(QStringLiteral("vslecrit.dat"))), this);
+    const QString partie = QDir::current().absoluteFilePath(QStringLiteral("vslecrit.dat"));
+    auto *dialogue = new TDlgAPropos(ficheDeCeJeu(partie), this);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     enSilence([dialogue] { dialogue->exec(); });
 }

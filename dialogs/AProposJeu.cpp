@@ -82,7 +82,8 @@ TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
     setObjectName(QStringLiteral("APropos"));
     setWindowTitle(QStringLiteral("À propos"));
 
-    QString html = QStringLiteral("<h3>Vistalou ?</h3><p>Version %1</p>").arg(echappe(fiche.version));
+    QString html =
+        QStringLiteral("<h3>Vistalou ?</h3><p>Version %1</p>").arg(echappe(fiche.version));
 
     const bool ecrite = QFileInfo::exists(fiche.partie);
     html += QStringLiteral("<p><b>La partie de cet enfant</b> %1 dans le fichier :<br>%2")

@@ -57,7 +57,8 @@ void TestAPropos::pictureCreditsAreReadWhole()
     QCOMPARE(lu(QStringLiteral(":/apropos/CREDITS.md")), md);
     const CreditsImages credits = creditsImagesEmbarques();
     // Every section but the pictures drawn for the game is a collection.
-    const qsizetype sections = QString::fromUtf8(md).count(QRegularExpression(QStringLiteral("(?m)^## ")));
+    const qsizetype sections =
+        QString::fromUtf8(md).count(QRegularExpression(QStringLiteral("(?m)^## ")));
     QCOMPARE(credits.collections.size(), sections - 1);
     for (const CollectionImages &c : credits.collections) {
         QVERIFY2(!c.nom.isEmpty() && !c.auteurs.isEmpty(), qPrintable(c.nom));
@@ -108,7 +109,8 @@ void TestAPropos::aboutTellsTheGameItsSavedGameAndCredits()
                                   .arg(c.nom, c.auteurs, c.adresse, c.licence);
         QVERIFY2(texte.contains(ligne), qPrintable(ligne));
     }
-    QVERIFY(texte.contains(QStringLiteral("Écolier court")) && texte.contains(QStringLiteral("Andika")));
+    QVERIFY(texte.contains(QStringLiteral("Écolier court")));
+    QVERIFY(texte.contains(QStringLiteral("Andika")));
     QVERIFY(texte.contains(QStringLiteral("espeak-ng")));
     QVERIFY(texte.contains(QStringLiteral("GNU GPL version 3 ou ultérieure")));
     QCOMPARE(texte.contains(QStringLiteral("publié")), !site.isEmpty());
