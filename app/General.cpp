@@ -64,6 +64,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
       demandeFin(autreFin ? std::move(autreFin) : [] { QCoreApplication::exit(0); }),
       bureauPleinEcran(&bureauMetEnPleinEcran),
       m_direLesMots(lisDireLesMots()),
+      m_direLesLettres(lisDireLesLettres()),
       m_jeu(m_etat, m_canevas, [this](const QRect &zone) {
           if (ImageJeu)
               ImageJeu->repeint(zone);
@@ -364,6 +365,11 @@ void TCadreGeneral::Reponse()
     repond(m_jeu.Reponse());
 }
 
+void TCadreGeneral::NouveauMot()
+{
+    repond(m_jeu.NouveauMot());
+}
+
 void TCadreGeneral::QuitterMorbalin()
 {
     if (!ecritFichierParametres(m_etat))
@@ -399,7 +405,9 @@ void TCadreGeneral::AproposPlumerac()
 
 void TCadreGeneral::param()
 {
-    enSilence([this] { m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots); });
+    enSilence([this] {
+        m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots, &m_direLesLettres);
+    });
     if (m_etat.ParamValides) {
         if (activeParole)
             activeParole(m_direLesMots);

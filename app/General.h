@@ -40,6 +40,8 @@ public:
     // The parent's switch of the voice, as read at start and then left by the parameters
     // dialog.
     bool direLesMots() const { return m_direLesMots; }
+    // "Dire les lettres", the same way.
+    bool direLesLettres() const { return m_direLesLettres; }
 
     // The window's zoom (1 or more, no larger than its screen), kept for when it is not full
     // screen. At zoom 1 it stands at its own place; larger, it is centred on its screen.
@@ -67,6 +69,8 @@ public:
     void Play(char touche);
     void Jeu_Suivant();
     void Reponse();
+    // A new word drawn for the settings of the moment, answered as a turn.
+    void NouveauMot();
 
     QVariant inputMethodQuery(Qt::InputMethodQuery requete) const override;
 
@@ -96,6 +100,7 @@ private:
 
     EtatJeu m_etat;
     bool m_direLesMots;
+    bool m_direLesLettres;
     int m_zoomFenetre = 1;
     bool m_pleinEcran = false;
     // Full screen was made by the window itself, and is undone by it.

@@ -55,6 +55,10 @@ OptionsLancement analyseOptions(const QStringList &arguments)
             options.pleinEcran = true;
             continue;
         }
+        if (argument == QLatin1String("--accueil")) {
+            options.accueil = true;
+            continue;
+        }
         QString valeur;
         if (argument == QLatin1String("--zoom") && i + 1 < arguments.size())
             valeur = arguments[++i];
@@ -77,10 +81,11 @@ OptionsLancement analyseOptions(const QStringList &arguments)
 QString texteUsage()
 {
     return QStringLiteral(
-               "Utilisation : vistalou [--zoom N | --zoom auto] [--plein-ecran]\n"
+               "Utilisation : vistalou [--zoom N | --zoom auto] [--plein-ecran] [--accueil]\n"
                "  --zoom N       montre le jeu N fois plus grand (au plus ce que l'écran tient)\n"
                "  --zoom auto    le plus grand zoom qui tient à l'écran\n"
                "  --plein-ecran  remplit l'écran ; F11 passe de la fenêtre à l'écran entier\n"
+               "  --accueil      dans un dossier sans partie, demande d'abord l'âge de l'enfant\n"
                "  --help         montre ce texte\n"
                "Sans option, le jeu s'ouvre dans sa petite fenêtre.\n");
 }

@@ -14,6 +14,9 @@ struct OptionsLancement {
     // goes back to) and 1 otherwise. The screen may not hold it: see zoomQuiTient.
     int zoom = 1;
     bool pleinEcran = false;
+    // --accueil, given by the menu's launcher: a folder without a saved game asks the child's
+    // age first.
+    bool accueil = false;
     // For Erreur: what was wrong, in a line.
     QString message;
 };

@@ -1,9 +1,13 @@
+#include "app/Accueil.h"
 #include "app/General.h"
 #include "app/Options.h"
+#include "app/ParoleDesTours.h"
 #include "app/StyleVistalou.h"
+#include "dialogs/Accueil.h"
 #include "voix/Voix.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 
@@ -78,10 +82,21 @@ int main(int argc, char *argv[])
     }
     Voix voix;
     TCadreGeneral cadre(nullptr, {}, {}, zoom);
+    // Before the window shows and before the voice is given to it: the first word said is the
+    // one of the age chosen.
+    if (options.accueil)
+        accueilleAuPremierDemarrage(cadre, [] {
+            return DialogueAge::demande(nullptr, DialogueAge::titreAccueil(),
+                                        DialogueAge::lignesAccueil());
+        });
     voix.setActive(cadre.direLesMots());
     cadre.dire = [&voix](const QByteArray &nom) { voix.dis(nom); };
     cadre.suspendParole = [&voix](bool suspendue) { voix.setSuspendue(suspendue); };
     cadre.activeParole = [&voix](bool active) { voix.setActive(active); };
+    ParoleDesTours parole(
+        cadre, [&voix](const QString &texte) { voix.disTexte(texte); },
+        [&voix](const QString &texte) { voix.enchaine(texte); },
+        QRandomGenerator::global()->generate());
     if (options.pleinEcran)
         cadre.setPleinEcran(true);
     else

@@ -83,11 +83,12 @@ void GroupeRadio::setItemIndex(int index)
     m_items[std::clamp(index, 0, int(m_items.size()) - 1)]->setChecked(true);
 }
 
-TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool direLesMots)
+TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool direLesMots,
+                                     bool direLesLettres)
     // A caption and nothing else in the title bar: no system menu, no close box.
     : DialogueJeu(proprietaire, "OKBottomDlgParam", QStringLiteral("Paramètres de Vistalou ?"),
                   {kLargeurClient, kHauteurClient}, BarreTitre::TitreSeul),
-      m_etat(etat), m_direLesMots(direLesMots)
+      m_etat(etat), m_direLesMots(direLesMots), m_direLesLettres(direLesLettres)
 {
     setFont(policeDialogues(Zoom::de(this)));
     colorieFond(this, Couleurs::kAqua);
@@ -124,6 +125,9 @@ void TOKBottomDlgParam::creeControles()
         new ChoixPleineSurface<QCheckBox>(QStringLiteral("Traits apparents"), GroupeOptions);
     BoxParole =
         new ChoixPleineSurface<QCheckBox>(QStringLiteral("Dire les mots"), GroupeOptions);
+    BoxLettres =
+        new ChoixPleineSurface<QCheckBox>(QStringLiteral("Dire les lettres"), GroupeOptions);
+    connect(BoxParole, &QCheckBox::toggled, BoxLettres, &QWidget::setEnabled);
     MaskMini = new ChampTaille(GroupeOptions);
     Label3 = new QLabel(QStringLiteral("Taille minimum (1 ou +)"), GroupeOptions);
     MaskMaxi = new ChampTaille(GroupeOptions);
@@ -137,20 +141,21 @@ void TOKBottomDlgParam::placeControles()
         const char *nom;
         QRect endroit;
     };
-    // Where each control stands: in the dialog, or in the Options box for the last seven.
+    // Where each control stands: in the dialog, or in the Options box for the last eight.
     const Place places[] = {
         {Glimaud1, "Glimaud1", {280, 173, 36, 36}},
         {Glimaud2, "Glimaud2", {176, 172, 36, 36}},
         {GroupeExercices, "GroupeExercices", {176, 8, 137, 161}},
         {GroupeCaract, "GroupeCaract", {8, 8, 161, 89}},
-        {GroupeOptions, "GroupeOptions", {8, 96, 161, 137}},
+        {GroupeOptions, "GroupeOptions", {8, 96, 161, 161}},
         {BoxAccents, "BoxAccents", {16, 16, 137, 17}},
         {BoxTraits, "BoxTraits", {16, 40, 137, 17}},
         {BoxParole, "BoxParole", {16, 64, 137, 17}},
-        {MaskMini, "MaskMini", {8, 88, 25, 21}},
-        {Label3, "Label3", {40, 92, 107, 13}},
-        {MaskMaxi, "MaskMaxi", {8, 112, 25, 21}},
-        {Label4, "Label4", {40, 116, 113, 13}},
+        {BoxLettres, "BoxLettres", {16, 88, 137, 17}},
+        {MaskMini, "MaskMini", {8, 112, 25, 21}},
+        {Label3, "Label3", {40, 116, 107, 13}},
+        {MaskMaxi, "MaskMaxi", {8, 136, 25, 21}},
+        {Label4, "Label4", {40, 140, 113, 13}},
     };
     for (const Place &p : places)
         placeControle(p.controle, p.nom, p.endroit);
@@ -176,13 +181,15 @@ void TOKBottomDlgParam::ordonneClavier()
     setTabOrder(GroupeCaract->item(GroupeCaract->count() - 1), BoxAccents);
     setTabOrder(BoxAccents, BoxTraits);
     setTabOrder(BoxTraits, BoxParole);
-    setTabOrder(BoxParole, MaskMini);
+    setTabOrder(BoxParole, BoxLettres);
+    setTabOrder(BoxLettres, MaskMini);
     setTabOrder(MaskMini, MaskMaxi);
 }
 
 bool TOKBottomDlgParam::captionsTiennent() const
 {
-    const QList<QWidget *> controles = {BoxAccents, BoxTraits, BoxParole, Label3, Label4};
+    const QList<QWidget *> controles = {BoxAccents, BoxTraits, BoxParole, BoxLettres, Label3,
+                                        Label4};
     for (QWidget *w : controles) {
         if (w->sizeHint().width() > w->width())
             return false;
@@ -206,10 +213,14 @@ void TOKBottomDlgParam::ajustePolice()
                            }));
 }
 
-bool TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots)
+bool TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
+                               bool *direLesLettres)
 {
-    TOKBottomDlgParam dialogue(etat, proprietaire, direLesMots);
+    TOKBottomDlgParam dialogue(etat, proprietaire, direLesMots,
+                               direLesLettres ? *direLesLettres : lisDireLesLettres());
     dialogue.exec();
+    if (direLesLettres)
+        *direLesLettres = dialogue.direLesLettres();
     return dialogue.direLesMots();
 }
 
@@ -231,6 +242,8 @@ void TOKBottomDlgParam::remplit()
     BoxAccents->setChecked(m_etat.Accents);
     BoxTraits->setChecked(m_etat.Traits);
     BoxParole->setChecked(m_direLesMots);
+    BoxLettres->setChecked(m_direLesLettres);
+    BoxLettres->setEnabled(m_direLesMots);
     MaskMini->setText(QString::number(m_etat.TailleMini));
     MaskMaxi->setText(QString::number(m_etat.TailleMaxi));
 }
@@ -246,6 +259,8 @@ void TOKBottomDlgParam::ValideParam()
     // from here, so that it holds for this run even where those settings cannot be written.
     m_direLesMots = BoxParole->isChecked();
     ecritDireLesMots(m_direLesMots);
+    m_direLesLettres = BoxLettres->isChecked();
+    ecritDireLesLettres(m_direLesLettres);
     m_etat.TailleMini = valeurTexte(MaskMini->displayText());
     m_etat.TailleMaxi = valeurTexte(MaskMaxi->displayText());
     appliqueReglesTailles(m_etat.TailleMini, m_etat.TailleMaxi);

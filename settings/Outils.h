@@ -41,19 +41,23 @@ class TOKBottomDlgParam : public DialogueJeu {
 
 public:
     static constexpr int kLargeurClient = 321;
-    // One row more than the original dialog, for "Dire les mots".
-    static constexpr int kHauteurClient = 237;
+    // Two rows more than the original dialog, for "Dire les mots" and "Dire les lettres".
+    static constexpr int kHauteurClient = 261;
 
-    // The dialog filled from the state, and the voice's switch as the game has it now.
+    // The dialog filled from the state, and the voice's switches as the game has them now.
     explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire = nullptr,
-                               bool direLesMots = lisDireLesMots());
+                               bool direLesMots = lisDireLesMots(),
+                               bool direLesLettres = lisDireLesLettres());
 
     // Makes a dialog owned by the owner, fills it from the state and the switch, and shows it
     // modally; it is gone when this returns, which gives the switch as the dialog leaves it.
-    static bool montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots);
+    // "Dire les lettres", when given, is read from and left in *direLesLettres the same way.
+    static bool montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
+                       bool *direLesLettres = nullptr);
 
     // The voice's switch: as given, or as OK took it from "Dire les mots".
     bool direLesMots() const { return m_direLesMots; }
+    bool direLesLettres() const { return m_direLesLettres; }
 
     // The value of a text as a name length: leading spaces skipped, then the digits up to the
     // first other character, in 8 bits; no digit gives 0.
@@ -74,6 +78,8 @@ public:
     QCheckBox *BoxAccents = nullptr;
     QCheckBox *BoxTraits = nullptr;
     QCheckBox *BoxParole = nullptr;
+    // Said only with the words: shown greyed while "Dire les mots" is off.
+    QCheckBox *BoxLettres = nullptr;
     QLineEdit *MaskMini = nullptr;
     QLineEdit *MaskMaxi = nullptr;
     QLabel *Label3 = nullptr;
@@ -100,4 +106,5 @@ private:
 
     EtatJeu &m_etat;
     bool m_direLesMots;
+    bool m_direLesLettres;
 };

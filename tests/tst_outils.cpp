@@ -109,6 +109,7 @@ private slots:
     void okStoresEveryControl();
     void voiceSwitchIsKeptOutsideTheSavedGame();
     void voiceSwitchGoesFromTheDialogToTheVoice();
+    void lettersSwitchIsOffByDefaultAndFollowsTheWords();
     void cancelPutsTheControlsBackAndChangesNothing();
     void exerciseSevenShowsAsTheLastItem();
     void escapeAndCloseLeaveTheDialogOpen();
@@ -170,10 +171,10 @@ void TestOutils::dialogIsFixedAquaWithNoTitleBarButtons()
     EtatJeu e = etatDeDepart();
     TOKBottomDlgParam d(e);
     QCOMPARE(d.windowTitle(), QStringLiteral("Paramètres de Vistalou ?"));
-    // One row taller than the original, for the voice's switch.
-    QCOMPARE(d.size(), QSize(321, 237));
-    QCOMPARE(d.minimumSize(), QSize(321, 237));
-    QCOMPARE(d.maximumSize(), QSize(321, 237));
+    // Two rows taller than the original, for the voice's switches.
+    QCOMPARE(d.size(), QSize(321, 261));
+    QCOMPARE(d.minimumSize(), QSize(321, 261));
+    QCOMPARE(d.maximumSize(), QSize(321, 261));
     const Qt::WindowFlags f = d.windowFlags();
     QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(f.testFlag(Qt::WindowTitleHint));
@@ -204,18 +205,20 @@ void TestOutils::controlsTable_data()
     QTest::newRow("GroupeExercices") << "GroupeExercices" << "OKBottomDlgParam"
                                      << QRect(176, 8, 137, 161) << "Exercices";
     QTest::newRow("GroupeOptions") << "GroupeOptions" << "OKBottomDlgParam"
-                                   << QRect(8, 96, 161, 137) << "Options";
+                                   << QRect(8, 96, 161, 161) << "Options";
     QTest::newRow("BoxAccents") << "BoxAccents" << "GroupeOptions" << QRect(16, 16, 137, 17)
                                 << "Mots accentués admis";
     QTest::newRow("BoxTraits") << "BoxTraits" << "GroupeOptions" << QRect(16, 40, 137, 17)
                                << "Traits apparents";
     QTest::newRow("BoxParole") << "BoxParole" << "GroupeOptions" << QRect(16, 64, 137, 17)
                                << "Dire les mots";
-    QTest::newRow("MaskMini") << "MaskMini" << "GroupeOptions" << QRect(8, 88, 25, 21) << "";
-    QTest::newRow("Label3") << "Label3" << "GroupeOptions" << QRect(40, 92, 107, 13)
+    QTest::newRow("BoxLettres") << "BoxLettres" << "GroupeOptions" << QRect(16, 88, 137, 17)
+                                << "Dire les lettres";
+    QTest::newRow("MaskMini") << "MaskMini" << "GroupeOptions" << QRect(8, 112, 25, 21) << "";
+    QTest::newRow("Label3") << "Label3" << "GroupeOptions" << QRect(40, 116, 107, 13)
                             << "Taille minimum (1 ou +)";
-    QTest::newRow("MaskMaxi") << "MaskMaxi" << "GroupeOptions" << QRect(8, 112, 25, 21) << "";
-    QTest::newRow("Label4") << "Label4" << "GroupeOptions" << QRect(40, 116, 113, 13)
+    QTest::newRow("MaskMaxi") << "MaskMaxi" << "GroupeOptions" << QRect(8, 136, 25, 21) << "";
+    QTest::newRow("Label4") << "Label4" << "GroupeOptions" << QRect(40, 140, 113, 13)
                             << "Taille maximum (21 ou -)";
     QTest::newRow("Glimaud2") << "Glimaud2" << "OKBottomDlgParam" << QRect(176, 172, 36, 36)
                               << "";
@@ -342,7 +345,8 @@ void TestOutils::keyboardOrder()
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     const QList<QWidget *> ordre = {d.GroupeExercices->item(2), d.GroupeCaract->item(1),
-                                    d.BoxAccents, d.BoxTraits, d.BoxParole, d.MaskMini, d.MaskMaxi,
+                                    d.BoxAccents, d.BoxTraits, d.BoxParole, d.BoxLettres,
+                                    d.MaskMini, d.MaskMaxi,
                                     d.GroupeExercices->item(2)};
     QTRY_COMPARE(QApplication::focusWidget(), ordre[0]);
     for (int i = 1; i < ordre.size(); ++i) {
@@ -366,8 +370,8 @@ void TestOutils::sizeFieldReachedWithTabIsReplacedByWhatIsTyped()
         TOKBottomDlgParam d(e);
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.BoxParole->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(d.BoxParole, Qt::Key_Tab);
+        d.BoxLettres->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(d.BoxLettres, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), d.MaskMini);
         QCOMPARE(d.MaskMini->selectedText().trimmed(), QStringLiteral("2"));
         QTest::keyClicks(d.MaskMini, QStringLiteral("8"));
@@ -554,6 +558,44 @@ void TestOutils::voiceSwitchGoesFromTheDialogToTheVoice()
     QVERIFY(!cocheeALOuverture);
     QCOMPARE(actives, QList<bool>{false});
     QVERIFY(!w->direLesMots());
+}
+
+// "Dire les lettres": off by default, greyed while the words are not said (the letters are
+// said only by a voice that is on), kept by OK in the game's own settings, and taken back by
+// the window with the other switch.
+void TestOutils::lettersSwitchIsOffByDefaultAndFollowsTheWords()
+{
+    QFile::remove(m_config.filePath(QStringLiteral("vistalou/vistalou.conf")));
+    ecritDireLesMots(true);
+    QVERIFY(!lisDireLesLettres());
+    auto w = fenetre();
+    QVERIFY(!w->direLesLettres());
+    bool grisee = false;
+    bool cocheeALOuverture = true;
+    pendantDialogue([&](TOKBottomDlgParam &d) {
+        cocheeALOuverture = d.BoxLettres->isChecked();
+        d.BoxParole->setChecked(false);
+        grisee = !d.BoxLettres->isEnabled();
+        d.BoxParole->setChecked(true);
+        d.BoxLettres->setChecked(true);
+        clic(d.Glimaud1);
+    });
+    w->param();
+    QVERIFY(!cocheeALOuverture);
+    QVERIFY(grisee);
+    QVERIFY(w->direLesLettres());
+    QVERIFY(lisDireLesLettres());
+    // The cancel button leaves both as they were.
+    pendantDialogue([](TOKBottomDlgParam &d) {
+        QVERIFY(d.BoxLettres->isChecked() && d.BoxLettres->isEnabled());
+        d.BoxLettres->setChecked(false);
+        clic(d.Glimaud2);
+    });
+    w->param();
+    QVERIFY(w->direLesLettres());
+    QVERIFY(lisDireLesLettres());
+    ecritDireLesLettres(false);
+    QVERIFY(!TOKBottomDlgParam(w->etat()).BoxLettres->isChecked());
 }
 
 void TestOutils::cancelPutsTheControlsBackAndChangesNothing()

@@ -1,4 +1,6 @@
 #include "game/Catalogue.h"
+#include "voix/Lettres.h"
+#include "voix/Louanges.h"
 #include "voix/Prononciation.h"
 #include "voix/ReglageParole.h"
 #include "voix/Voix.h"
@@ -83,6 +85,10 @@ private slots:
         QTest::newRow("sign as written") << QByteArray("accent aigu") << QStringLiteral("accent aigu");
         QTest::newRow("plain word") << QByteArray("abeille") << QStringLiteral("abeille");
         QTest::newRow("respelled word") << QByteArray("vis") << QStringLiteral("visse");
+        // Closed o and open eu, where the voice says them the other way.
+        QTest::newRow("rose") << QByteArray("rose") << QStringLiteral("rauze");
+        QTest::newRow("immeuble") << QByteArray("immeuble") << QStringLiteral("[[im'Wbl]]");
+        QTest::newRow("pieuvre") << QByteArray("pieuvre") << QStringLiteral("[[pj'Wvr]]");
         QTest::newRow("phonemes") << QByteArray("puzzle") << QStringLiteral("[[p'Wzl]]");
         // Windows-1252 bytes: é is 0xE9 (as Latin-1), œ is 0x9C (not Latin-1).
         QTest::newRow("accented, Cp1252") << QByteArray("t\xe9l\xe9phone") << QStringLiteral("téléphone");
@@ -167,6 +173,32 @@ private slots:
         }
     }
 
+    // Every praise and every letter's name is said as a short utterance: a text the voice
+    // cannot read, or reads letter by letter, falls outside. A text queued with enchaine()
+    // comes after the word, in order.
+    void chaqueLouangeEtChaqueLettreSeDisent()
+    {
+        Voix *v = voixMemoire();
+        if (!v->disponible())
+            QSKIP("espeak-ng or its French voice is not installed");
+        QStringList textes = louangesEmbarquees().bravo + louangesEmbarquees().trophee;
+        const QStringList lettres = lettresEmbarquees().values();
+        textes += lettres;
+        QSignalSpy syntheses(v, &Voix::synthetise);
+        v->dis("canard");
+        for (const QString &t : textes)
+            v->enchaine(t);
+        QTRY_COMPARE_WITH_TIMEOUT(syntheses.size(), textes.size() + 1, 60000);
+        QCOMPARE(syntheses[0][0].toString(), QStringLiteral("canard"));
+        for (int i = 0; i < textes.size(); ++i) {
+            const auto &s = syntheses[i + 1];
+            QCOMPARE(s[0].toString(), textes[i]);
+            const double secondes = s[1].toLongLong() / double(s[2].toInt());
+            QVERIFY2(secondes >= 0.1 && secondes <= 3.5,
+                     qPrintable(QStringLiteral("%1: %2 s").arg(textes[i]).arg(secondes)));
+        }
+    }
+
     // Inactive (the parent's switch off) or suspended (a dialog shown): what is asked is
     // dropped, not kept for later, and the voice speaks again afterwards.
     void rienNestDitQuandCoupee_data()
@@ -188,6 +220,8 @@ private slots:
             v->setActive(false);
         v->dis("abeille");
         v->dis("b");
+        v->disTexte(QStringLiteral("bé"));
+        v->enchaine(QStringLiteral("Bravo !"));
         v->setSuspendue(false);
         v->setActive(true);
         v->dis("chat");

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr auto kCle = "parole/direLesMots";
+constexpr auto kCleLettres = "parole/direLesLettres";
 
 QSettings reglages()
 {
@@ -25,5 +26,18 @@ void ecritDireLesMots(bool dire)
 {
     QSettings r = reglages();
     r.setValue(QLatin1StringView(kCle), dire);
+    r.sync();
+}
+
+bool lisDireLesLettres()
+{
+    const QString valeur = reglages().value(QLatin1StringView(kCleLettres)).toString().trimmed();
+    return valeur.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0;
+}
+
+void ecritDireLesLettres(bool dire)
+{
+    QSettings r = reglages();
+    r.setValue(QLatin1StringView(kCleLettres), dire);
     r.sync();
 }

@@ -202,14 +202,33 @@ void Voix::demarre()
 
 void Voix::dis(QByteArrayView nomCp1252)
 {
-    if (!m_active || m_suspendue || nomCp1252.isEmpty())
+    if (nomCp1252.isEmpty())
         return;
-    demarre();
+    disTexte(texteADire(nomCp1252));
+}
+
+void Voix::disTexte(const QString &texte)
+{
+    if (!m_active || m_suspendue || texte.isEmpty())
+        return;
     // Bumping the counter cuts off the word being said at once; the thread is never waited for.
-    const quint64 generation = ++m_generation;
+    envoie(texte, ++m_generation);
+}
+
+void Voix::enchaine(const QString &texte)
+{
+    if (!m_active || m_suspendue || texte.isEmpty())
+        return;
+    // The same counter as what is being said: the voice's thread takes the texts one after
+    // the other, each played to its end, so this one follows.
+    envoie(texte, m_generation.load());
+}
+
+void Voix::envoie(const QString &texte, quint64 generation)
+{
+    demarre();
     QMetaObject::invokeMethod(
-        m_moteur,
-        [moteur = m_moteur, texte = texteADire(nomCp1252), generation] { moteur->dis(texte, generation); },
+        m_moteur, [moteur = m_moteur, texte, generation] { moteur->dis(texte, generation); },
         Qt::QueuedConnection);
 }
 

@@ -35,6 +35,12 @@ public:
     // Says a catalogue name (Windows-1252 bytes), as texteADire() gives it, cutting off the
     // word being said. Nothing is said while inactive or suspended.
     void dis(QByteArrayView nomCp1252);
+    // Says a text as it is written (UTF-8 order: a praise, a letter's name), cutting off what
+    // is being said.
+    void disTexte(const QString &texte);
+    // Says a text once what is being said or waiting has ended, without cutting it off; the
+    // next dis() or disTexte() drops it, said or not.
+    void enchaine(const QString &texte);
 
     // The parent's switch; switching off stops the word being said.
     void setActive(bool active);
@@ -60,6 +66,7 @@ signals:
 
 private:
     void tais();
+    void envoie(const QString &texte, quint64 generation);
 
     // Moves on with every request and every stop; the voice's thread reads it to drop stale
     // words and to cut off the one being said.

@@ -169,8 +169,18 @@ quitte() {
     if kill -0 "$jeu" 2>/dev/null; then ko "$1: Quit ends the game"; else ok "$1: Quit ends the game"; jeu=; fi
 }
 
-# From the menu, as a desktop starts it: in the player's folder.
+# From the menu, as a desktop starts it: in the player's folder. A first start there asks the
+# child's age first; Escape is "Passer", the usual start.
 joue /home/enfant "${exec_menu[@]}"
+accueil=
+for _ in $(seq 100); do
+    accueil=$(xdotool search --onlyvisible --name '^Bienvenue dans Vistalou \?$' 2>/dev/null | head -n 1 || true)
+    [ -z "$accueil" ] || break
+    sleep 0.2
+done
+check "menu: a first start shows the welcome" test -n "$accueil"
+# No window manager here: the focus is given by hand.
+[ -z "$accueil" ] || xdotool windowfocus --sync "$accueil" key Escape || true
 attend_fenetre menu
 # Desktops match the window to its menu entry, and so to its icon, by the window's class.
 classe=$(xprop -id "$fenetre" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')

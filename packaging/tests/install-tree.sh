@@ -190,7 +190,8 @@ menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
 check "menu: starts the game in XDG_DATA_HOME/vistalou" test "$(journal 1)" = "$donnees/vistalou"
 check "menu: images links to the installed pictures" test "$(journal 2)" = "$images_installees"
 check "menu: the pictures are readable there" test "$(journal 3)" = "pictures readable"
-check "menu: the game at the zoom that fits" test "$(journal 5)" = "arguments: 2: --zoom auto"
+check "menu: the game at the zoom that fits, with its welcome" \
+    test "$(journal 5)" = "arguments: 3: --accueil --zoom auto"
 check "menu: the prefix's \$(...) ran nothing" test ! -e "$travail/ailleurs/PIEGE" -a ! -e PIEGE
 
 menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
@@ -199,7 +200,7 @@ check "menu: the saved game is there at the next start" test "$(journal 4)" = sa
 menu HOME="$travail/maison" XDG_DATA_HOME="$donnees" GROUPE="Desktop Action PleinEcran"
 check "menu, full screen: in the same folder" test "$(journal 1)" = "$donnees/vistalou"
 check "menu, full screen: the game fills the screen" \
-    test "$(journal 5)" = "arguments: 1: --plein-ecran"
+    test "$(journal 5)" = "arguments: 2: --accueil --plein-ecran"
 
 menu HOME="$travail/maison"
 check "menu: without XDG_DATA_HOME, ~/.local/share/vistalou" \

@@ -651,7 +651,7 @@ def dialog(g, title):
 # row), its title, its client size at zoom 1 and the centre of its closing button.
 DIALOGS = ((0 + 49, "La règle du jeu", (408, 352), (364 + 18, 310 + 18)),
            (197 + 18, "Fonctionnalités de Morbalin", (449, 430), (408 + 18, 384 + 18)),
-           (134 + 31, "Paramètres de Vistalou \\?", (321, 237), (176 + 18, 172 + 18)))
+           (134 + 31, "Paramètres de Vistalou \\?", (321, 261), (176 + 18, 172 + 18)))
 
 
 def open_and_close_dialogs(s, g):

@@ -1,0 +1,76 @@
+#include "voix/Louanges.h"
+
+#include "game/Lettrage.h"
+
+#include <QFile>
+
+ListeLouanges lisLouanges(QByteArrayView utf8)
+{
+    ListeLouanges liste;
+    const QString texte = QString::fromUtf8(utf8);
+    for (QStringView ligne : QStringView(texte).split(u'\n')) {
+        if (ligne.endsWith(u'\r'))
+            ligne.chop(1);
+        if (ligne.isEmpty() || ligne.startsWith(u'#'))
+            continue;
+        const auto champs = ligne.split(u'\t');
+        if (champs.size() < 2 || champs[1].trimmed().isEmpty())
+            continue;
+        if (champs[0] == u"bravo")
+            liste.bravo << champs[1].toString();
+        else if (champs[0] == u"trophee")
+            liste.trophee << champs[1].toString();
+    }
+    return liste;
+}
+
+const ListeLouanges &louangesEmbarquees()
+{
+    static const ListeLouanges liste = [] {
+        QFile f(QStringLiteral(":/assets/louanges.tsv"));
+        return f.open(QIODevice::ReadOnly) ? lisLouanges(f.readAll()) : ListeLouanges();
+    }();
+    return liste;
+}
+
+ChoixLouanges::ChoixLouanges(ListeLouanges liste, uint32_t graine)
+    : m_liste(std::move(liste)), m_generateur(graine)
+{
+}
+
+QString ChoixLouanges::apres(const Tour &tour, uint8_t typeExercice)
+{
+    if (tour.bilan) {
+        if (!tour.bilan->parfait)
+            return {};
+        if (tour.bilan->trophee())
+            return tire(m_liste.trophee, m_dernierTrophee);
+        return tire(m_liste.bravo, m_dernierBravo);
+    }
+    if (typeExercice >= Exercice::Evaluation || !tour.motComplet() || !tour.nom->lettreMontree)
+        return {};
+    if (++m_motsFinis < kMotsParLouange)
+        return {};
+    m_motsFinis = 0;
+    return tire(m_liste.bravo, m_dernierBravo);
+}
+
+QString ChoixLouanges::tire(const QStringList &liste, int &dernier)
+{
+    const int n = int(liste.size());
+    if (n == 0)
+        return {};
+    if (n == 1)
+        return liste[0];
+    int i = 0;
+    if (dernier < 0) {
+        i = std::uniform_int_distribution<int>(0, n - 1)(m_generateur);
+    } else {
+        // One of the others: drawn among n - 1 and shifted past the one said last.
+        i = std::uniform_int_distribution<int>(0, n - 2)(m_generateur);
+        if (i >= dernier)
+            ++i;
+    }
+    dernier = i;
+    return liste[i];
+}
