@@ -5,7 +5,9 @@
 #include <QPushButton>
 
 DialogueAge::DialogueAge(const QString &titre, const QStringList &lignes, QWidget *parent)
-    : QDialog(parent)
+    // A caption and a close box: nothing to enlarge or hide.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("DialogueAge"));
     setWindowTitle(titre);

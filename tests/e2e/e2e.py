@@ -1504,6 +1504,106 @@ def case_words_unsaid_when_switched_off(s, d):
         sound.close()
 
 
+def case_praise_is_heard(s, d):
+    """The voice on: a perfect word of exercise 5 is heard when its last letter is typed, and
+    its assessment (the rosette) is followed by a praise; the challenge's trophy by its own."""
+    sound = Sound(d.out)
+    try:
+        with environment(d, sound.game_env(settings_folder())):
+            heard = []
+            for label, saved, icon, spot in (
+                    ("rosette", saved_game(exercise=5), 4, (150, 219)),
+                    ("trophy", saved_game(exercise=6, series=4), 5, (150, 219))):
+                folder = make_folder(s.source, saved)
+                t = sound.mark("the start")
+                g = s.start(d, folder)
+                try:
+                    sound.heard(t, "%s: the first word" % label)
+                    t = sound.mark("%s: the word" % label)
+                    g.type("canard")
+                    heard.append(("%s word" % label, sound.heard(t, "%s: the word" % label)))
+                    t = sound.mark("%s: Enter" % label)
+                    g.key("Return")
+                    g.expect("praise_%s" % label, lambda v: s.icon_at(v, icon, *spot),
+                             "%s: not shown" % label)
+                    delay, length = sound.heard(t, "%s: the praise" % label)
+                    heard.append(("%s praise" % label, (delay, length)))
+                    # A praise is a short phrase: more than a blip, less than a sentence.
+                    check(0.25 <= length <= 3.5, "%s: a praise of %.2f s" % (label, length))
+                    check(g.running(), "the game ended")
+                finally:
+                    g.stop()
+            print("      heard (delay, length in s): " + ", ".join(
+                "%s %.2f %.2f" % (what, a, b) for what, (a, b) in heard))
+    finally:
+        sound.close()
+
+
+def case_praise_unsaid_when_switched_off(s, d):
+    """"Dire les mots" off: the trophy is shown, and nothing is heard."""
+    sound = Sound(d.out)
+    folder = make_folder(s.source, saved_game(exercise=6, series=4))
+    try:
+        with environment(d, sound.game_env(settings_folder(direLesMots=False))):
+            t = sound.mark("the start")
+            began = time.monotonic()
+            g = s.start(d, folder)
+            try:
+                g.type("canard")
+                g.key("Return")
+                g.expect("unsaid_trophy", lambda v: s.icon_at(v, 5, 150, 219),
+                         "no trophy at (150, 219)")
+                # Longer than the word and its praise take with the voice on.
+                time.sleep(3)
+                recorded = sound.silent_since(t, "the trophy with the voice off")
+                check(recorded >= time.monotonic() - began - 1,
+                      "the recording stopped: %.1f s recorded" % recorded)
+            finally:
+                g.stop()
+    finally:
+        sound.close()
+
+
+WELCOME = "^Bienvenue dans Vistalou \\?$"
+
+
+def welcome_window(g):
+    return wait_for("the welcome", lambda: (g.windows(WELCOME) or [None])[0], timeout=15)
+
+
+def case_welcome_from_the_menu_launcher(s, d):
+    """--accueil, as the menu's launcher starts the game, in a folder without a saved game:
+    the welcome asks the child's age before the game shows; the age chosen gives its settings,
+    saved at once, and the next start goes straight to the game."""
+    for key, fields, shown in (("alt+7", "15012111", [False] * 6), ("alt+3", "3103050", None)):
+        folder = make_folder(s.source)
+        g = Game(d, s.program, folder, wait_main=False, options=["--accueil"])
+        try:
+            wid = welcome_window(g)
+            g.activate(wid)
+            d.screenshot(os.path.join(d.out, "welcome.png"))
+            check(g.find_main() is None, "the game shows before the welcome is answered")
+            _, _, w, h = g.geometry(wid)
+            check(300 <= w <= 1000 and 150 <= h <= 600, "the welcome is %d x %d" % (w, h))
+            g.key(key)
+            g.wait_main()
+            if shown is not None:
+                v = g.expect("welcome_%s" % key, lambda v: s.name_shown(
+                    v, "canard", 1, shown) is None, "%s: canard is not laid out hidden" % key)
+            else:
+                g.shot("welcome_%s" % key)
+            check(read_saved(folder).startswith(fields),
+                  "%s: saved %s, not %s..." % (key, read_saved(folder), fields))
+        finally:
+            g.stop()
+        g = Game(d, s.program, folder, options=["--accueil"])
+        try:
+            check(not g.windows(WELCOME), "the welcome came back in a folder with a saved game")
+            check(read_saved(folder).startswith(fields), "the second start changed the file")
+        finally:
+            g.stop()
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -1530,6 +1630,9 @@ CASES = [
     case_zoomed_dialogs,
     case_words_are_heard,
     case_words_unsaid_when_switched_off,
+    case_praise_is_heard,
+    case_praise_unsaid_when_switched_off,
+    case_welcome_from_the_menu_launcher,
 ]
 
 
