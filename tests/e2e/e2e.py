@@ -885,8 +885,8 @@ def case_length_field_from_the_keyboard(s, d):
         g.click(134 + 31, 255 + 18)
         wid = dialog(g, "Paramètres de Vistalou \\?")
         g.activate(wid)
-        # Exercises, lettering, the three check boxes, then the minimum and the maximum.
-        g.key(*["Tab"] * 6)
+        # Exercises, lettering, the four check boxes, then the minimum and the maximum.
+        g.key(*["Tab"] * 7)
         g.type("5")
         ox, oy, _, _ = g.geometry(wid)
         g.click(280 + 18, 173 + 18, origin=(ox, oy))
