@@ -1,3 +1,4 @@
+#include "SortieMemoire.h"
 #include "game/Catalogue.h"
 #include "voix/Lettres.h"
 #include "voix/Louanges.h"
@@ -5,6 +6,7 @@
 #include "voix/ReglageParole.h"
 #include "voix/Voix.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -35,7 +37,7 @@ private:
     {
         if (!m_memoire) {
             m_memoire = std::make_unique<Voix>(QByteArrayLiteral("libespeak-ng.so.1"),
-                                               Voix::Sortie::Memoire);
+                                               SortieMemoire::fabrique(m_commandes));
             QSignalSpy chargee(m_memoire.get(), &Voix::chargee);
             m_memoire->demarre();
             if (!chargee.wait(20000))
@@ -44,6 +46,22 @@ private:
         return m_memoire.get();
     }
 
+    // The sentinel of a check that nothing happens: returns once the voice's thread has
+    // handled everything asked before, and its signals have arrived.
+    static bool attendsLeFil(SortieMemoire::Commandes &commandes)
+    {
+        QObject *repere = commandes.repere;
+        if (!repere)
+            return false;
+        std::atomic<bool> passe = false;
+        QMetaObject::invokeMethod(repere, [&passe] { passe = true; }, Qt::QueuedConnection);
+        if (!QTest::qWaitFor([&passe] { return passe.load(); }, 10000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
+
+    std::shared_ptr<SortieMemoire::Commandes> m_commandes = std::make_shared<SortieMemoire::Commandes>();
     std::unique_ptr<Voix> m_memoire;
     QTemporaryDir m_config;
 
@@ -68,7 +86,7 @@ private slots:
             v.setSuspendue(false);
             v.setActive(false);
             v.dis("chat"); // inactive: still nothing to load
-            QTest::qWait(50);
+            QVERIFY(!v.demarree());
             QVERIFY(!v.disponible());
         }
         QCOMPARE(dlopen("libespeak-ng.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr);
@@ -160,14 +178,19 @@ private slots:
         Voix *v = voixMemoire();
         if (!v->disponible())
             QSKIP("espeak-ng or its French voice is not installed");
-        QSignalSpy syntheses(v, &Voix::synthetise);
+        QSignalSpy joues(v, &Voix::joue);
         const auto &catalogue = catalogueEmbarque();
-        for (const QByteArray &e : catalogue)
+        // One at a time: a word asked for cuts off the one before.
+        for (const QByteArray &e : catalogue) {
             v->dis(decoupeEntree(e).Nom);
-        QTRY_COMPARE_WITH_TIMEOUT(syntheses.size(), catalogue.size(), 100000);
+            if (joues.size() < catalogue.indexOf(e) + 1)
+                QVERIFY2(joues.wait(10000), decoupeEntree(e).Nom.constData());
+        }
+        QCOMPARE(joues.size(), catalogue.size());
         for (int i = 0; i < catalogue.size(); ++i) {
-            const auto &s = syntheses[i];
-            const double secondes = s[1].toLongLong() / double(s[2].toInt());
+            const auto &s = joues[i];
+            QCOMPARE(s[1], s[2]); // played whole
+            const double secondes = s[2].toLongLong() / double(s[3].toInt());
             QVERIFY2(secondes >= 0.15 && secondes <= 3.0,
                      qPrintable(QStringLiteral("%1: %2 s").arg(nomDe(catalogue[i])).arg(secondes)));
         }
@@ -184,16 +207,17 @@ private slots:
         QStringList textes = louangesEmbarquees().bravo + louangesEmbarquees().trophee;
         const QStringList lettres = lettresEmbarquees().values();
         textes += lettres;
-        QSignalSpy syntheses(v, &Voix::synthetise);
+        QSignalSpy joues(v, &Voix::joue);
         v->dis("canard");
         for (const QString &t : textes)
             v->enchaine(t);
-        QTRY_COMPARE_WITH_TIMEOUT(syntheses.size(), textes.size() + 1, 60000);
-        QCOMPARE(syntheses[0][0].toString(), QStringLiteral("canard"));
+        QTRY_COMPARE_WITH_TIMEOUT(joues.size(), textes.size() + 1, 60000);
+        QCOMPARE(joues[0][0].toString(), QStringLiteral("canard"));
         for (int i = 0; i < textes.size(); ++i) {
-            const auto &s = syntheses[i + 1];
+            const auto &s = joues[i + 1];
             QCOMPARE(s[0].toString(), textes[i]);
-            const double secondes = s[1].toLongLong() / double(s[2].toInt());
+            QCOMPARE(s[1], s[2]); // played whole
+            const double secondes = s[2].toLongLong() / double(s[3].toInt());
             QVERIFY2(secondes >= 0.1 && secondes <= 3.5,
                      qPrintable(QStringLiteral("%1: %2 s").arg(textes[i]).arg(secondes)));
         }
@@ -222,21 +246,77 @@ private slots:
         v->dis("b");
         v->disTexte(QStringLiteral("bé"));
         v->enchaine(QStringLiteral("Bravo !"));
+        QVERIFY(attendsLeFil(*m_commandes));
+        QCOMPARE(dits.size(), 0);
         v->setSuspendue(false);
         v->setActive(true);
         v->dis("chat");
         QTRY_COMPARE(dits.size(), 1);
         QCOMPARE(dits[0][0].toString(), QStringLiteral("chat"));
-        QTest::qWait(100);
-        QCOMPARE(dits.size(), 1);
     }
 
-    // Real sound, only with VISTALOU_TEST_SON=1 (voix/essai-son.sh records it and measures
-    // what was heard): a whole word, then a word cut off 0.2 s in by the next one.
+    // A word asked for while another is being said cuts it off, and words asked for in
+    // between are dropped: only the latest is said next.
+    void unMotNouveauCoupeCeluiQuiSeDit()
+    {
+        Voix *v = voixMemoire();
+        if (!v->disponible())
+            QSKIP("espeak-ng or its French voice is not installed");
+        QSignalSpy dits(v, &Voix::dit);
+        QSignalSpy joues(v, &Voix::joue);
+        m_commandes->relache = false;
+        m_commandes->retiensLeProchain = true;
+        v->dis("abeille");
+        QTRY_VERIFY(m_commandes->retenu);
+        v->dis("b");
+        v->dis("chat");
+        m_commandes->relache = true;
+        QTRY_COMPARE(joues.size(), 2);
+        QVERIFY(attendsLeFil(*m_commandes));
+        QCOMPARE(dits.size(), 2);
+        QCOMPARE(dits[0][0].toString(), QStringLiteral("abeille"));
+        QCOMPARE(dits[1][0].toString(), QStringLiteral("chat"));
+        QCOMPARE(joues[0][0].toString(), QStringLiteral("abeille"));
+        QVERIFY(joues[0][1].toLongLong() < joues[0][2].toLongLong());
+        QCOMPARE(joues[1][0].toString(), QStringLiteral("chat"));
+        QCOMPARE(joues[1][1], joues[1][2]);
+        QCOMPARE(joues.size(), 2);
+    }
+
+    // The output finds no device: the voice says this computer has no sound, once, and says
+    // so again when a device comes back.
+    void sansSonEstSignale()
+    {
+        Voix *v = voixMemoire();
+        if (!v->disponible())
+            QSKIP("espeak-ng or its French voice is not installed");
+        QSignalSpy change(v, &Voix::sansSonChange);
+        QSignalSpy joues(v, &Voix::joue);
+        QVERIFY(!v->sansSon());
+        m_commandes->absente = true;
+        v->dis("chat");
+        QTRY_COMPARE(change.size(), 1);
+        QCOMPARE(change[0][0].toBool(), true);
+        QVERIFY(v->sansSon());
+        v->dis("b");
+        QTRY_COMPARE(joues.size(), 2);
+        QVERIFY(attendsLeFil(*m_commandes));
+        QCOMPARE(joues[1][1].toLongLong(), 0);
+        QCOMPARE(change.size(), 1);
+        m_commandes->absente = false;
+        v->dis("chat");
+        QTRY_COMPARE(change.size(), 2);
+        QCOMPARE(change[1][0].toBool(), false);
+        QVERIFY(!v->sansSon());
+    }
+
+    // Real sound, only with VISTALOU_TEST_SON=1 (tests/e2e/coupure.py plays it on a private
+    // sound server, records it and measures what was heard): a whole word, then a word cut off
+    // 0.2 s in by the next one.
     void leSonSeJoueEtSeCoupe()
     {
         if (qEnvironmentVariableIntValue("VISTALOU_TEST_SON") != 1)
-            QSKIP("real sound only with VISTALOU_TEST_SON=1 (voix/essai-son.sh)");
+            QSKIP("real sound only with VISTALOU_TEST_SON=1 (tests/e2e/coupure.py)");
         m_memoire.reset(); // one engine per process
         Voix v;
         QSignalSpy chargee(&v, &Voix::chargee);
@@ -245,18 +325,20 @@ private slots:
         QVERIFY(chargee.wait(20000));
         if (!chargee[0][0].toBool())
             QSKIP("espeak-ng or its French voice is not installed");
+        QSignalSpy dits(&v, &Voix::dit);
         v.dis("canard");
         QTRY_COMPARE_WITH_TIMEOUT(joues.size(), 1, 5000);
+        // What the recording is to hear: a silence after "canard", then "éléphant" from its
+        // start to the cut.
         QTest::qWait(500);
         v.dis("\xe9l\xe9phant");
+        QTRY_COMPARE_WITH_TIMEOUT(dits.size(), 2, 5000);
         QTest::qWait(200);
         v.dis("fen\xeatre");
         QTRY_COMPARE_WITH_TIMEOUT(joues.size(), 3, 5000);
-        QTest::qWait(100);
-        QCOMPARE(joues.size(), 3);
         for (const auto &j : joues) {
             const double f = j[3].toInt();
-            // Read by voix/essai-son.sh.
+            // Read by tests/e2e/coupure.py.
             qInfo("joue\t%s\t%.3f\t%.3f", qPrintable(j[0].toString()), j[1].toLongLong() / f,
                   j[2].toLongLong() / f);
         }
@@ -272,7 +354,8 @@ private slots:
     // again does not try again.
     void rienSansLaBibliotheque()
     {
-        Voix v(QByteArrayLiteral("libespeak-ng-absente.so.1"), Voix::Sortie::HautParleur);
+        auto commandes = std::make_shared<SortieMemoire::Commandes>();
+        Voix v(QByteArrayLiteral("libespeak-ng-absente.so.1"), SortieMemoire::fabrique(commandes));
         QSignalSpy chargee(&v, &Voix::chargee);
         QSignalSpy dits(&v, &Voix::dit);
         v.dis("chat");
@@ -282,7 +365,7 @@ private slots:
         v.dis("b");
         v.setSuspendue(true);
         v.setActive(false);
-        QTest::qWait(50);
+        QVERIFY(attendsLeFil(*commandes));
         QVERIFY(!v.disponible());
         QCOMPARE(chargee.size(), 1);
         QCOMPARE(dits.size(), 0);
@@ -291,7 +374,8 @@ private slots:
     // A library that is not espeak-ng is refused, not called.
     void rienAvecUneAutreBibliotheque()
     {
-        Voix v(QByteArrayLiteral("libdl.so.2"), Voix::Sortie::HautParleur);
+        Voix v(QByteArrayLiteral("libdl.so.2"),
+               SortieMemoire::fabrique(std::make_shared<SortieMemoire::Commandes>()));
         QSignalSpy chargee(&v, &Voix::chargee);
         v.demarre();
         QVERIFY(chargee.wait(5000));

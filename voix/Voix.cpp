@@ -1,25 +1,27 @@
 #include "voix/Voix.h"
 
+#include "voix/Bibliotheque.h"
 #include "voix/Prononciation.h"
 #include "voix/SortieSon.h"
 
 #include <QMetaObject>
 
-#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <memory>
 #include <vector>
 
-// The engine's side: lives on the voice's thread and is the only caller of espeak-ng. Only
-// the header's declarations are used; the functions are looked up in the library at run time,
-// so that the game starts and runs where the library is not installed.
+// The engine's side: lives on the voice's thread and is the only caller of espeak-ng and of
+// the output. Only the header's declarations are used; the functions are looked up in the
+// library at run time.
 class MoteurParole : public QObject {
     Q_OBJECT
 
 public:
-    MoteurParole(QByteArray bibliotheque, Voix::Sortie sortie, const std::atomic<quint64> &generation)
-        : m_bibliotheque(std::move(bibliotheque)), m_sortie(sortie), m_generation(generation)
+    MoteurParole(QByteArray bibliotheque, Voix::FabriqueSortie fabrique,
+                 const std::atomic<quint64> &generation)
+        : m_bibliotheque(std::move(bibliotheque)), m_fabrique(std::move(fabrique)),
+          m_generation(generation)
     {
     }
 
@@ -35,45 +37,40 @@ public:
         if (m_charge)
             return;
         m_charge = true;
+        m_sortie = m_fabrique();
         m_pret = ouvre();
         emit chargee(m_pret);
     }
 
-    // generation: the value of the counter when the text was asked for. On the loudspeaker, a
-    // text asked for before the latest request (or before the voice was stopped) is dropped,
-    // and a change of the counter cuts off the word being synthesised or played.
+    // generation: the value of the counter when the text was asked for. A text asked for
+    // before the latest request (or before the voice was stopped) is dropped, and a change of
+    // the counter cuts off the word being synthesised or played.
     void dis(const QString &texte, quint64 generation)
     {
-        if (!m_pret)
-            return;
-        const bool memoire = m_sortie == Voix::Sortie::Memoire;
-        if (!memoire && m_generation.load() != generation)
+        if (!m_pret || m_generation.load() != generation)
             return;
         const QByteArray utf8 = texte.toUtf8();
-        m_echantillons = 0;
         m_son.clear();
         m_enCours = generation;
         emit dit(texte);
         // Synchronous: the callback receives the samples before Synth returns.
-        const espeak_ERROR e = m_fn.Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER,
-                                          0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr, this);
-        if (memoire) {
-            if (e == EE_OK)
-                emit synthetise(texte, m_echantillons, m_frequence);
-            return;
-        }
-        if (!m_sortieSon)
-            m_sortieSon = std::make_unique<SortieSon>(m_frequence);
-        const qint64 joues = m_sortieSon->joue(m_son.data(), qint64(m_son.size()), m_generation, generation);
+        m_fn.Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                   espeakCHARS_UTF8 | espeakPHONEMES, nullptr, this);
+        const qint64 joues =
+            m_sortie->joue(m_son.data(), qint64(m_son.size()), m_frequence, m_generation, generation);
         emit joue(texte, joues, qint64(m_son.size()), m_frequence);
         m_son.clear();
+        if (m_sortie->absente() != m_sansSon) {
+            m_sansSon = !m_sansSon;
+            emit sansSonChange(m_sansSon);
+        }
     }
 
 signals:
     void chargee(bool disponible);
     void dit(const QString &texte);
-    void synthetise(const QString &texte, qint64 echantillons, int frequence);
     void joue(const QString &texte, qint64 joues, qint64 echantillons, int frequence);
+    void sansSonChange(bool sansSon);
 
 private:
     struct Fonctions {
@@ -85,27 +82,18 @@ private:
         decltype(&espeak_Terminate) Terminate = nullptr;
     };
 
-    template <typename F>
-    bool trouve(void *bib, const char *nom, F &fn)
-    {
-        fn = reinterpret_cast<F>(dlsym(bib, nom));
-        return fn != nullptr;
-    }
-
     bool ouvre()
     {
-        void *bib = dlopen(m_bibliotheque.constData(), RTLD_NOW | RTLD_LOCAL);
+        void *bib = bibliotheque::charge(m_bibliotheque.constData());
         if (!bib) {
             qInfo("Speech: %s cannot be loaded; the words are not said.", m_bibliotheque.constData());
             return false;
         }
         Fonctions f;
-        if (!trouve(bib, "espeak_Initialize", f.Initialize)
-            || !trouve(bib, "espeak_SetSynthCallback", f.SetSynthCallback)
-            || !trouve(bib, "espeak_SetVoiceByName", f.SetVoiceByName)
-            || !trouve(bib, "espeak_SetParameter", f.SetParameter)
-            || !trouve(bib, "espeak_Synth", f.Synth)
-            || !trouve(bib, "espeak_Terminate", f.Terminate)) {
+        if (!bibliotheque::trouve(bib, "espeak_Initialize", f.Initialize, "espeak_SetSynthCallback",
+                                  f.SetSynthCallback, "espeak_SetVoiceByName", f.SetVoiceByName,
+                                  "espeak_SetParameter", f.SetParameter, "espeak_Synth", f.Synth,
+                                  "espeak_Terminate", f.Terminate)) {
             qInfo("Speech: %s is not espeak-ng; the words are not said.", m_bibliotheque.constData());
             return false;
         }
@@ -131,42 +119,41 @@ private:
         return true;
     }
 
-    // Counts the samples of the text being synthesised and, for the loudspeaker, keeps them;
-    // returning 1 stops the synthesis of a word already cut off.
+    // Keeps the samples of the text being synthesised; returning 1 stops the synthesis of a
+    // word already cut off.
     static int recoit(short *echantillons, int nombre, espeak_EVENT *evenements)
     {
         if (!evenements || !evenements->user_data)
             return 0;
         auto *moi = static_cast<MoteurParole *>(evenements->user_data);
-        if (moi->m_sortie == Voix::Sortie::HautParleur && moi->m_generation.load() != moi->m_enCours)
+        if (moi->m_generation.load() != moi->m_enCours)
             return 1;
-        if (echantillons && nombre > 0) {
-            moi->m_echantillons += nombre;
-            if (moi->m_sortie == Voix::Sortie::HautParleur)
-                moi->m_son.insert(moi->m_son.end(), echantillons, echantillons + nombre);
-        }
+        if (echantillons && nombre > 0)
+            moi->m_son.insert(moi->m_son.end(), echantillons, echantillons + nombre);
         return 0;
     }
 
     const QByteArray m_bibliotheque;
-    const Voix::Sortie m_sortie;
+    const Voix::FabriqueSortie m_fabrique;
     const std::atomic<quint64> &m_generation;
     quint64 m_enCours = 0;
     std::vector<int16_t> m_son;
-    std::unique_ptr<SortieSon> m_sortieSon;
+    std::unique_ptr<SortieVoix> m_sortie;
     Fonctions m_fn;
     bool m_charge = false;
     bool m_pret = false;
+    bool m_sansSon = false;
     int m_frequence = 0;
-    qint64 m_echantillons = 0;
 };
 
-Voix::Voix(QObject *parent) : Voix(QByteArrayLiteral("libespeak-ng.so.1"), Sortie::HautParleur, parent)
+Voix::Voix(QObject *parent)
+    : Voix(QByteArrayLiteral("libespeak-ng.so.1"),
+           [] { return std::make_unique<SortieSon>(); }, parent)
 {
 }
 
-Voix::Voix(const QByteArray &bibliotheque, Sortie sortie, QObject *parent)
-    : QObject(parent), m_moteur(new MoteurParole(bibliotheque, sortie, m_generation))
+Voix::Voix(const QByteArray &bibliotheque, FabriqueSortie sortie, QObject *parent)
+    : QObject(parent), m_moteur(new MoteurParole(bibliotheque, std::move(sortie), m_generation))
 {
     m_fil.setObjectName(QStringLiteral("voix"));
     m_moteur->moveToThread(&m_fil);
@@ -176,8 +163,11 @@ Voix::Voix(const QByteArray &bibliotheque, Sortie sortie, QObject *parent)
         emit chargee(disponible);
     });
     connect(m_moteur, &MoteurParole::dit, this, &Voix::dit);
-    connect(m_moteur, &MoteurParole::synthetise, this, &Voix::synthetise);
     connect(m_moteur, &MoteurParole::joue, this, &Voix::joue);
+    connect(m_moteur, &MoteurParole::sansSonChange, this, [this](bool sansSon) {
+        m_sansSon = sansSon;
+        emit sansSonChange(sansSon);
+    });
 }
 
 Voix::~Voix()

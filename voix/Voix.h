@@ -7,8 +7,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class MoteurParole;
+class SortieVoix;
 
 // The French voice that says the words. It loads the distribution's espeak-ng library at run
 // time, on a thread of its own, the first time it is asked to speak or when demarre() is
@@ -20,13 +23,13 @@ class Voix : public QObject {
     Q_OBJECT
 
 public:
-    // Where the sound goes: the desktop's sound server (or ALSA), or, for tests, nowhere but
-    // the count of samples in synthetise().
-    enum class Sortie { HautParleur, Memoire };
+    // Makes the output, on the voice's thread as it starts.
+    using FabriqueSortie = std::function<std::unique_ptr<SortieVoix>()>;
 
+    // The game's voice: espeak-ng's library, on the desktop's sound server or ALSA.
     explicit Voix(QObject *parent = nullptr);
     // bibliotheque: the file dlopen() is given, "libespeak-ng.so.1" in the game.
-    Voix(const QByteArray &bibliotheque, Sortie sortie, QObject *parent = nullptr);
+    Voix(const QByteArray &bibliotheque, FabriqueSortie sortie, QObject *parent = nullptr);
     ~Voix() override;
 
     // Loads the voice in the background, if not done yet. Returns at once.
@@ -53,16 +56,23 @@ public:
     // The library and its French voice are loaded. False until loading has finished.
     bool disponible() const { return m_disponible.load(); }
 
+    // Loading has been asked for (by demarre() or a word said): until then nothing is loaded.
+    bool demarree() const { return m_demarree; }
+
+    // The last word said found no sound device: this computer has no sound. False until a
+    // word has been said.
+    bool sansSon() const { return m_sansSon; }
+
 signals:
     // Loading has finished, with or without a voice.
     void chargee(bool disponible);
     // A text was handed to the voice.
     void dit(const QString &texte);
-    // Sortie::Memoire only: a text was synthesised into so many samples at that rate.
-    void synthetise(const QString &texte, qint64 echantillons, int frequence);
-    // Sortie::HautParleur only: of a text's samples at that rate, so many were handed to the
-    // sound device before it ended or was cut off (0 when there is no device).
+    // Of a text's samples at that rate, so many were handed to the output before it ended or
+    // was cut off (0 when there is no device).
     void joue(const QString &texte, qint64 joues, qint64 echantillons, int frequence);
+    // sansSon() changed: the sound device went missing, or came back.
+    void sansSonChange(bool sansSon);
 
 private:
     void tais();
@@ -76,5 +86,6 @@ private:
     bool m_demarree = false;
     bool m_active = true;
     bool m_suspendue = false;
+    bool m_sansSon = false;
     std::atomic<bool> m_disponible = false;
 };
