@@ -405,8 +405,10 @@ void TCadreGeneral::AproposPlumerac()
 
 void TCadreGeneral::param()
 {
-    enSilence([this] {
-        m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots, &m_direLesLettres);
+    const bool muet = sansSon && sansSon();
+    enSilence([this, muet] {
+        m_direLesMots =
+            TOKBottomDlgParam::montre(this, m_etat, m_direLesMots, &m_direLesLettres, muet);
     });
     if (m_etat.ParamValides) {
         if (activeParole)

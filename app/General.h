@@ -37,6 +37,8 @@ public:
     std::function<void(const QByteArray &)> dire;
     std::function<void(bool)> suspendParole;
     std::function<void(bool)> activeParole;
+    // Whether the voice found no sound device, which the parameters dialog then says.
+    std::function<bool()> sansSon;
     // The parent's switch of the voice, as read at start and then left by the parameters
     // dialog.
     bool direLesMots() const { return m_direLesMots; }

@@ -97,6 +97,7 @@ int main(int argc, char *argv[])
         cadre, [&voix](const QString &texte) { voix.disTexte(texte); },
         [&voix](const QString &texte) { voix.enchaine(texte); },
         QRandomGenerator::global()->generate());
+    cadre.sansSon = [&voix] { return voix.sansSon(); };
     if (options.pleinEcran)
         cadre.setPleinEcran(true);
     else

@@ -84,7 +84,7 @@ void GroupeRadio::setItemIndex(int index)
 }
 
 TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool direLesMots,
-                                     bool direLesLettres)
+                                     bool direLesLettres, bool sansSon)
     // A caption and nothing else in the title bar: no system menu, no close box.
     : DialogueJeu(proprietaire, "OKBottomDlgParam", QStringLiteral("Paramètres de Vistalou ?"),
                   {kLargeurClient, kHauteurClient}, BarreTitre::TitreSeul),
@@ -100,6 +100,8 @@ TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool 
     repartitItems();
     ordonneClavier();
     remplit();
+    if (sansSon)
+        signaleSansSon();
 }
 
 void TOKBottomDlgParam::creeControles()
@@ -213,11 +215,24 @@ void TOKBottomDlgParam::ajustePolice()
                            }));
 }
 
+void TOKBottomDlgParam::signaleSansSon()
+{
+    // On the switch's row, from the end of its caption to the box's frame; the switch keeps
+    // the parent's choice, for when a sound device comes.
+    const int zoom = Zoom::de(this);
+    const int gauche = 16 + (BoxParole->sizeHint().width() + zoom - 1) / zoom + 2;
+    LabelSansSon = new QLabel(QStringLiteral("(pas de son)"), GroupeOptions);
+    LabelSansSon->setToolTip(QStringLiteral(
+        "Cet ordinateur n'a pas de sortie son : les mots ne peuvent pas être dits."));
+    placeControle(LabelSansSon, "LabelSansSon", {gauche, 64, 153 - gauche, 17});
+    LabelSansSon->show();
+}
+
 bool TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
-                               bool *direLesLettres)
+                               bool *direLesLettres, bool sansSon)
 {
     TOKBottomDlgParam dialogue(etat, proprietaire, direLesMots,
-                               direLesLettres ? *direLesLettres : lisDireLesLettres());
+                               direLesLettres ? *direLesLettres : lisDireLesLettres(), sansSon);
     dialogue.exec();
     if (direLesLettres)
         *direLesLettres = dialogue.direLesLettres();

@@ -44,16 +44,17 @@ public:
     // Two rows more than the original dialog, for "Dire les mots" and "Dire les lettres".
     static constexpr int kHauteurClient = 261;
 
-    // The dialog filled from the state, and the voice's switches as the game has them now.
+    // The dialog filled from the state, and the voice's switches as the game has them now;
+    // sansSon: the voice found no sound device, which the dialog says beside "Dire les mots".
     explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire = nullptr,
                                bool direLesMots = lisDireLesMots(),
-                               bool direLesLettres = lisDireLesLettres());
+                               bool direLesLettres = lisDireLesLettres(), bool sansSon = false);
 
     // Makes a dialog owned by the owner, fills it from the state and the switch, and shows it
     // modally; it is gone when this returns, which gives the switch as the dialog leaves it.
     // "Dire les lettres", when given, is read from and left in *direLesLettres the same way.
     static bool montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
-                       bool *direLesLettres = nullptr);
+                       bool *direLesLettres = nullptr, bool sansSon = false);
 
     // The voice's switch: as given, or as OK took it from "Dire les mots".
     bool direLesMots() const { return m_direLesMots; }
@@ -84,6 +85,8 @@ public:
     QLineEdit *MaskMaxi = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;
+    // Only where the computer has no sound.
+    QLabel *LabelSansSon = nullptr;
 
 public slots:
     // Escape and the window manager's close: the dialog closes only through its two buttons.
@@ -103,6 +106,8 @@ private:
     // The face standing in for MS Sans Serif may be wider than it: the font is made smaller
     // until every caption fits its control.
     void ajustePolice();
+    // The notice of a computer with no sound, after "Dire les mots".
+    void signaleSansSon();
 
     EtatJeu &m_etat;
     bool m_direLesMots;

@@ -110,6 +110,9 @@ private slots:
     void voiceSwitchIsKeptOutsideTheSavedGame();
     void voiceSwitchGoesFromTheDialogToTheVoice();
     void lettersSwitchIsOffByDefaultAndFollowsTheWords();
+    void noSoundIsSaidBesideTheVoiceSwitch_data();
+    void noSoundIsSaidBesideTheVoiceSwitch();
+    void windowTellsTheDialogWhenThereIsNoSound();
     void cancelPutsTheControlsBackAndChangesNothing();
     void exerciseSevenShowsAsTheLastItem();
     void escapeAndCloseLeaveTheDialogOpen();
@@ -596,6 +599,86 @@ void TestOutils::lettersSwitchIsOffByDefaultAndFollowsTheWords()
     QVERIFY(lisDireLesLettres());
     ecritDireLesLettres(false);
     QVERIFY(!TOKBottomDlgParam(w->etat()).BoxLettres->isChecked());
+}
+
+void TestOutils::noSoundIsSaidBesideTheVoiceSwitch_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("zoom 1") << 1;
+    QTest::newRow("zoom 2") << 2;
+}
+
+// Where the voice found no sound device, the dialog says so in French, whole, on the switch's
+// row after its caption, inside the Options box; the switch keeps the parent's choice, and
+// nothing else of the dialog moves. Where there is sound, there is no notice at all.
+void TestOutils::noSoundIsSaidBesideTheVoiceSwitch()
+{
+    QFETCH(int, zoom);
+    TCadreGeneral proprietaire(nullptr, {}, {}, zoom);
+    EtatJeu e = etatDeDepart();
+    TOKBottomDlgParam avecSon(e, &proprietaire, true, false);
+    TOKBottomDlgParam sansSon(e, &proprietaire, true, false, true);
+    QVERIFY(!avecSon.LabelSansSon);
+    QVERIFY(!avecSon.findChild<QLabel *>(QStringLiteral("LabelSansSon")));
+
+    QLabel *avis = sansSon.LabelSansSon;
+    QVERIFY(avis);
+    QCOMPARE(avis->objectName(), QStringLiteral("LabelSansSon"));
+    QCOMPARE(avis->text(), QStringLiteral("(pas de son)"));
+    QVERIFY(avis->toolTip().startsWith(QStringLiteral("Cet ordinateur n'a pas de sortie son")));
+    QVERIFY(sansSon.BoxParole->isChecked());
+    QCOMPARE(avis->parentWidget(), sansSon.GroupeOptions);
+    const QRect boite = sansSon.BoxParole->geometry();
+    QCOMPARE(avis->geometry().top(), boite.top());
+    QCOMPARE(avis->geometry().bottom(), boite.bottom());
+    QVERIFY(avis->geometry().left() >= boite.left() + sansSon.BoxParole->sizeHint().width());
+    QVERIFY(avis->geometry().right() <= boite.right());
+    QVERIFY2(avis->sizeHint().width() <= avis->width(), "the notice is cut");
+    QCOMPARE(sansSon.font(), avecSon.font());
+
+    avecSon.show();
+    sansSon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&avecSon));
+    QVERIFY(QTest::qWaitForWindowExposed(&sansSon));
+    const QImage a = avecSon.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage b = sansSon.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(a.size(), b.size());
+    const QRect zone(avis->mapTo(&sansSon, QPoint(0, 0)), avis->size());
+    int differents = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y))
+                continue;
+            QVERIFY2(zone.contains(x, y), qPrintable(QStringLiteral("(%1, %2) changed").arg(x).arg(y)));
+            ++differents;
+        }
+    }
+    // The text is drawn, not only laid out.
+    QVERIFY(differents >= 20 * zoom * zoom);
+    if (qEnvironmentVariableIsSet("VISTALOU_CAPTURES"))
+        b.save(QStringLiteral("%1/parametres-sans-son-%2.png")
+                   .arg(qEnvironmentVariable("VISTALOU_CAPTURES")).arg(zoom));
+}
+
+// The window asks whether there is sound each time it opens the dialog.
+void TestOutils::windowTellsTheDialogWhenThereIsNoSound()
+{
+    auto w = fenetre();
+    QList<bool> avis;
+    auto note = [&avis](TOKBottomDlgParam &d) {
+        avis << (d.LabelSansSon != nullptr);
+        clic(d.Glimaud2);
+    };
+    pendantDialogue(note);
+    w->param();
+    bool muet = true;
+    w->sansSon = [&muet] { return muet; };
+    pendantDialogue(note);
+    w->param();
+    muet = false;
+    pendantDialogue(note);
+    w->param();
+    QCOMPARE(avis, (QList<bool>{false, true, false}));
 }
 
 void TestOutils::cancelPutsTheControlsBackAndChangesNothing()

@@ -328,10 +328,10 @@ private slots:
         QSignalSpy dits(&v, &Voix::dit);
         v.dis("canard");
         QTRY_COMPARE_WITH_TIMEOUT(joues.size(), 1, 5000);
-        // What the recording is to hear: a silence after "canard", then "éléphant" from its
+        // What the recording is to hear: a silence after "canard", then "hippopotame" from its
         // start to the cut.
         QTest::qWait(500);
-        v.dis("\xe9l\xe9phant");
+        v.dis("hippopotame");
         QTRY_COMPARE_WITH_TIMEOUT(dits.size(), 2, 5000);
         QTest::qWait(200);
         v.dis("fen\xeatre");
