@@ -1604,6 +1604,59 @@ def case_welcome_from_the_menu_launcher(s, d):
             g.stop()
 
 
+def case_no_sound_is_said(s, d):
+    """A computer with no sound: no sound server answers and ALSA has no card. The game plays;
+    once its first word has found no sound, the parameters dialog says "(pas de son)" after
+    "Dire les mots", still ticked, and the output holds one line about it and no ALSA line."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    nowhere = tempfile.mkdtemp(prefix="vistalou-e2e-nosound-")
+    FOLDERS.append(nowhere)
+    values = {"PULSE_SERVER": "unix:" + os.path.join(nowhere, "no-server"),
+              "XDG_CONFIG_HOME": settings_folder()}
+    if os.path.exists("/dev/snd"):
+        # A machine with a sound card: ALSA is given a configuration with none.
+        values["ALSA_CONFIG_PATH"] = os.path.join(nowhere, "alsa.conf")
+        open(values["ALSA_CONFIG_PATH"], "w").close()
+    lines = []
+
+    def read(pipe):
+        for line in pipe:
+            lines.append(line.decode("utf-8", "replace").rstrip("\n"))
+    with environment(d, values):
+        g = s.start(d, folder)
+    reader = threading.Thread(target=read, args=(g.proc.stdout,), daemon=True)
+    reader.start()
+    try:
+        wait_for("the voice to find no sound",
+                 lambda: any(line.startswith("Speech: neither") for line in lines), timeout=20)
+        g.click(134 + 31, 255 + 18)
+        wid = dialog(g, "Paramètres de Vistalou \\?")
+        ox, oy, _, _ = g.geometry(wid)
+
+        def dark(view, x0, x1, y0, y1):
+            return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                       if sum(view.pixel(x, y)) < 200)
+        path = os.path.join(s.out, "no_sound_dialog.png")
+
+        # The Options box stands at (8, 96), "Dire les mots" on its row at (16, 64), its
+        # caption ending before x 100; the notice follows it.
+        def notice():
+            v = View(d.screenshot(path), (ox, oy))
+            return v if dark(v, 110, 150, 162, 176) >= 20 else None
+        view = wait_for("the notice after Dire les mots", notice)
+        check(dark(view, 26, 36, 163, 174) >= 10, "Dire les mots is not ticked")
+        g.click(176 + 18, 172 + 18, origin=(ox, oy))
+        wait_for("the dialog to close", lambda: not g.windows("^Paramètres de Vistalou \\?$"))
+        check(g.running(), "the game ended")
+    finally:
+        g.stop()
+        reader.join(5)
+    print("      output: " + " | ".join(lines))
+    check(not [line for line in lines if line.startswith("ALSA lib")], "ALSA wrote to the output")
+    check(len([line for line in lines if line.startswith("Speech:")]) == 1,
+          "not one line about the sound: %s" % lines)
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -1633,6 +1686,7 @@ CASES = [
     case_praise_is_heard,
     case_praise_unsaid_when_switched_off,
     case_welcome_from_the_menu_launcher,
+    case_no_sound_is_said,
 ]
 
 
