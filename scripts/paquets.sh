@@ -67,8 +67,10 @@ installe_paquets() {
     "${apt[@]}" install -y --no-install-recommends "${manquants[@]}"
 }
 
-# The packages that build the game.
-PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libespeak-ng-dev libxcb1-dev)
+# The packages that build the game (the voice's libraries are loaded at run time; their headers
+# give the functions' types).
+PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libespeak-ng-dev
+                      libxcb1-dev libpulse-dev libasound2-dev)
 # And those the tests need besides: clang and its libFuzzer for the fuzzers, Python, and a
 # real X server with a window manager, a robot and screenshots for the acceptance suite, a
 # sound server and its recorder for it to hear the words, and the checkers of the installed
