@@ -649,7 +649,8 @@ void TestOutils::noSoundIsSaidBesideTheVoiceSwitch()
         for (int x = 0; x < a.width(); ++x) {
             if (a.pixel(x, y) == b.pixel(x, y))
                 continue;
-            QVERIFY2(zone.contains(x, y), qPrintable(QStringLiteral("(%1, %2) changed").arg(x).arg(y)));
+            QVERIFY2(zone.contains(x, y),
+                     qPrintable(QStringLiteral("(%1, %2) changed").arg(x).arg(y)));
             ++differents;
         }
     }

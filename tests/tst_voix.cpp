@@ -61,7 +61,8 @@ private:
         return true;
     }
 
-    std::shared_ptr<SortieMemoire::Commandes> m_commandes = std::make_shared<SortieMemoire::Commandes>();
+    std::shared_ptr<SortieMemoire::Commandes> m_commandes =
+        std::make_shared<SortieMemoire::Commandes>();
     std::unique_ptr<Voix> m_memoire;
     QTemporaryDir m_config;
 

@@ -35,7 +35,8 @@ public:
                                   "pa_simple_drain", p->m_drain, "pa_simple_flush", p->m_flush,
                                   "pa_simple_free", p->m_free))
             return nullptr;
-        const pa_sample_spec format{.format = PA_SAMPLE_S16LE, .rate = uint32_t(frequence), .channels = 1};
+        const pa_sample_spec format{
+            .format = PA_SAMPLE_S16LE, .rate = uint32_t(frequence), .channels = 1};
         // A short server buffer (~100 ms): writing then keeps pace with the sound, so that an
         // interruption is noticed within a chunk and the final wait is short.
         const uint32_t tampon = uint32_t(frequence / 10) * uint32_t(sizeof(int16_t));

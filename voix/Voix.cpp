@@ -56,8 +56,8 @@ public:
         // Synchronous: the callback receives the samples before Synth returns.
         m_fn.Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                    espeakCHARS_UTF8 | espeakPHONEMES, nullptr, this);
-        const qint64 joues =
-            m_sortie->joue(m_son.data(), qint64(m_son.size()), m_frequence, m_generation, generation);
+        const qint64 joues = m_sortie->joue(m_son.data(), qint64(m_son.size()), m_frequence,
+                                            m_generation, generation);
         emit joue(texte, joues, qint64(m_son.size()), m_frequence);
         m_son.clear();
         if (m_sortie->absente() != m_sansSon) {
