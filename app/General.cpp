@@ -62,6 +62,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
       bip(autreBip ? std::move(autreBip) : std::function<void()>(&QApplication::beep)),
       // Ends the event loop at once: no window gets a chance to refuse.
       demandeFin(autreFin ? std::move(autreFin) : [] { QCoreApplication::exit(0); }),
+      ecritPartie([](EtatJeu &e) { return ecritFichierParametres(e); }),
       bureauPleinEcran(&bureauMetEnPleinEcran),
       m_direLesMots(lisDireLesMots()),
       m_direLesLettres(lisDireLesLettres()),
@@ -130,14 +131,7 @@ void TCadreGeneral::FormCreate()
                      {0, 0, Canevas::kLargeur, Canevas::kHauteur});
 
     m_canevas.image = QImage(Canevas::kLargeur, Canevas::kHauteur, QImage::Format_RGB32);
-    m_canevas.stylo = Couleurs::kBleu;
-    m_canevas.pinceau = Couleurs::kAqua;
-    {
-        QPainter p(&m_canevas.image);
-        p.fillRect(m_canevas.image.rect(), m_canevas.pinceau);
-        p.setPen(m_canevas.stylo);
-        p.drawRect(0, 0, Canevas::kLargeur - 1, Canevas::kHauteur - 1);
-    }
+    videAire();
 
     // A press on the picture says its word again.
     connect(ImageJeu, &Tmonimage::appuye, this, &TCadreGeneral::ditLeMot);
@@ -153,10 +147,29 @@ void TCadreGeneral::FormCreate()
     Init();
 }
 
+void TCadreGeneral::videAire()
+{
+    m_canevas.stylo = Couleurs::kBleu;
+    m_canevas.pinceau = Couleurs::kAqua;
+    QPainter p(&m_canevas.image);
+    p.fillRect(m_canevas.image.rect(), m_canevas.pinceau);
+    p.setPen(m_canevas.stylo);
+    p.drawRect(0, 0, Canevas::kLargeur - 1, Canevas::kHauteur - 1);
+}
+
 void TCadreGeneral::Init()
 {
+    reprendsPartie([](EtatJeu &e) { return litFichierParametres(e); });
+}
+
+void TCadreGeneral::reprendsPartie(const std::function<bool(EtatJeu &)> &lecture)
+{
+    if (ImageJeu && ImageJeu->isVisible()) {
+        videAire();
+        ImageJeu->repeint(m_canevas.image.rect());
+    }
     m_etat.Init();
-    if (!litFichierParametres(m_etat))
+    if (!lecture(m_etat))
         bip();
     // A first picture that cannot be read leaves the play area empty until the next word.
     if (const auto illisible = m_jeu.MiseAJourImage()) {
@@ -372,7 +385,7 @@ void TCadreGeneral::NouveauMot()
 
 void TCadreGeneral::QuitterMorbalin()
 {
-    if (!ecritFichierParametres(m_etat))
+    if (!ecritPartie(m_etat))
         bip();
     demandeFin();
 }

@@ -31,6 +31,11 @@ public:
     std::function<void()> bip;
     // The end of the game, asked for by Quit.
     std::function<void()> demandeFin;
+    // Where Quit saves the game: "vslecrit.dat" unless another place is given; false beeps.
+    std::function<bool(EtatJeu &)> ecritPartie;
+    // Lays out the game that lecture reads into a fresh state (false beeps), as at the start:
+    // another child's game.
+    void reprendsPartie(const std::function<bool(EtatJeu &)> &lecture);
 
     // The voice: says a name (Windows-1252 bytes), is held silent while a dialog is shown,
     // and is switched on or off by the parameters dialog. Silent when not given.
@@ -89,6 +94,7 @@ private:
     void creeBoutons();
     void FormCreate();
     void Init();
+    void videAire();
     // What the window does with a turn: the new or finished word said, the picture that could
     // not be read shown in the error box; then the turn is told to whoever listens.
     void repond(const Tour &tour);

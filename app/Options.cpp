@@ -2,6 +2,7 @@
 
 #include "app/General.h"
 #include "controls/Fenetres.h"
+#include "game/Catalogue.h"
 
 #include <algorithm>
 
@@ -22,6 +23,25 @@ bool litZoom(const QString &valeur, int &zoom)
     bool nombre = false;
     zoom = valeur.toInt(&nombre);
     return nombre && zoom >= 1;
+}
+
+// PRENOM,IMAGE: the first name before the last comma, not empty; the picture's index after.
+bool litEnfant(const QString &valeur, QList<OptionsLancement::Enfant> &enfants)
+{
+    const qsizetype virgule = valeur.lastIndexOf(u',');
+    if (virgule < 0)
+        return false;
+    const QString prenom = valeur.left(virgule).trimmed();
+    const QString nombre = valeur.mid(virgule + 1).trimmed();
+    const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (prenom.isEmpty() || prenom.size() > 40 || nombre.isEmpty() || nombre.size() > 3
+        || !std::all_of(nombre.begin(), nombre.end(), chiffre))
+        return false;
+    const int image = nombre.toInt();
+    if (image >= kTailleCatalogue)
+        return false;
+    enfants << OptionsLancement::Enfant{prenom, image};
+    return true;
 }
 
 OptionsLancement erreur(const QString &message)
@@ -59,6 +79,23 @@ OptionsLancement analyseOptions(const QStringList &arguments)
             options.accueil = true;
             continue;
         }
+        if (argument == QLatin1String("--enfant-ajoute")
+            || argument == QLatin1String("--enfant-retire")) {
+            if (i + 1 >= arguments.size())
+                return erreur(QStringLiteral("%1 attend une valeur.").arg(argument));
+            const QString valeur = arguments[++i];
+            options.suite = OptionsLancement::Suite::Enfants;
+            if (argument == QLatin1String("--enfant-retire")) {
+                options.enfantsRetires << valeur.trimmed();
+                continue;
+            }
+            if (!litEnfant(valeur, options.enfantsAjoutes))
+                return erreur(QStringLiteral("--enfant-ajoute « %1 » : un prénom, une virgule "
+                                             "et un numéro d'image de 0 à %2.")
+                                  .arg(valeur)
+                                  .arg(kTailleCatalogue - 1));
+            continue;
+        }
         QString valeur;
         if (argument == QLatin1String("--zoom") && i + 1 < arguments.size())
             valeur = arguments[++i];
@@ -86,6 +123,8 @@ QString texteUsage()
                "  --zoom auto    le plus grand zoom qui tient à l'écran\n"
                "  --plein-ecran  remplit l'écran ; F11 passe de la fenêtre à l'écran entier\n"
                "  --accueil      dans un dossier sans partie, demande d'abord l'âge de l'enfant\n"
+               "  --enfant-ajoute PRÉNOM,IMAGE  inscrit un enfant (IMAGE : de 0 à 607)\n"
+               "  --enfant-retire PRÉNOM        retire un enfant et son journal\n"
                "  --help         montre ce texte\n"
                "Sans option, le jeu s'ouvre dans sa petite fenêtre.\n");
 }

@@ -6,7 +6,7 @@
 
 // What the command line asks of the program.
 struct OptionsLancement {
-    enum class Suite { Jouer, Aide, Erreur };
+    enum class Suite { Jouer, Aide, Erreur, Enfants };
     static constexpr int kZoomAuto = 0;
 
     Suite suite = Suite::Jouer;
@@ -19,6 +19,15 @@ struct OptionsLancement {
     bool accueil = false;
     // For Erreur: what was wrong, in a line.
     QString message;
+    // For Enfants (until the parents' notebook): the children to add, first name and picture
+    // (a catalogue index), and the first names of those to remove, in the order given.
+    struct Enfant {
+        QString prenom;
+        int image = -1;
+        bool operator==(const Enfant &) const = default;
+    };
+    QList<Enfant> enfantsAjoutes;
+    QStringList enfantsRetires;
 };
 
 // The options that follow the program's name.

@@ -1,12 +1,17 @@
 #include "app/Accueil.h"
+#include "app/Famille.h"
 #include "app/General.h"
+#include "app/InstanceUnique.h"
 #include "app/Options.h"
 #include "app/ParoleDesTours.h"
 #include "app/StyleVistalou.h"
 #include "dialogs/Accueil.h"
+#include "game/FichierParametres.h"
+#include "journal/Journal.h"
 #include "voix/Voix.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
@@ -43,6 +48,50 @@ private:
     std::function<void()> m_action;
 };
 
+// Adds and removes children, for tests until the parents' notebook does it; prints the
+// children left. 0 when every change was made.
+int changeEnfants(const OptionsLancement &options)
+{
+    Journal journal;
+    journal.ouvre();
+    if (!journal.attendsOuverture()) {
+        const auto probleme = journal.probleme();
+        std::fprintf(stderr, "vistalou : %s\n",
+                     probleme ? probleme->message.toLocal8Bit().constData() : "journal fermé");
+        return 1;
+    }
+    int statut = 0;
+    for (const OptionsLancement::Enfant &e : options.enfantsAjoutes)
+        if (!journal.ajouteEnfant(e.prenom, e.image))
+            statut = 1;
+    for (const QString &prenom : options.enfantsRetires) {
+        std::optional<journal::IdEnfant> id;
+        for (const journal::Enfant &e : journal.enfants())
+            if (!id && e.prenom == prenom)
+                id = e.id;
+        const Journal::Retrait retrait = id ? journal.retireEnfant(*id) : Journal::Retrait{};
+        if (!retrait.fait) {
+            std::fprintf(stderr, "vistalou : pas d'enfant « %s ».\n",
+                         prenom.toLocal8Bit().constData());
+            statut = 1;
+            continue;
+        }
+        if (retrait.prendLeFichier) {
+            // The child who takes the file over brings their own game to it.
+            EtatJeu etat;
+            etat.Init();
+            litParametres(retrait.partiePourFichier, etat);
+            if (!ecritFichierParametres(etat))
+                statut = 1;
+        }
+    }
+    for (const journal::Enfant &e : journal.enfants())
+        std::printf("%lld\t%s\t%d%s\n", static_cast<long long>(e.id),
+                    e.prenom.toLocal8Bit().constData(), e.image,
+                    e.partieDansFichier ? "\tvslecrit.dat" : "");
+    return statut;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,6 +109,21 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vistalou : %s\n%s", options.message.toLocal8Bit().constData(),
                      texteUsage().toLocal8Bit().constData());
         return 2;
+    }
+
+    // One game per folder: a second start brings the first forward and ends.
+    InstanceUnique instance(QDir::currentPath());
+    if (instance.prise()) {
+        if (options.suite == OptionsLancement::Suite::Enfants) {
+            std::fputs("vistalou : un jeu est ouvert dans ce dossier ; quittez-le d'abord.\n",
+                       stderr);
+            return 1;
+        }
+        return instance.appelleLaPremiere() ? 0 : 1;
+    }
+    if (options.suite == OptionsLancement::Suite::Enfants) {
+        QCoreApplication app(argc, argv);
+        return changeEnfants(options);
     }
 
     QApplication app(argc, argv);
@@ -81,6 +145,8 @@ int main(int argc, char *argv[])
         zoom = 1;
     }
     Voix voix;
+    // Made first, so that it goes last: what is queued reaches the file before the end.
+    Journal journal;
     TCadreGeneral cadre(nullptr, {}, {}, zoom);
     // Before the window shows and before the voice is given to it: the first word said is the
     // one of the age chosen.
@@ -98,16 +164,25 @@ int main(int argc, char *argv[])
         [&voix](const QString &texte) { voix.enchaine(texte); },
         QRandomGenerator::global()->generate());
     cadre.sansSon = [&voix] { return voix.sansSon(); };
+    Famille famille(cadre, journal);
+    famille.direPrenom = [&voix](const QString &prenom) { voix.disTexte(prenom); };
+    QObject::connect(&famille, &Famille::joue, &cadre, [&cadre, &voix] {
+        if (!QApplication::activeModalWidget())
+            voix.dis(cadre.etat().Nom);
+    });
+    instance.ecoute(&cadre, [&cadre] {
+        if (cadre.isMinimized())
+            cadre.showNormal();
+        cadre.raise();
+        cadre.activateWindow();
+    });
     if (options.pleinEcran)
         cadre.setPleinEcran(true);
     else
         cadre.show();
-    // The voice loads on its own thread once the window's first picture is on the screen, and
-    // says the first word: loading it holds the dynamic linker's lock, which the first paint
-    // would otherwise wait for.
-    ApresPremierePeinture premierMot(&cadre, [&cadre, &voix] {
-        if (!QApplication::activeModalWidget())
-            voix.dis(cadre.etat().Nom);
-    });
+    // The journal opens once the window's first picture is on the screen; then the first
+    // word is said, or the chooser shows. The voice loads on its own thread: loading it holds
+    // the dynamic linker's lock, which the first paint would otherwise wait for.
+    ApresPremierePeinture premierMot(&cadre, [&famille] { famille.demarre(); });
     return QApplication::exec();
 }

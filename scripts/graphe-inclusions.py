@@ -15,7 +15,8 @@ import os
 import re
 import sys
 
-DOSSIERS = ("app", "carnet", "controls", "dialogs", "game", "settings", "voix", "assets", "tools")
+DOSSIERS = ("app", "carnet", "controls", "dialogs", "game", "journal", "settings", "voix", "assets",
+            "tools")
 SOURCES = (".h", ".hpp", ".c", ".cpp", ".xpm")
 INCLUSION = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 

@@ -68,14 +68,15 @@ installe_paquets() {
 }
 
 # The packages that build the game (the voice's libraries are loaded at run time; their headers
-# give the functions' types).
+# give the functions' types; SQLite for the journal).
 PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libespeak-ng-dev
-                      libxcb1-dev libpulse-dev libasound2-dev)
-# And those the tests need besides: clang and its libFuzzer for the fuzzers, Python, and a
-# real X server with a window manager, a robot and screenshots for the acceptance suite, a
+                      libxcb1-dev libpulse-dev libasound2-dev libsqlite3-dev)
+# And those the tests need besides: clang and its libFuzzer for the fuzzers, Python, SQLite's
+# shell to read a journal back, and a real X server with a window manager, a robot and
+# screenshots for the acceptance suite, a
 # sound server and its recorder for it to hear the words, and the checkers of the installed
 # files and of the Debian package.
-PAQUETS_TESTS=(clang libclang-rt-14-dev python3 xvfb openbox xdotool x11-utils imagemagick
+PAQUETS_TESTS=(clang libclang-rt-14-dev python3 xvfb openbox xdotool x11-utils imagemagick sqlite3
               pulseaudio pulseaudio-utils
               desktop-file-utils appstream lintian dpkg-dev debootstrap man-db)
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/EnregistreurTours.h"
+#include "journal/Enregistrements.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+
+class ChoixEnfant;
+class BoutonEnfant;
+class Journal;
+class TCadreGeneral;
+
+// The children of the folder in the game: whose saved game is in play, whose turns the journal
+// records, and the chooser. With one child (or none registered) the game is exactly the
+// single game it always was, on "vslecrit.dat"; with two or more, "Qui joue ?" opens first
+// and the child's picture, at the play area's corner, brings it back.
+class Famille : public QObject {
+    Q_OBJECT
+
+public:
+    Famille(TCadreGeneral &cadre, Journal &journal, QObject *parent = nullptr);
+    ~Famille() override;
+
+    // Opens the journal (after the window's first paint); joue() follows.
+    void demarre();
+    // Says a first name; silent when not given.
+    std::function<void(const QString &)> direPrenom;
+
+    journal::IdEnfant enfant() const { return m_enfant.id; }
+    const QList<journal::Enfant> &enfants() const { return m_enfants; }
+    EnregistreurTours &enregistreur() { return m_enregistreur; }
+    ChoixEnfant *choix() const { return m_choix; }
+    BoutonEnfant *bouton() const { return m_bouton; }
+
+    // Shows the chooser over the game.
+    void montreChoix();
+    // The child's game in play, where they left it; the one who played before keeps theirs.
+    void choisis(journal::IdEnfant id);
+
+    // A catalogue entry's picture from images/<CODE>.bmp, 64 x 64; null when unreadable.
+    static QImage imageDe(int index);
+
+signals:
+    // A child's game is in play: at the start (once chosen, when the chooser shows) and after
+    // each change of child. The word may be said.
+    void joue();
+
+private:
+    void journalPret();
+    void sauveCourant();
+    void prends(const journal::Enfant &enfant);
+
+    TCadreGeneral &m_cadre;
+    Journal &m_journal;
+    EnregistreurTours m_enregistreur;
+    QList<journal::Enfant> m_enfants;
+    journal::Enfant m_enfant;
+    ChoixEnfant *m_choix = nullptr;
+    BoutonEnfant *m_bouton = nullptr;
+};

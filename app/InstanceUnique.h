@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+class QSocketNotifier;
+
+// One game per folder: the first start holds a local socket named from the folder's canonical
+// path; a second start finds it taken, asks the first to come to the front and ends. The name
+// lives in the kernel's abstract namespace, so it goes with the process: a game that was
+// killed leaves nothing behind that the next start would have to obey.
+class InstanceUnique {
+public:
+    explicit InstanceUnique(const QString &dossier);
+    ~InstanceUnique();
+    InstanceUnique(const InstanceUnique &) = delete;
+    InstanceUnique &operator=(const InstanceUnique &) = delete;
+
+    // This start holds the folder. False also when the socket could not be made at all for
+    // another reason (the game then plays, unguarded, rather than not at all).
+    bool premiere() const { return m_ecoute >= 0 || !m_prise; }
+    // Another game holds the folder.
+    bool prise() const { return m_prise; }
+    // Asks the game that holds the folder to come to the front; false when none answered.
+    bool appelleLaPremiere();
+    // From now on, each call of another start runs devant (on the thread of the event loop).
+    void ecoute(QObject *contexte, std::function<void()> devant);
+
+    // The socket's name for a folder.
+    static QByteArray nom(const QString &dossier);
+
+private:
+    QByteArray m_nom;
+    int m_ecoute = -1;
+    bool m_prise = false;
+    std::unique_ptr<QSocketNotifier> m_notifieur;
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// What the journal keeps and answers, in plain values of its own: no game type crosses into
+// it, so that it builds and is tested with Qt Core and SQLite alone. Characters are Unicode
+// code points; a word is its catalogue index (608 and up for an adult's own words).
+namespace journal {
+
+using IdEnfant = int64_t;
+// A word in play, as the journal hands it out when it is laid out; 0 is none.
+using IdMot = uint64_t;
+
+struct Enfant {
+    IdEnfant id = 0;
+    QString prenom;
+    int image = -1;  // catalogue index of their picture; -1 for none yet
+    int ordre = 0;   // place in the chooser, from 0
+    // Their saved game is "./vslecrit.dat" itself (exactly one child has it); the others'
+    // 40 bytes are kept in the journal.
+    bool partieDansFichier = false;
+
+    bool operator==(const Enfant &) const = default;
+};
+
+// How a word was left.
+enum class Issue : uint8_t {
+    Complet = 1,      // every letter shown, then the next word asked for (exercises 1 to 4)
+    Rosette = 2,      // assessed: perfect
+    Trophee = 3,      // assessed: the challenge's fifth perfect word in a row
+    AvecErreurs = 4,  // assessed: errors, hints or letters missed
+    Inacheve = 5,     // the next word asked for with letters still hidden
+    Coupe = 6,        // Quit, another child, or the game killed before it ended
+};
+
+// A word laid out for a child, with the options in force.
+struct MotPose {
+    IdEnfant enfant = 0;
+    QDateTime debut;
+    int numMot = 0;
+    QString nom;
+    QString image;  // the picture's code
+    int exercice = 0;
+    int lettrage = 0;
+    int tailleMini = 0;
+    int tailleMaxi = 0;
+    bool accents = false;
+    bool traits = false;
+    // The word in progress of the saved game, taken up again at the start.
+    bool repris = false;
+};
+
+// A key typed on a word that had letters to find.
+struct Touche {
+    QDateTime temps;
+    char32_t tapee = 0;
+    char32_t attendue = 0;  // the leftmost letter still hidden when it was typed
+    bool juste = false;     // it showed a letter
+};
+
+struct FinMot {
+    QDateTime fin;
+    Issue issue = Issue::Coupe;
+    int aides = 0;
+    int erreurs = 0;  // as the graded exercises count them
+    int serie = -1;   // perfect words in a row once this one is counted; -1 outside the challenge
+};
+
+// Why the journal does not write, told once.
+struct Probleme {
+    enum class Nature {
+        Ecriture,       // the folder or the file may not be written
+        Plein,          // no room left on the disk
+        Abime,          // not a database, or damaged: set aside, a new journal made
+        PasUnFichier,   // something else (a folder) stands in its place
+        Verrouille,     // another program holds it
+        VersionFuture,  // written by a later version of the game: left as it is
+        Autre,
+    };
+    Nature nature = Nature::Autre;
+    QString message;    // in French, for the notebook
+    QString detail;     // SQLite's own words
+    QString misDeCote;  // where a damaged file was moved to, when it was
+};
+
+// An inclusive span of days, local time.
+struct Periode {
+    QDate du;
+    QDate au;
+};
+
+// The notebook's answers.
+struct JourJoue {
+    QDate jour;
+    int secondes = 0;    // time spent on words, each counted at most kPlafondMot
+    int motsJoues = 0;   // words laid out
+    int motsFinis = 0;   // words whose every letter was shown, or assessed
+};
+
+struct Confusion {
+    char32_t attendue = 0;
+    char32_t tapee = 0;
+    int fois = 0;
+
+    bool operator==(const Confusion &) const = default;
+};
+
+struct MotDifficile {
+    int numMot = 0;
+    QString nom;
+    int joues = 0;           // times laid out
+    int rates = 0;           // of which with a wrong key or a hint
+    int touchesFausses = 0;
+    int aides = 0;
+    QList<Confusion> auLieuDe;  // what was typed in place of which letter, most often first
+};
+
+struct MotMaitrise {
+    int numMot = 0;
+    QString nom;
+    QDate depuis;          // the day of the third clean play in a row
+    bool nouveau = false;  // not mastered yet on the period's first day
+};
+
+struct ExercicesJoues {
+    int dernier = 0;   // the exercise of the period's last word; 0 when none
+    int plusHaut = 0;  // the highest exercise played in the period
+    QList<QPair<int, int>> motsParExercice;  // (exercise, words laid out), by exercise
+};
+
+struct Defi {
+    int meilleureSerie = 0;  // the longest run of perfect words in the challenge
+    int trophees = 0;
+    int motsEvalues = 0;
+};
+
+} // namespace journal

@@ -1,0 +1,763 @@
+#include "journal/Journal.h"
+
+#include "journal/MiseDeCote.h"
+#include "journal/Schema.h"
+#include "journal/Sqlite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaObject>
+#include <QtDebug>
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+using namespace journal;
+
+namespace {
+
+int64_t ms(const QDateTime &t)
+{
+    return t.toMSecsSinceEpoch();
+}
+
+// The local day as the journal keeps it: 20261219.
+int64_t jourDe(const QDateTime &t)
+{
+    const QDate d = t.toLocalTime().date();
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+bool estAbime(int code)
+{
+    const int primaire = code & 0xff;
+    return primaire == SQLITE_NOTADB || primaire == SQLITE_CORRUPT;
+}
+
+} // namespace
+
+// The writer's thread and everything it owns: the connection, its statements, the queue.
+class Journal::Ecrivain {
+public:
+    // Work done inside the transaction of its batch; what it pushes to apres runs once the
+    // batch is committed (true) or refused (false).
+    struct Lot {
+        std::vector<std::function<void(bool)>> apres;
+    };
+    using Tache = std::function<void(Lot &)>;
+
+    Ecrivain(Journal &journal) : m_journal(journal) {}
+
+    ~Ecrivain()
+    {
+        {
+            std::lock_guard verrou(m_mutex);
+            m_fin = true;
+        }
+        m_reveil.notify_one();
+        if (m_fil.joinable())
+            m_fil.join();
+    }
+
+    void demarre()
+    {
+        m_fil = std::thread([this] { boucle(); });
+    }
+
+    void ajoute(Tache tache)
+    {
+        {
+            std::lock_guard verrou(m_mutex);
+            m_file.push_back(std::move(tache));
+        }
+        m_reveil.notify_one();
+    }
+
+    // Runs f on the writer's thread inside a batch and waits for its answer, given once the
+    // batch is committed; parDefaut when it is refused.
+    template <typename T, typename F> T attendsReponse(F f, T parDefaut)
+    {
+        auto promesse = std::make_shared<std::promise<T>>();
+        auto avenir = promesse->get_future();
+        ajoute([this, f = std::move(f), promesse, parDefaut](Lot &lot) mutable {
+            auto valeur = std::make_shared<T>(m_disponible ? f() : parDefaut);
+            lot.apres.push_back([promesse, valeur, parDefaut](bool ok) {
+                promesse->set_value(ok ? *valeur : parDefaut);
+            });
+        });
+        return avenir.get();
+    }
+
+    std::optional<Probleme> probleme() const
+    {
+        std::lock_guard verrou(m_mutexProbleme);
+        return m_probleme;
+    }
+
+    // --- On the writer's thread only.
+    bool m_disponible = false;
+    sqlite::Base m_base;
+    QHash<IdMot, int64_t> m_mots;  // the id handed out -> the row
+    struct Suivi {
+        int64_t enfant = 0;
+        int64_t jour = 0;
+        int64_t numMot = 0;
+        int64_t prochaineTouche = 0;
+    };
+    QHash<int64_t, Suivi> m_suivis;  // the row -> what its keys copy
+
+    sqlite::Requete insereMot, insereNom, insereTouche, majTouche, majAide, majComplet,
+        majFin, majPartie;
+
+private:
+    void boucle();
+    bool ouvreBase();
+    bool prepare();
+    void signale(Probleme::Nature nature, const QString &message, const QString &detail,
+                 const QString &misDeCote = {});
+    void signaleCode(int code, const QString &contexte);
+    void executeLot(std::deque<Tache> &taches);
+
+    Journal &m_journal;
+    std::thread m_fil;
+    std::mutex m_mutex;
+    std::condition_variable m_reveil;
+    std::deque<Tache> m_file;
+    bool m_fin = false;
+    bool m_abime = false;
+
+public:
+    // The first failure of the batch under way: the rest of the batch is skipped, and the
+    // whole batch rolled back.
+    int m_erreurLot = SQLITE_OK;
+    bool enEchec() const { return m_erreurLot != SQLITE_OK; }
+    bool etape(int code)
+    {
+        if (!sqlite::reussi(code) && m_erreurLot == SQLITE_OK)
+            m_erreurLot = m_base.codeEtendu() != SQLITE_OK ? m_base.codeEtendu() : code;
+        return m_erreurLot == SQLITE_OK;
+    }
+
+private:
+
+    mutable std::mutex m_mutexProbleme;
+    std::optional<Probleme> m_probleme;
+};
+
+void Journal::Ecrivain::signale(Probleme::Nature nature, const QString &message,
+                                const QString &detail, const QString &misDeCote)
+{
+    {
+        std::lock_guard verrou(m_mutexProbleme);
+        if (m_probleme)
+            return;
+        m_probleme = Probleme{nature, message, detail, misDeCote};
+    }
+    qWarning("vistalou : journal : %s (%s)", qPrintable(message), qPrintable(detail));
+    QMetaObject::invokeMethod(&m_journal, &Journal::enPanne, Qt::QueuedConnection);
+}
+
+void Journal::Ecrivain::signaleCode(int code, const QString &contexte)
+{
+    const QString chemin = m_journal.chemin();
+    const QString detail = contexte + QStringLiteral(" : ") + QString::fromUtf8(sqlite3_errstr(code))
+        + (m_base.ouverte() ? QStringLiteral(" — ") + m_base.message() : QString());
+    const int primaire = code & 0xff;
+    if (primaire == SQLITE_FULL) {
+        signale(Probleme::Nature::Plein,
+                QStringLiteral("Le disque est plein : le journal n'enregistre plus les mots."),
+                detail);
+    } else if (primaire == SQLITE_BUSY || primaire == SQLITE_LOCKED) {
+        signale(Probleme::Nature::Verrouille,
+                QStringLiteral("Un autre programme tient le journal : les mots ne sont pas "
+                               "enregistrés."),
+                detail);
+    } else if (primaire == SQLITE_READONLY || primaire == SQLITE_PERM
+               || primaire == SQLITE_CANTOPEN || primaire == SQLITE_AUTH
+               || !QFileInfo(QFileInfo(chemin).absolutePath()).isWritable()) {
+        signale(Probleme::Nature::Ecriture,
+                QStringLiteral("Le journal ne peut pas être écrit dans le dossier du jeu : "
+                               "les mots ne sont pas enregistrés."),
+                detail);
+    } else {
+        signale(Probleme::Nature::Autre,
+                QStringLiteral("Le journal ne peut pas être écrit : les mots ne sont pas "
+                               "enregistrés."),
+                detail);
+    }
+}
+
+bool Journal::Ecrivain::ouvreBase()
+{
+    const QString chemin = m_journal.chemin();
+    const QFileInfo info(chemin);
+    if (info.exists() && !info.isFile()) {
+        signale(Probleme::Nature::PasUnFichier,
+                QStringLiteral("Un dossier ou un autre objet porte le nom du journal (%1) : "
+                               "les mots ne sont pas enregistrés.")
+                    .arg(Journal::kNomFichier),
+                QStringLiteral("%1 n'est pas un fichier").arg(chemin));
+        return false;
+    }
+    // A file cut short before it is opened: SQLite would only find out page by page.
+    const auto coupe = miseDeCote::fichierTronque(chemin);
+    for (int essai = 0; essai < 2; ++essai) {
+        int code = SQLITE_OK;
+        schema::Resultat resultat = schema::Resultat::Echec;
+        if (!(essai == 0 && coupe)) {
+            code = m_base.ouvre(chemin, false);
+            if (code == SQLITE_OK) {
+                sqlite3_busy_timeout(m_base.poignee(), m_journal.m_reglages.attenteVerrouMs);
+                sqlite3_extended_result_codes(m_base.poignee(), 1);
+                // The mode is asked before anything else: it is also the first read of the
+                // file, so a file that is not a database is found here.
+                sqlite::Requete mode;
+                code = mode.prepare(m_base, "PRAGMA journal_mode = WAL");
+                if (code == SQLITE_OK) {
+                    code = mode.avance();
+                    if (code == SQLITE_ROW)
+                        code = mode.texte(0).compare(QLatin1String("wal"), Qt::CaseInsensitive)
+                                == 0
+                            ? SQLITE_OK
+                            : SQLITE_READONLY;
+                }
+            }
+            if (code == SQLITE_OK) {
+                m_base.execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+                if (m_journal.m_reglages.pagesMax > 0)
+                    m_base.execute(QByteArray("PRAGMA max_page_count = "
+                                              + QByteArray::number(m_journal.m_reglages.pagesMax))
+                                       .constData());
+                resultat = schema::metAJour(m_base, code);
+            }
+        }
+        if (code == SQLITE_OK && resultat == schema::Resultat::Pret)
+            return true;
+        if (resultat == schema::Resultat::VersionFuture) {
+            signale(Probleme::Nature::VersionFuture,
+                    QStringLiteral("Le journal vient d'une version plus récente du jeu : il est "
+                                   "laissé tel quel et les mots ne sont pas enregistrés."),
+                    QStringLiteral("user_version au-delà de %1").arg(schema::kVersion));
+            m_base.ferme();
+            return false;
+        }
+        const bool aMettreDeCote = (essai == 0 && coupe) || estAbime(code)
+            || resultat == schema::Resultat::Etranger;
+        if (!aMettreDeCote || essai == 1) {
+            signaleCode(code, QStringLiteral("ouverture de %1").arg(chemin));
+            m_base.ferme();
+            return false;
+        }
+        m_base.ferme();
+        const QString misDeCote = miseDeCote::metDeCote(chemin);
+        if (misDeCote.isEmpty()) {
+            signale(Probleme::Nature::Abime,
+                    QStringLiteral("Le journal est abîmé et ne peut pas être mis de côté : les "
+                                   "mots ne sont pas enregistrés."),
+                    QString::fromUtf8(sqlite3_errstr(code)));
+            return false;
+        }
+        signale(Probleme::Nature::Abime,
+                QStringLiteral("Le journal était abîmé : il est gardé sous le nom %1 et un "
+                               "nouveau journal commence.")
+                    .arg(QFileInfo(misDeCote).fileName()),
+                coupe && essai == 0 ? QStringLiteral("fichier plus court que ses pages")
+                                    : QString::fromUtf8(sqlite3_errstr(code)),
+                misDeCote);
+    }
+    return false;
+}
+
+bool Journal::Ecrivain::prepare()
+{
+    const auto ok = [this](sqlite::Requete &r, const char *sql) {
+        return r.prepare(m_base, sql) == SQLITE_OK;
+    };
+    return ok(insereMot,
+              "INSERT INTO mots (enfant, debut, jour, dernier, num_mot, exercice, lettrage,"
+              " taille_mini, taille_maxi, accents, traits, repris)"
+              " VALUES (?1, ?2, ?3, ?2, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+        && ok(insereNom, "INSERT OR REPLACE INTO noms (num, nom, image) VALUES (?1, ?2, ?3)")
+        && ok(insereTouche,
+              "INSERT INTO touches (mot, ordre, temps, tapee, attendue, juste, enfant, jour,"
+              " num_mot) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+        && ok(majTouche, "UPDATE mots SET dernier = ?2, fausses = fausses + ?3 WHERE id = ?1")
+        && ok(majAide, "UPDATE mots SET dernier = ?2, aides = aides + 1 WHERE id = ?1")
+        && ok(majComplet, "UPDATE mots SET dernier = ?2, complet = ?2 WHERE id = ?1")
+        && ok(majFin,
+              "UPDATE mots SET fin = ?2, dernier = ?2, issue = ?3, aides = ?4, erreurs = ?5,"
+              " serie = ?6, complet = CASE WHEN ?3 IN (1, 2, 3) THEN coalesce(complet, ?2)"
+              " ELSE complet END WHERE id = ?1")
+        && ok(majPartie, "UPDATE enfants SET partie = ?2 WHERE id = ?1 AND fichier = 0");
+}
+
+void Journal::Ecrivain::boucle()
+{
+    m_disponible = ouvreBase() && prepare();
+    if (m_disponible && m_base.entier("SELECT count(*) FROM enfants", -1) == 0) {
+        // Whoever plays before anyone is registered: the file is theirs.
+        m_disponible = m_base.execute("INSERT INTO enfants (prenom, image, ordre, fichier, cree)"
+                                      " VALUES ('', -1, 0, 1, CAST((julianday('now') - 2440587.5) * 86400000"
+                                      " AS INTEGER))")
+            == SQLITE_OK;
+        if (!m_disponible)
+            signaleCode(m_base.codeEtendu(), QStringLiteral("premier enfant"));
+    }
+    if (!m_disponible)
+        m_base.ferme();
+    m_journal.m_etat = m_disponible ? Etat::Ouvert : Etat::Indisponible;
+    QMetaObject::invokeMethod(&m_journal, &Journal::pret, Qt::QueuedConnection);
+
+    for (;;) {
+        std::deque<Tache> taches;
+        {
+            std::unique_lock verrou(m_mutex);
+            m_reveil.wait(verrou, [this] { return m_fin || !m_file.empty(); });
+            if (m_file.empty() && m_fin)
+                break;
+            taches.swap(m_file);
+        }
+        executeLot(taches);
+    }
+    // Statements first: a connection closes only once they are finalised.
+    for (sqlite::Requete *r : {&insereMot, &insereNom, &insereTouche, &majTouche, &majAide,
+                               &majComplet, &majFin, &majPartie})
+        r->finalise();
+    m_base.ferme();
+    if (m_abime)
+        miseDeCote::metDeCote(m_journal.chemin());
+}
+
+void Journal::Ecrivain::executeLot(std::deque<Tache> &taches)
+{
+    Lot lot;
+    bool ok = m_disponible;
+    if (ok && m_base.execute("BEGIN IMMEDIATE") != SQLITE_OK) {
+        signaleCode(m_base.codeEtendu(), QStringLiteral("début d'écriture"));
+        ok = false;
+    }
+    m_erreurLot = SQLITE_OK;
+    const auto avant = m_mots;
+    const auto suivisAvant = m_suivis;
+    for (Tache &t : taches)
+        t(lot);
+    if (ok && m_erreurLot == SQLITE_OK && m_base.execute("COMMIT") != SQLITE_OK)
+        m_erreurLot = m_base.codeEtendu();
+    if (ok && m_erreurLot != SQLITE_OK) {
+        ok = false;
+        m_base.execute("ROLLBACK");
+        // The ids of words whose row was not kept lead nowhere.
+        m_mots = avant;
+        m_suivis = suivisAvant;
+        signaleCode(m_erreurLot, QStringLiteral("écriture"));
+        if (estAbime(m_erreurLot)) {
+            // Nothing more is written to it; it is set aside once closed.
+            m_abime = true;
+            m_disponible = false;
+            m_journal.m_etat = Etat::Indisponible;
+        }
+    }
+    for (auto &a : lot.apres)
+        a(ok);
+}
+
+// ---
+
+Journal::Journal(const QString &dossier, Reglages reglages, QObject *parent)
+    : QObject(parent), m_dossier(dossier), m_reglages(reglages)
+{
+}
+
+Journal::~Journal()
+{
+    m_ecrivain.reset();
+}
+
+QString Journal::chemin() const
+{
+    return QDir(m_dossier).filePath(kNomFichier);
+}
+
+void Journal::ouvre()
+{
+    if (m_ecrivain)
+        return;
+    m_etat = Etat::Ouverture;
+    m_ecrivain = std::make_unique<Ecrivain>(*this);
+    m_ecrivain->demarre();
+}
+
+bool Journal::attendsOuverture()
+{
+    if (!m_ecrivain)
+        return false;
+    attends();
+    return disponible();
+}
+
+std::optional<Probleme> Journal::probleme() const
+{
+    return m_ecrivain ? m_ecrivain->probleme() : std::nullopt;
+}
+
+void Journal::attends()
+{
+    if (m_ecrivain)
+        m_ecrivain->attendsReponse<bool>([] { return true; }, false);
+}
+
+// --- The children
+
+namespace {
+
+Enfant enfantDe(const sqlite::Requete &r)
+{
+    Enfant e;
+    e.id = r.entier(0);
+    e.prenom = r.texte(1);
+    e.image = int(r.entier(2));
+    e.ordre = int(r.entier(3));
+    e.partieDansFichier = r.entier(4) != 0;
+    return e;
+}
+
+constexpr const char *kChoixEnfants =
+    "SELECT id, prenom, image, ordre, fichier FROM enfants ORDER BY ordre, id";
+
+} // namespace
+
+QList<Enfant> Journal::enfants()
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<QList<Enfant>>(
+        [e] {
+            QList<Enfant> liste;
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, kChoixEnfants)))
+                return liste;
+            int code;
+            while ((code = r.avance()) == SQLITE_ROW)
+                liste << enfantDe(r);
+            e->etape(code);
+            return liste;
+        },
+        {});
+}
+
+std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<std::optional<Enfant>>(
+        [e, prenom, image]() -> std::optional<Enfant> {
+            sqlite::Requete r;
+            // The child who played before anyone was registered takes the first name given.
+            if (!e->etape(r.prepare(e->m_base,
+                                    "UPDATE enfants SET prenom = ?1, image = ?2 WHERE prenom = ''"
+                                    " AND (SELECT count(*) FROM enfants) = 1 RETURNING id")))
+                return {};
+            r.lie(1, prenom).lie(2, image);
+            int code = r.avance();
+            int64_t id = code == SQLITE_ROW ? r.entier(0) : 0;
+            if (code == SQLITE_ROW)
+                code = r.avance();
+            if (!e->etape(code))
+                return {};
+            if (id == 0) {
+                const bool premier = e->m_base.entier("SELECT count(*) FROM enfants", -1) == 0;
+                if (!e->etape(r.prepare(
+                        e->m_base,
+                        "INSERT INTO enfants (prenom, image, ordre, fichier, cree)"
+                        " VALUES (?1, ?2, (SELECT coalesce(max(ordre) + 1, 0) FROM enfants), ?3,"
+                        " CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)) RETURNING id")))
+                    return {};
+                r.lie(1, prenom).lie(2, image).lie(3, premier ? 1 : 0);
+                code = r.avance();
+                id = code == SQLITE_ROW ? r.entier(0) : 0;
+                if (code == SQLITE_ROW)
+                    code = r.avance();
+                if (!e->etape(code))
+                    return {};
+            }
+            if (!e->etape(r.prepare(e->m_base, "SELECT id, prenom, image, ordre, fichier"
+                                               " FROM enfants WHERE id = ?1")))
+                return {};
+            r.lie(1, id);
+            if (r.avance() != SQLITE_ROW)
+                return {};
+            return enfantDe(r);
+        },
+        std::nullopt);
+}
+
+bool Journal::renommeEnfant(IdEnfant id, const QString &prenom)
+{
+    if (!m_ecrivain)
+        return false;
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<bool>(
+        [e, id, prenom] {
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, "UPDATE enfants SET prenom = ?2 WHERE id = ?1")))
+                return false;
+            r.lie(1, id).lie(2, prenom);
+            return e->etape(r.executeEtRemets())
+                && sqlite3_changes(e->m_base.poignee()) == 1;
+        },
+        false);
+}
+
+bool Journal::changeImageEnfant(IdEnfant id, int image)
+{
+    if (!m_ecrivain)
+        return false;
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<bool>(
+        [e, id, image] {
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, "UPDATE enfants SET image = ?2 WHERE id = ?1")))
+                return false;
+            r.lie(1, id).lie(2, int64_t(image));
+            return e->etape(r.executeEtRemets())
+                && sqlite3_changes(e->m_base.poignee()) == 1;
+        },
+        false);
+}
+
+bool Journal::ordonneEnfants(const QList<IdEnfant> &ordre)
+{
+    if (!m_ecrivain)
+        return false;
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<bool>(
+        [e, ordre] {
+            if (e->m_base.entier("SELECT count(*) FROM enfants", -1) != ordre.size())
+                return false;
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, "UPDATE enfants SET ordre = ?2 WHERE id = ?1")))
+                return false;
+            for (qsizetype i = 0; i < ordre.size(); ++i) {
+                r.lie(1, ordre[i]).lie(2, int64_t(i));
+                if (!e->etape(r.executeEtRemets()) || sqlite3_changes(e->m_base.poignee()) != 1) {
+                    // A list that names a child twice or a stranger changes nothing.
+                    e->etape(SQLITE_CONSTRAINT);
+                    return false;
+                }
+            }
+            return true;
+        },
+        false);
+}
+
+Journal::Retrait Journal::retireEnfant(IdEnfant id)
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<Retrait>(
+        [e, id] {
+            Retrait retrait;
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base,
+                                    "DELETE FROM enfants WHERE id = ?1 RETURNING fichier")))
+                return retrait;
+            r.lie(1, id);
+            int code = r.avance();
+            if (code != SQLITE_ROW) {
+                e->etape(code);
+                return retrait;
+            }
+            const bool avaitLeFichier = r.entier(0) != 0;
+            if (!e->etape(r.avance()))
+                return retrait;
+            retrait.fait = true;
+            if (!avaitLeFichier)
+                return retrait;
+            // The first of the others takes the file over, with the game they had.
+            sqlite::Requete lecture;
+            if (!e->etape(lecture.prepare(e->m_base, "SELECT id, partie FROM enfants"
+                                                     " ORDER BY ordre, id LIMIT 1")))
+                return Retrait{};
+            code = lecture.avance();
+            if (code == SQLITE_ROW) {
+                retrait.prendLeFichier = lecture.entier(0);
+                retrait.partiePourFichier = lecture.octets(1);
+                if (!e->etape(r.prepare(e->m_base, "UPDATE enfants SET fichier = 1,"
+                                                   " partie = NULL WHERE id = ?1")))
+                    return Retrait{};
+                r.lie(1, *retrait.prendLeFichier);
+                if (!e->etape(r.executeEtRemets()))
+                    return Retrait{};
+            } else if (!e->etape(code)) {
+                return Retrait{};
+            }
+            return retrait;
+        },
+        Retrait{});
+}
+
+std::optional<QByteArray> Journal::partie(IdEnfant id)
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<std::optional<QByteArray>>(
+        [e, id]() -> std::optional<QByteArray> {
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base,
+                                    "SELECT partie FROM enfants WHERE id = ?1 AND fichier = 0"
+                                    " AND partie IS NOT NULL")))
+                return {};
+            r.lie(1, id);
+            if (r.avance() != SQLITE_ROW)
+                return {};
+            return r.octets(0);
+        },
+        std::nullopt);
+}
+
+void Journal::sauvePartie(IdEnfant id, const QByteArray &octets)
+{
+    if (!m_ecrivain || m_etat.load() == Etat::Indisponible)
+        return;
+    Ecrivain *e = m_ecrivain.get();
+    e->ajoute([e, id, octets](Ecrivain::Lot &) {
+        if (!e->m_disponible || e->enEchec())
+            return;
+        e->majPartie.lie(1, id).lie(2, octets);
+        e->etape(e->majPartie.executeEtRemets());
+    });
+}
+
+// --- Turns
+
+IdMot Journal::poseMot(const MotPose &mot)
+{
+    if (!m_ecrivain || m_etat.load() == Etat::Indisponible)
+        return 0;
+    const IdMot id = m_prochainMot++;
+    Ecrivain *e = m_ecrivain.get();
+    e->ajoute([e, id, mot](Ecrivain::Lot &) {
+        if (!e->m_disponible || e->enEchec())
+            return;
+        const int64_t jour = jourDe(mot.debut);
+        e->insereMot.lie(1, mot.enfant)
+            .lie(2, ms(mot.debut))
+            .lie(3, jour)
+            .lie(4, int64_t(mot.numMot))
+            .lie(5, int64_t(mot.exercice))
+            .lie(6, int64_t(mot.lettrage))
+            .lie(7, int64_t(mot.tailleMini))
+            .lie(8, int64_t(mot.tailleMaxi))
+            .lie(9, int64_t(mot.accents))
+            .lie(10, int64_t(mot.traits))
+            .lie(11, int64_t(mot.repris));
+        if (!e->etape(e->insereMot.executeEtRemets()))
+            return;
+        const int64_t ligne = sqlite3_last_insert_rowid(e->m_base.poignee());
+        e->m_mots.insert(id, ligne);
+        e->m_suivis.insert(ligne, {mot.enfant, jour, mot.numMot, 0});
+        e->insereNom.lie(1, int64_t(mot.numMot)).lie(2, mot.nom).lie(3, mot.image);
+        e->etape(e->insereNom.executeEtRemets());
+    });
+    return id;
+}
+
+namespace {
+
+// The row of a word in play, or 0 when its record was lost.
+int64_t ligneDe(const QHash<IdMot, int64_t> &mots, IdMot id)
+{
+    return mots.value(id, 0);
+}
+
+} // namespace
+
+void Journal::tape(IdMot mot, const Touche &touche)
+{
+    if (!m_ecrivain || mot == 0 || m_etat.load() == Etat::Indisponible)
+        return;
+    Ecrivain *e = m_ecrivain.get();
+    e->ajoute([e, mot, touche](Ecrivain::Lot &) {
+        const int64_t ligne = ligneDe(e->m_mots, mot);
+        if (!e->m_disponible || e->enEchec() || ligne == 0)
+            return;
+        auto &suivi = e->m_suivis[ligne];
+        e->insereTouche.lie(1, ligne)
+            .lie(2, suivi.prochaineTouche++)
+            .lie(3, ms(touche.temps))
+            .lie(4, int64_t(touche.tapee))
+            .lie(5, int64_t(touche.attendue))
+            .lie(6, int64_t(touche.juste))
+            .lie(7, suivi.enfant)
+            .lie(8, suivi.jour)
+            .lie(9, suivi.numMot);
+        if (!e->etape(e->insereTouche.executeEtRemets()))
+            return;
+        e->majTouche.lie(1, ligne).lie(2, ms(touche.temps)).lie(3, touche.juste ? 0 : 1);
+        e->etape(e->majTouche.executeEtRemets());
+    });
+}
+
+void Journal::aide(IdMot mot, const QDateTime &quand)
+{
+    if (!m_ecrivain || mot == 0 || m_etat.load() == Etat::Indisponible)
+        return;
+    Ecrivain *e = m_ecrivain.get();
+    e->ajoute([e, mot, quand](Ecrivain::Lot &) {
+        const int64_t ligne = ligneDe(e->m_mots, mot);
+        if (!e->m_disponible || e->enEchec() || ligne == 0)
+            return;
+        e->majAide.lie(1, ligne).lie(2, ms(quand));
+        e->etape(e->majAide.executeEtRemets());
+    });
+}
+
+void Journal::complete(IdMot mot, const QDateTime &quand)
+{
+    if (!m_ecrivain || mot == 0 || m_etat.load() == Etat::Indisponible)
+        return;
+    Ecrivain *e = m_ecrivain.get();
+    e->ajoute([e, mot, quand](Ecrivain::Lot &) {
+        const int64_t ligne = ligneDe(e->m_mots, mot);
+        if (!e->m_disponible || e->enEchec() || ligne == 0)
+            return;
+        e->majComplet.lie(1, ligne).lie(2, ms(quand));
+        e->etape(e->majComplet.executeEtRemets());
+    });
+}
+
+void Journal::termine(IdMot mot, const FinMot &fin)
+{
+    if (!m_ecrivain || mot == 0 || m_etat.load() == Etat::Indisponible)
+        return;
+    Ecrivain *e = m_ecrivain.get();
+    e->ajoute([e, mot, fin](Ecrivain::Lot &) {
+        const int64_t ligne = ligneDe(e->m_mots, mot);
+        if (!e->m_disponible || e->enEchec() || ligne == 0)
+            return;
+        e->majFin.lie(1, ligne)
+            .lie(2, ms(fin.fin))
+            .lie(3, int64_t(fin.issue))
+            .lie(4, int64_t(fin.aides))
+            .lie(5, int64_t(fin.erreurs));
+        if (fin.serie >= 0)
+            e->majFin.lie(6, int64_t(fin.serie));
+        else
+            e->majFin.lieNul(6);
+        if (!e->etape(e->majFin.executeEtRemets()))
+            return;
+        e->m_mots.remove(mot);
+        e->m_suivis.remove(ligne);
+    });
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "journal/Enregistrements.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace journal {
+struct Reglages {
+    // How long a write waits for another program that holds the file.
+    int attenteVerrouMs = 2000;
+    // A limit to the file's size in pages (0: none); tests fill a disk with it.
+    int pagesMax = 0;
+};
+} // namespace journal
+
+// The game's journal: the children, their saved games beyond the first, and every word played
+// with every key, in one SQLite file beside "vslecrit.dat". All writing happens on a thread of
+// its own, on a connection of its own, so that no call made for a turn waits on the disk: the
+// calls for turns only queue their record. What is queued goes to the file in one transaction
+// as soon as the thread is free, so a game killed loses at most the records of the last
+// instant, and the file is never left half written (WAL, synchronous=NORMAL).
+//
+// A journal that cannot be opened or written never stops the game: the calls then do nothing
+// and answer empty, and the trouble is told once (probleme(), the signal, and the log). A file
+// that is not a journal, or a damaged one, is set aside under a new name and a new journal is
+// begun; nothing is ever deleted or written over.
+class Journal : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kNomFichier = QStringLiteral("vistalou.sqlite");
+
+    using Reglages = journal::Reglages;
+
+    // The journal of the folder given (the game's folder, "." in play). Nothing is opened yet.
+    explicit Journal(const QString &dossier = QStringLiteral("."), Reglages reglages = {},
+                     QObject *parent = nullptr);
+    // Writes what is queued, then closes; a file found damaged during the run is set aside.
+    ~Journal() override;
+
+    QString chemin() const;
+
+    // Opens the file on the writer's thread (made when missing, brought to the current
+    // schema) and returns at once; pret() follows on this object's thread. A journal with no
+    // child is given one, unnamed, whose saved game is the file.
+    void ouvre();
+    // Waits until the opening is over; true when the journal writes.
+    bool attendsOuverture();
+    bool disponible() const { return m_etat.load() == Etat::Ouvert; }
+    // The trouble of this run, if any; told once.
+    std::optional<journal::Probleme> probleme() const;
+
+    // The children, by their order. These calls wait for the writer (an adult's action).
+    QList<journal::Enfant> enfants();
+    // A new child after the others. When the only child has no name yet (a journal begun
+    // before anyone was registered), that child takes this name and picture instead, keeping
+    // their words and the file.
+    std::optional<journal::Enfant> ajouteEnfant(const QString &prenom, int image);
+    bool renommeEnfant(journal::IdEnfant id, const QString &prenom);
+    bool changeImageEnfant(journal::IdEnfant id, int image);
+    // Gives the children the order of the list, which holds each of them once.
+    bool ordonneEnfants(const QList<journal::IdEnfant> &ordre);
+    // Forgets a child and their words. When their saved game was the file, the first of the
+    // others takes the file over: partiePourFichier then holds their 40 bytes (empty when
+    // they had none yet), for the caller to write to "vslecrit.dat".
+    struct Retrait {
+        bool fait = false;
+        std::optional<journal::IdEnfant> prendLeFichier;
+        QByteArray partiePourFichier;
+    };
+    Retrait retireEnfant(journal::IdEnfant id);
+    // A child's saved game kept in the journal; none for the child whose game is the file,
+    // or for a child who has not played yet.
+    std::optional<QByteArray> partie(journal::IdEnfant id);
+    // Queued: the saved game of a child whose game is not the file.
+    void sauvePartie(journal::IdEnfant id, const QByteArray &octets);
+
+    // Turns, queued, never waiting. A word laid out gets an id that the other calls name;
+    // 0 when the journal does not write (the calls then do nothing).
+    journal::IdMot poseMot(const journal::MotPose &mot);
+    void tape(journal::IdMot mot, const journal::Touche &touche);
+    void aide(journal::IdMot mot, const QDateTime &quand);
+    void complete(journal::IdMot mot, const QDateTime &quand);
+    void termine(journal::IdMot mot, const journal::FinMot &fin);
+
+    // Waits until everything queued so far is in the file (or was refused).
+    void attends();
+
+signals:
+    // The opening is over, the journal writing or not.
+    void pret();
+    // The journal stopped writing, or could not start; probleme() says why.
+    void enPanne();
+
+private:
+    enum class Etat { Ferme, Ouverture, Ouvert, Indisponible };
+    class Ecrivain;
+
+    QString m_dossier;
+    Reglages m_reglages;
+    std::atomic<Etat> m_etat{Etat::Ferme};
+    std::atomic<journal::IdMot> m_prochainMot{1};
+    std::unique_ptr<Ecrivain> m_ecrivain;
+};

@@ -1,0 +1,241 @@
+#include "journal/Questions.h"
+
+#include "journal/Schema.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace journal;
+
+namespace {
+
+int64_t jour(const QDate &d)
+{
+    return d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0;
+}
+
+QDate date(int64_t jour)
+{
+    return QDate(int(jour / 10000), int(jour / 100 % 100), int(jour % 100));
+}
+
+// An open period: from the first day, to the last.
+int64_t du(const Periode &p)
+{
+    return p.du.isValid() ? jour(p.du) : 0;
+}
+
+int64_t au(const Periode &p)
+{
+    return p.au.isValid() ? jour(p.au) : 99991231;
+}
+
+} // namespace
+
+struct QuestionsJournal::Requetes {
+    sqlite::Requete enfants, jours, confusions, difficiles, auLieuDe, maitrises, exercices, defi;
+};
+
+QuestionsJournal::QuestionsJournal(const QString &chemin) : m_chemin(chemin) {}
+
+QuestionsJournal::~QuestionsJournal()
+{
+    m_requetes.reset();
+    m_base.ferme();
+}
+
+bool QuestionsJournal::ouverte()
+{
+    if (m_requetes)
+        return true;
+    if (!QFileInfo(m_chemin).isFile() || m_base.ouvre(m_chemin, true) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(m_base.poignee(), 200);
+    if (m_base.entier("PRAGMA user_version", -1) != schema::kVersion) {
+        m_base.ferme();
+        return false;
+    }
+    auto r = std::make_unique<Requetes>();
+    const auto ok = [this](sqlite::Requete &q, const char *sql) {
+        return q.prepare(m_base, sql) == SQLITE_OK;
+    };
+    const bool pretes =
+        ok(r->enfants, "SELECT id, prenom, image, ordre, fichier FROM enfants"
+                       " ORDER BY ordre, id")
+        && ok(r->jours,
+              "SELECT jour, sum(max(0, min(dernier - debut, ?4))), count(*),"
+              " sum(complet IS NOT NULL OR issue IN (1, 2, 3, 4))"
+              " FROM mots INDEXED BY mots_jour"
+              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY jour ORDER BY jour")
+        && ok(r->confusions,
+              "SELECT attendue, tapee, count(*) AS n FROM touches INDEXED BY touches_confusions"
+              " WHERE enfant = ?1 AND juste = 0 AND jour BETWEEN ?2 AND ?3"
+              " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?4")
+        && ok(r->difficiles,
+              "SELECT m.num_mot, coalesce(noms.nom, ''), m.joues, m.rates, m.fausses, m.aides"
+              " FROM (SELECT num_mot, count(*) AS joues, sum(fausses > 0 OR aides > 0) AS rates,"
+              "  sum(fausses) AS fausses, sum(aides) AS aides FROM mots INDEXED BY mots_mot"
+              "  WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY num_mot) AS m"
+              " LEFT JOIN noms ON noms.num = m.num_mot WHERE m.rates > 0"
+              " ORDER BY m.rates DESC, m.fausses DESC, m.num_mot LIMIT ?4")
+        && ok(r->auLieuDe,
+              "SELECT attendue, tapee, count(*) AS n FROM touches INDEXED BY touches_mot_fausses"
+              " WHERE enfant = ?1 AND num_mot = ?2 AND juste = 0 AND jour BETWEEN ?3 AND ?4"
+              " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?5")
+        && ok(r->maitrises,
+              "WITH j AS (SELECT num_mot, debut, jour,"
+              "  (issue IN (1, 2, 3) AND fausses = 0 AND aides = 0) AS propre"
+              "  FROM mots INDEXED BY mots_mot WHERE enfant = ?1 AND jour <= ?2"
+              "  AND exercice >= 3 AND (issue BETWEEN 1 AND 5 OR fausses > 0 OR aides > 0)),"
+              " r AS (SELECT num_mot, max(CASE WHEN NOT propre THEN debut END) AS rate"
+              "  FROM j GROUP BY num_mot),"
+              " s AS (SELECT j.num_mot, j.jour,"
+              "  row_number() OVER (PARTITION BY j.num_mot ORDER BY j.debut) AS rang"
+              "  FROM j JOIN r USING (num_mot) WHERE j.debut > coalesce(r.rate, -1))"
+              " SELECT s.num_mot, s.jour, coalesce(noms.nom, '') FROM s"
+              " LEFT JOIN noms ON noms.num = s.num_mot WHERE s.rang = ?3"
+              " ORDER BY s.jour, s.num_mot")
+        && ok(r->exercices,
+              "SELECT exercice, count(*), max(debut) FROM mots INDEXED BY mots_jour"
+              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY exercice"
+              " ORDER BY exercice")
+        && ok(r->defi,
+              "SELECT coalesce(max(serie), 0), coalesce(sum(issue = 3), 0), count(*)"
+              " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
+              " AND exercice >= 6 AND issue IN (2, 3, 4)");
+    if (!pretes) {
+        r.reset();
+        m_base.ferme();
+        return false;
+    }
+    m_requetes = std::move(r);
+    return true;
+}
+
+QList<Enfant> QuestionsJournal::enfants()
+{
+    QList<Enfant> liste;
+    if (!ouverte())
+        return liste;
+    auto &q = m_requetes->enfants;
+    while (q.avance() == SQLITE_ROW)
+        liste << Enfant{q.entier(0), q.texte(1), int(q.entier(2)), int(q.entier(3)),
+                        q.entier(4) != 0};
+    q.remets();
+    return liste;
+}
+
+QList<JourJoue> QuestionsJournal::jours(IdEnfant enfant, const Periode &periode)
+{
+    QList<JourJoue> liste;
+    if (!ouverte())
+        return liste;
+    auto &q = m_requetes->jours;
+    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode)).lie(4, kPlafondMotSecondes * 1000);
+    while (q.avance() == SQLITE_ROW)
+        liste << JourJoue{date(q.entier(0)), int(q.entier(1) / 1000), int(q.entier(2)),
+                          int(q.entier(3))};
+    q.remets();
+    return liste;
+}
+
+QList<Confusion> QuestionsJournal::lettresConfondues(IdEnfant enfant, const Periode &periode,
+                                                     int combien)
+{
+    QList<Confusion> liste;
+    if (!ouverte())
+        return liste;
+    auto &q = m_requetes->confusions;
+    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode)).lie(4, int64_t(combien));
+    while (q.avance() == SQLITE_ROW)
+        liste << Confusion{char32_t(q.entier(0)), char32_t(q.entier(1)), int(q.entier(2))};
+    q.remets();
+    return liste;
+}
+
+QList<MotDifficile> QuestionsJournal::motsDifficiles(IdEnfant enfant, const Periode &periode,
+                                                     int combien, int confusionsParMot)
+{
+    QList<MotDifficile> liste;
+    if (!ouverte())
+        return liste;
+    auto &q = m_requetes->difficiles;
+    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode)).lie(4, int64_t(combien));
+    while (q.avance() == SQLITE_ROW) {
+        MotDifficile m;
+        m.numMot = int(q.entier(0));
+        m.nom = q.texte(1);
+        m.joues = int(q.entier(2));
+        m.rates = int(q.entier(3));
+        m.touchesFausses = int(q.entier(4));
+        m.aides = int(q.entier(5));
+        liste << m;
+    }
+    q.remets();
+    auto &a = m_requetes->auLieuDe;
+    for (MotDifficile &m : liste) {
+        a.lie(1, enfant)
+            .lie(2, int64_t(m.numMot))
+            .lie(3, du(periode))
+            .lie(4, au(periode))
+            .lie(5, int64_t(confusionsParMot));
+        while (a.avance() == SQLITE_ROW)
+            m.auLieuDe << Confusion{char32_t(a.entier(0)), char32_t(a.entier(1)),
+                                    int(a.entier(2))};
+        a.remets();
+    }
+    return liste;
+}
+
+QList<MotMaitrise> QuestionsJournal::motsMaitrises(IdEnfant enfant, const Periode &periode)
+{
+    QList<MotMaitrise> liste;
+    if (!ouverte())
+        return liste;
+    auto &q = m_requetes->maitrises;
+    q.lie(1, enfant).lie(2, au(periode)).lie(3, int64_t(kPropresPourMaitrise));
+    const int64_t debut = du(periode);
+    while (q.avance() == SQLITE_ROW)
+        liste << MotMaitrise{int(q.entier(0)), q.texte(2), date(q.entier(1)),
+                             q.entier(1) >= debut};
+    q.remets();
+    return liste;
+}
+
+ExercicesJoues QuestionsJournal::exercices(IdEnfant enfant, const Periode &periode)
+{
+    ExercicesJoues e;
+    if (!ouverte())
+        return e;
+    auto &q = m_requetes->exercices;
+    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
+    int64_t plusTard = -1;
+    while (q.avance() == SQLITE_ROW) {
+        const int exercice = int(q.entier(0));
+        e.motsParExercice << qMakePair(exercice, int(q.entier(1)));
+        e.plusHaut = std::max(e.plusHaut, exercice);
+        if (q.entier(2) > plusTard) {
+            plusTard = q.entier(2);
+            e.dernier = exercice;
+        }
+    }
+    q.remets();
+    return e;
+}
+
+Defi QuestionsJournal::defi(IdEnfant enfant, const Periode &periode)
+{
+    Defi d;
+    if (!ouverte())
+        return d;
+    auto &q = m_requetes->defi;
+    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
+    if (q.avance() == SQLITE_ROW) {
+        d.meilleureSerie = int(q.entier(0));
+        d.trophees = int(q.entier(1));
+        d.motsEvalues = int(q.entier(2));
+    }
+    q.remets();
+    return d;
+}

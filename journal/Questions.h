@@ -1,0 +1,53 @@
+#pragma once
+
+#include "journal/Enregistrements.h"
+#include "journal/Sqlite.h"
+
+#include <QString>
+
+#include <memory>
+
+// The notebook's questions to the journal, for one child and a period, each answered from one
+// index on years of play. A connection of its own, read only, on the thread that asks; the
+// writer goes on meanwhile (WAL). A journal that is missing or cannot be read answers empty.
+class QuestionsJournal {
+public:
+    // A word's time counts up to this much: a word left on the screen while the child is away
+    // is not time played.
+    static constexpr int kPlafondMotSecondes = 5 * 60;
+    // A word is mastered when its last kPropresPourMaitrise plays in a row (in the exercises
+    // where every letter is typed, 3 and up, and among plays that were ended or had a
+    // mistake) were clean: every letter shown, no wrong key, no hint.
+    static constexpr int kPropresPourMaitrise = 3;
+
+    explicit QuestionsJournal(const QString &chemin);
+    ~QuestionsJournal();
+
+    // Opens the file for reading if it is not open yet; false when it cannot be read.
+    bool ouverte();
+
+    QList<journal::Enfant> enfants();
+    // The days played in the period, in order, with their time and their words.
+    QList<journal::JourJoue> jours(journal::IdEnfant enfant, const journal::Periode &periode);
+    // The letters most often typed in place of another, most often first.
+    QList<journal::Confusion> lettresConfondues(journal::IdEnfant enfant,
+                                                const journal::Periode &periode,
+                                                int combien = 10);
+    // The words most often played with a wrong key or a hint, each with what was typed
+    // instead; the most often missed first.
+    QList<journal::MotDifficile> motsDifficiles(journal::IdEnfant enfant,
+                                                const journal::Periode &periode,
+                                                int combien = 10, int confusionsParMot = 5);
+    // The words mastered at the end of the period, by the day they were; those mastered
+    // during the period are nouveau.
+    QList<journal::MotMaitrise> motsMaitrises(journal::IdEnfant enfant,
+                                              const journal::Periode &periode);
+    journal::ExercicesJoues exercices(journal::IdEnfant enfant, const journal::Periode &periode);
+    journal::Defi defi(journal::IdEnfant enfant, const journal::Periode &periode);
+
+private:
+    struct Requetes;
+    QString m_chemin;
+    sqlite::Base m_base;
+    std::unique_ptr<Requetes> m_requetes;
+};

@@ -1,0 +1,148 @@
+#include "journal/Schema.h"
+
+#include <sqlite3.h>
+
+#include <iterator>
+
+namespace schema {
+namespace {
+
+// Step n brings a file from version n to n + 1. A step, once released, never changes: a
+// change of the tables is a new step.
+const char *const kEtapes[] = {
+    // 0 -> 1: the children, their saved games, every word and every key.
+    R"sql(
+    CREATE TABLE enfants (
+        id INTEGER PRIMARY KEY,
+        prenom TEXT NOT NULL,
+        image INTEGER NOT NULL,
+        ordre INTEGER NOT NULL,
+        -- the 40 bytes of the saved game; NULL for the child whose game is the file itself
+        partie BLOB,
+        fichier INTEGER NOT NULL DEFAULT 0,
+        cree INTEGER NOT NULL
+    );
+    CREATE TABLE mots (
+        id INTEGER PRIMARY KEY,
+        enfant INTEGER NOT NULL REFERENCES enfants(id) ON DELETE CASCADE,
+        debut INTEGER NOT NULL,
+        fin INTEGER,
+        num_mot INTEGER NOT NULL,
+        exercice INTEGER NOT NULL,
+        lettrage INTEGER NOT NULL,
+        taille_mini INTEGER NOT NULL,
+        taille_maxi INTEGER NOT NULL,
+        accents INTEGER NOT NULL,
+        traits INTEGER NOT NULL,
+        repris INTEGER NOT NULL DEFAULT 0,
+        aides INTEGER NOT NULL DEFAULT 0,
+        erreurs INTEGER NOT NULL DEFAULT 0,
+        fausses INTEGER NOT NULL DEFAULT 0,
+        complet INTEGER,
+        issue INTEGER,
+        serie INTEGER
+    );
+    CREATE TABLE touches (
+        mot INTEGER NOT NULL REFERENCES mots(id) ON DELETE CASCADE,
+        ordre INTEGER NOT NULL,
+        temps INTEGER NOT NULL,
+        tapee INTEGER NOT NULL,
+        attendue INTEGER NOT NULL,
+        juste INTEGER NOT NULL,
+        PRIMARY KEY (mot, ordre)
+    ) WITHOUT ROWID;
+    )sql",
+    // 1 -> 2: the local day and the last activity of each word, the names of the words, and
+    // the copies and indexes the notebook's questions read, so that each answers from one
+    // index on five years of play.
+    R"sql(
+    ALTER TABLE mots ADD COLUMN jour INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE mots ADD COLUMN dernier INTEGER;
+    UPDATE mots SET
+        jour = CAST(strftime('%Y%m%d', debut / 1000, 'unixepoch', 'localtime') AS INTEGER),
+        dernier = coalesce(fin, (SELECT max(temps) FROM touches WHERE mot = mots.id), debut);
+    ALTER TABLE touches ADD COLUMN enfant INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE touches ADD COLUMN jour INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE touches ADD COLUMN num_mot INTEGER NOT NULL DEFAULT 0;
+    UPDATE touches SET (enfant, jour, num_mot) =
+        (SELECT enfant, jour, num_mot FROM mots WHERE mots.id = touches.mot);
+    CREATE TABLE noms (
+        num INTEGER PRIMARY KEY,
+        nom TEXT NOT NULL,
+        image TEXT NOT NULL
+    );
+    CREATE UNIQUE INDEX enfants_fichier ON enfants(fichier) WHERE fichier = 1;
+    CREATE INDEX mots_jour ON mots(enfant, jour, debut, dernier, issue, complet, exercice, serie);
+    CREATE INDEX mots_mot
+        ON mots(enfant, num_mot, debut, exercice, issue, fausses, aides, jour);
+    CREATE INDEX touches_confusions
+        ON touches(enfant, attendue, tapee, jour) WHERE juste = 0;
+    CREATE INDEX touches_mot_fausses
+        ON touches(enfant, num_mot, jour, attendue, tapee) WHERE juste = 0;
+    )sql",
+};
+static_assert(std::size(kEtapes) == kVersion);
+
+bool vide(sqlite::Base &base)
+{
+    return base.entier("SELECT count(*) FROM sqlite_schema", -1) == 0;
+}
+
+} // namespace
+
+Resultat metAJour(sqlite::Base &base, int &code)
+{
+    code = SQLITE_OK;
+    // Read first, without a write lock: an up-to-date journal needs no transaction.
+    sqlite::Requete lecture;
+    if (lecture.prepare(base, "SELECT (SELECT user_version FROM pragma_user_version),"
+                              " (SELECT application_id FROM pragma_application_id),"
+                              " (SELECT count(*) FROM sqlite_schema)")
+            != SQLITE_OK
+        || lecture.avance() != SQLITE_ROW) {
+        code = base.codeEtendu();
+        return Resultat::Echec;
+    }
+    int version = int(lecture.entier(0));
+    int application = int(lecture.entier(1));
+    bool sansTables = lecture.entier(2) == 0;
+    lecture.finalise();
+    if (version == kVersion && application == kApplication)
+        return Resultat::Pret;
+
+    if (base.execute("BEGIN IMMEDIATE") != SQLITE_OK) {
+        code = base.codeEtendu();
+        return Resultat::Echec;
+    }
+    // Another game may have done it between the read and the lock.
+    version = int(base.entier("PRAGMA user_version", -1));
+    application = int(base.entier("PRAGMA application_id", -1));
+    sansTables = vide(base);
+    Resultat resultat = Resultat::Pret;
+    if (!sansTables && application != kApplication)
+        resultat = Resultat::Etranger;
+    else if (version > kVersion)
+        resultat = Resultat::VersionFuture;
+    else if (version < 0)
+        resultat = Resultat::Echec;
+    for (int v = version; resultat == Resultat::Pret && v < kVersion; ++v)
+        if (base.execute(kEtapes[v]) != SQLITE_OK) {
+            code = base.codeEtendu();
+            resultat = Resultat::Echec;
+        }
+    if (resultat == Resultat::Pret) {
+        const QByteArray pragmas = QByteArray("PRAGMA application_id = ")
+            + QByteArray::number(kApplication) + "; PRAGMA user_version = "
+            + QByteArray::number(kVersion);
+        if (base.execute(pragmas.constData()) != SQLITE_OK
+            || base.execute("COMMIT") != SQLITE_OK) {
+            code = base.codeEtendu();
+            resultat = Resultat::Echec;
+        }
+    }
+    if (resultat != Resultat::Pret)
+        base.execute("ROLLBACK");
+    return resultat;
+}
+
+} // namespace schema

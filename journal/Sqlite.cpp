@@ -1,0 +1,159 @@
+#include "journal/Sqlite.h"
+
+#include <sqlite3.h>
+
+namespace sqlite {
+
+Base::~Base()
+{
+    ferme();
+}
+
+int Base::ouvre(const QString &chemin, bool lectureSeule)
+{
+    ferme();
+    // No mutex of SQLite's own: each connection stays on the thread that made it.
+    const int drapeaux = (lectureSeule ? SQLITE_OPEN_READONLY
+                                       : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+        | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    const int code = sqlite3_open_v2(chemin.toUtf8().constData(), &m_base, drapeaux, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_close_v2(m_base);
+        m_base = nullptr;
+    }
+    return code;
+}
+
+void Base::ferme()
+{
+    if (m_base)
+        sqlite3_close_v2(m_base);
+    m_base = nullptr;
+}
+
+int Base::execute(const char *sql)
+{
+    if (!m_base)
+        return SQLITE_MISUSE;
+    return sqlite3_exec(m_base, sql, nullptr, nullptr, nullptr);
+}
+
+int64_t Base::entier(const char *sql, int64_t parDefaut)
+{
+    Requete r;
+    if (r.prepare(*this, sql) != SQLITE_OK || r.avance() != SQLITE_ROW)
+        return parDefaut;
+    return r.entier(0);
+}
+
+QString Base::texte(const char *sql)
+{
+    Requete r;
+    if (r.prepare(*this, sql) != SQLITE_OK || r.avance() != SQLITE_ROW)
+        return {};
+    return r.texte(0);
+}
+
+QString Base::message() const
+{
+    return m_base ? QString::fromUtf8(sqlite3_errmsg(m_base)) : QString();
+}
+
+int Base::codeEtendu() const
+{
+    return m_base ? sqlite3_extended_errcode(m_base) : SQLITE_CANTOPEN;
+}
+
+Requete::~Requete()
+{
+    finalise();
+}
+
+int Requete::prepare(Base &base, const char *sql)
+{
+    finalise();
+    if (!base.poignee())
+        return SQLITE_MISUSE;
+    return sqlite3_prepare_v3(base.poignee(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_requete,
+                              nullptr);
+}
+
+void Requete::finalise()
+{
+    sqlite3_finalize(m_requete);
+    m_requete = nullptr;
+}
+
+Requete &Requete::lie(int i, int64_t valeur)
+{
+    sqlite3_bind_int64(m_requete, i, valeur);
+    return *this;
+}
+
+Requete &Requete::lieNul(int i)
+{
+    sqlite3_bind_null(m_requete, i);
+    return *this;
+}
+
+Requete &Requete::lie(int i, const QString &valeur)
+{
+    const QByteArray utf8 = valeur.toUtf8();
+    sqlite3_bind_text(m_requete, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Requete &Requete::lie(int i, const QByteArray &valeur)
+{
+    sqlite3_bind_blob(m_requete, i, valeur.constData(), int(valeur.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+int Requete::avance()
+{
+    return m_requete ? sqlite3_step(m_requete) : SQLITE_MISUSE;
+}
+
+int Requete::executeEtRemets()
+{
+    int code = avance();
+    while (code == SQLITE_ROW)
+        code = avance();
+    remets();
+    return code;
+}
+
+void Requete::remets()
+{
+    sqlite3_reset(m_requete);
+    sqlite3_clear_bindings(m_requete);
+}
+
+int64_t Requete::entier(int colonne) const
+{
+    return sqlite3_column_int64(m_requete, colonne);
+}
+
+bool Requete::nul(int colonne) const
+{
+    return sqlite3_column_type(m_requete, colonne) == SQLITE_NULL;
+}
+
+QString Requete::texte(int colonne) const
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_requete, colonne));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_requete, colonne)) : QString();
+}
+
+QByteArray Requete::octets(int colonne) const
+{
+    const auto *b = static_cast<const char *>(sqlite3_column_blob(m_requete, colonne));
+    return b ? QByteArray(b, sqlite3_column_bytes(m_requete, colonne)) : QByteArray();
+}
+
+bool reussi(int code)
+{
+    return code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW;
+}
+
+} // namespace sqlite
