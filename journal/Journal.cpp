@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaObject>
+#include <QSet>
 #include <QtDebug>
 
 #include <sqlite3.h>
@@ -541,7 +542,9 @@ bool Journal::ordonneEnfants(const QList<IdEnfant> &ordre)
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
         [e, ordre] {
-            if (e->m_base.entier("SELECT count(*) FROM enfants", -1) != ordre.size())
+            const QSet<IdEnfant> differents(ordre.begin(), ordre.end());
+            if (differents.size() != ordre.size()
+                || e->m_base.entier("SELECT count(*) FROM enfants", -1) != ordre.size())
                 return false;
             sqlite::Requete r;
             if (!e->etape(r.prepare(e->m_base, "UPDATE enfants SET ordre = ?2 WHERE id = ?1")))

@@ -129,6 +129,11 @@ void Requete::remets()
     sqlite3_clear_bindings(m_requete);
 }
 
+int Requete::colonnes() const
+{
+    return sqlite3_data_count(m_requete);
+}
+
 int64_t Requete::entier(int colonne) const
 {
     return sqlite3_column_int64(m_requete, colonne);

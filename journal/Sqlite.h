@@ -67,6 +67,8 @@ public:
     int executeEtRemets();
     void remets();
 
+    // The columns of the row at hand.
+    int colonnes() const;
     int64_t entier(int colonne) const;
     bool nul(int colonne) const;
     QString texte(int colonne) const;
