@@ -26,7 +26,10 @@ Famille::~Famille() = default;
 
 void Famille::demarre()
 {
-    m_journal.ouvre();
+    if (m_journal.ouvertureFaite())
+        QMetaObject::invokeMethod(this, &Famille::journalPret, Qt::QueuedConnection);
+    else
+        m_journal.ouvre();
 }
 
 QImage Famille::imageDe(int index)
@@ -49,6 +52,9 @@ QImage Famille::imageDe(int index)
 
 void Famille::journalPret()
 {
+    if (m_pret)
+        return;
+    m_pret = true;
     m_enfants = m_journal.enfants();
     // The game of the file is in play since the start: its child plays unless another is chosen.
     for (const journal::Enfant &e : m_enfants)

@@ -60,4 +60,5 @@ private:
     journal::Enfant m_enfant;
     ChoixEnfant *m_choix = nullptr;
     BoutonEnfant *m_bouton = nullptr;
+    bool m_pret = false;
 };

@@ -123,7 +123,7 @@ private:
     bool prepare();
     void signale(Probleme::Nature nature, const QString &message, const QString &detail,
                  const QString &misDeCote = {});
-    void signaleCode(int code, const QString &contexte);
+    void signaleCode(int code, const QString &contexte, bool avecMessage = true);
     void executeLot(std::deque<Tache> &taches);
 
     Journal &m_journal;
@@ -165,11 +165,11 @@ void Journal::Ecrivain::signale(Probleme::Nature nature, const QString &message,
     QMetaObject::invokeMethod(&m_journal, &Journal::enPanne, Qt::QueuedConnection);
 }
 
-void Journal::Ecrivain::signaleCode(int code, const QString &contexte)
+void Journal::Ecrivain::signaleCode(int code, const QString &contexte, bool avecMessage)
 {
     const QString chemin = m_journal.chemin();
     const QString detail = contexte + QStringLiteral(" : ") + QString::fromUtf8(sqlite3_errstr(code))
-        + (m_base.ouverte() ? QStringLiteral(" — ") + m_base.message() : QString());
+        + (avecMessage && m_base.ouverte() ? QStringLiteral(" — ") + m_base.message() : QString());
     const int primaire = code & 0xff;
     if (primaire == SQLITE_FULL) {
         signale(Probleme::Nature::Plein,
@@ -217,8 +217,30 @@ bool Journal::Ecrivain::ouvreBase()
             if (code == SQLITE_OK) {
                 sqlite3_busy_timeout(m_base.poignee(), m_journal.m_reglages.attenteVerrouMs);
                 sqlite3_extended_result_codes(m_base.poignee(), 1);
-                // The mode is asked before anything else: it is also the first read of the
-                // file, so a file that is not a database is found here.
+                // What the file is, before anything changes it: also its first read, so a
+                // file that is not a database is found here. Another program's database is
+                // not turned to WAL.
+                sqlite::Requete quoi;
+                code = quoi.prepare(m_base,
+                                    "SELECT (SELECT application_id FROM pragma_application_id),"
+                                    " (SELECT user_version FROM pragma_user_version),"
+                                    " (SELECT count(*) FROM sqlite_schema)");
+                if (code == SQLITE_OK) {
+                    code = quoi.avance();
+                    if (code == SQLITE_ROW) {
+                        code = SQLITE_OK;
+                        const bool notre = quoi.entier(0) == schema::kApplication;
+                        if (!notre && quoi.entier(2) > 0)
+                            resultat = schema::Resultat::Etranger;
+                        else if (notre && quoi.entier(1) > schema::kVersion)
+                            resultat = schema::Resultat::VersionFuture;
+                    } else if (code == SQLITE_DONE) {
+                        code = SQLITE_CORRUPT;
+                    }
+                }
+                quoi.finalise();
+            }
+            if (code == SQLITE_OK && resultat == schema::Resultat::Echec) {
                 sqlite::Requete mode;
                 code = mode.prepare(m_base, "PRAGMA journal_mode = WAL");
                 if (code == SQLITE_OK) {
@@ -230,7 +252,7 @@ bool Journal::Ecrivain::ouvreBase()
                             : SQLITE_READONLY;
                 }
             }
-            if (code == SQLITE_OK) {
+            if (code == SQLITE_OK && resultat == schema::Resultat::Echec) {
                 m_base.execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
                 if (m_journal.m_reglages.pagesMax > 0)
                     m_base.execute(QByteArray("PRAGMA max_page_count = "
@@ -266,11 +288,17 @@ bool Journal::Ecrivain::ouvreBase()
             return false;
         }
         signale(Probleme::Nature::Abime,
-                QStringLiteral("Le journal était abîmé : il est gardé sous le nom %1 et un "
-                               "nouveau journal commence.")
+                (resultat == schema::Resultat::Etranger
+                     ? QStringLiteral("Le fichier du journal était celui d'un autre programme : "
+                                      "il est gardé sous le nom %1 et un nouveau journal "
+                                      "commence.")
+                     : QStringLiteral("Le journal était abîmé : il est gardé sous le nom %1 et "
+                                      "un nouveau journal commence."))
                     .arg(QFileInfo(misDeCote).fileName()),
                 coupe && essai == 0 ? QStringLiteral("fichier plus court que ses pages")
-                                    : QString::fromUtf8(sqlite3_errstr(code)),
+                    : resultat == schema::Resultat::Etranger
+                    ? QStringLiteral("application_id d'un autre programme")
+                    : QString::fromUtf8(sqlite3_errstr(code)),
                 misDeCote);
     }
     return false;
@@ -353,11 +381,13 @@ void Journal::Ecrivain::executeLot(std::deque<Tache> &taches)
         m_erreurLot = m_base.codeEtendu();
     if (ok && m_erreurLot != SQLITE_OK) {
         ok = false;
+        // SQLite's words for it, before the rollback replaces them.
+        const QString raison = m_base.message();
         m_base.execute("ROLLBACK");
         // The ids of words whose row was not kept lead nowhere.
         m_mots = avant;
         m_suivis = suivisAvant;
-        signaleCode(m_erreurLot, QStringLiteral("écriture"));
+        signaleCode(m_erreurLot, QStringLiteral("écriture (%1)").arg(raison), false);
         if (estAbime(m_erreurLot)) {
             // Nothing more is written to it; it is set aside once closed.
             m_abime = true;

@@ -52,6 +52,11 @@ public:
     // Waits until the opening is over; true when the journal writes.
     bool attendsOuverture();
     bool disponible() const { return m_etat.load() == Etat::Ouvert; }
+    // The opening is over (pret() was sent), whether the journal writes or not.
+    bool ouvertureFaite() const
+    {
+        return m_etat.load() == Etat::Ouvert || m_etat.load() == Etat::Indisponible;
+    }
     // The trouble of this run, if any; told once.
     std::optional<journal::Probleme> probleme() const;
 

@@ -5,6 +5,7 @@
 #include "journal/Questions.h"
 #include "journal/Schema.h"
 #include "journal/Sqlite.h"
+#include "FixturesJournal.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -16,35 +17,6 @@
 using namespace journal;
 
 namespace {
-
-// Reads the file back with a connection of the test's own.
-class Lecture {
-public:
-    explicit Lecture(const QString &chemin)
-    {
-        if (m_base.ouvre(chemin, true) != SQLITE_OK)
-            qFatal("cannot read %s", qPrintable(chemin));
-    }
-    // The rows of a query, each as its columns joined by "|".
-    QStringList lignes(const char *sql)
-    {
-        sqlite::Requete r;
-        if (r.prepare(m_base, sql) != SQLITE_OK)
-            qFatal("%s: %s", sql, qPrintable(m_base.message()));
-        QStringList liste;
-        while (r.avance() == SQLITE_ROW) {
-            QStringList colonnes;
-            for (int i = 0; i < r.colonnes(); ++i)
-                colonnes << (r.nul(i) ? QStringLiteral("-") : r.texte(i));
-            liste << colonnes.join(u'|');
-        }
-        return liste;
-    }
-    QString valeur(const char *sql) { return lignes(sql).value(0); }
-
-private:
-    sqlite::Base m_base;
-};
 
 QDateTime a(int jour, int heure, int minute, int seconde = 0)
 {
@@ -132,7 +104,7 @@ void TestJournal::unJournalNeufAUnEnfantSansNom()
         QCOMPARE(enfants[0].prenom, QString());
         QVERIFY(enfants[0].partieDansFichier);
     }
-    Lecture l(chemin());
+    LectureJournal l(chemin());
     QCOMPARE(l.valeur("PRAGMA user_version"), QString::number(schema::kVersion));
     QCOMPARE(l.valeur("PRAGMA journal_mode"), QStringLiteral("wal"));
     QCOMPARE(l.valeur("PRAGMA integrity_check"), QStringLiteral("ok"));
@@ -205,7 +177,7 @@ void TestJournal::retraitDeLEnfantDuFichier()
     QVERIFY(restent[0].partieDansFichier);
     QVERIFY(!j.partie(tom->id));
     j.attends();
-    Lecture l(chemin());
+    LectureJournal l(chemin());
     QCOMPARE(l.valeur("SELECT count(*) FROM mots"), QStringLiteral("0"));
     QCOMPARE(l.valeur("SELECT count(*) FROM touches"), QStringLiteral("0"));
 }
@@ -250,7 +222,7 @@ void TestJournal::unMotEtSesTouches()
         j.complete(id, a(2, 9, 30, 9));
         j.termine(id, fin(a(2, 9, 30, 10), Issue::AvecErreurs, 1, 1, 0));
     }
-    Lecture l(chemin());
+    LectureJournal l(chemin());
     QCOMPARE(l.lignes("SELECT num_mot, exercice, lettrage, taille_mini, taille_maxi, accents,"
                       " traits, repris, aides, erreurs, fausses, issue, serie, jour,"
                       " (fin - debut) / 1000, (complet - debut) / 1000 FROM mots"),
@@ -332,7 +304,7 @@ void TestJournal::miseAJourDepuisLaVersionUn()
     QCOMPARE(j.enfants().size(), 2);
     QCOMPARE(j.partie(2), std::optional<QByteArray>("1234"));
     {
-        Lecture l(chemin());
+        LectureJournal l(chemin());
         QCOMPARE(l.valeur("PRAGMA user_version"), QStringLiteral("2"));
         QCOMPARE(l.valeur("PRAGMA integrity_check"), QStringLiteral("ok"));
         QCOMPARE(l.valeur("SELECT jour || '|' || (dernier - debut) FROM mots"),

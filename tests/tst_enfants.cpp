@@ -1,0 +1,623 @@
+// The children and the journal in the game: the records of each exercise and ending, a journal
+// that cannot be used, the chooser, and one game per folder. Real SQLite files in temporary
+// folders, the real window.
+
+#include "app/ChoixEnfant.h"
+#include "app/EnregistreurTours.h"
+#include "app/Famille.h"
+#include "app/General.h"
+#include "app/InstanceUnique.h"
+#include "game/FichierParametres.h"
+#include "journal/Journal.h"
+#include "Fixtures.h"
+#include "FixturesJournal.h"
+#include "SansPrivileges.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace journal;
+
+namespace {
+
+// A saved game of exercise 4 on "canard" (entry 100), no letter found.
+const QByteArray kPartieCanard = "14012111100" + QByteArray(21, '0') + "0" + "000000" + "0";
+
+// A window in the current folder with its journal and its children, as the program makes them.
+struct Partie {
+    int bips = 0;
+    int fins = 0;
+    std::unique_ptr<Journal> journal;
+    std::unique_ptr<TCadreGeneral> cadre;
+    std::unique_ptr<Famille> famille;
+    std::unique_ptr<QSignalSpy> pannes;
+    QStringList prenomsDits;
+
+    explicit Partie(Reglages reglages = {}, int zoom = 1)
+    {
+        journal = std::make_unique<Journal>(QStringLiteral("."), reglages);
+        pannes = std::make_unique<QSignalSpy>(journal.get(), &Journal::enPanne);
+        cadre = std::make_unique<TCadreGeneral>(nullptr, [this] { ++bips; },
+                                                [this] { ++fins; }, zoom);
+        famille = std::make_unique<Famille>(*cadre, *journal);
+        famille->direPrenom = [this](const QString &p) { prenomsDits << p; };
+        cadre->show();
+        QSignalSpy joue(famille.get(), &Famille::joue);
+        famille->demarre();
+        // Either a child plays, or the chooser waits for one.
+        QTRY_VERIFY_WITH_TIMEOUT(joue.count() > 0 || (famille->choix() && famille->choix()->isVisible()),
+                                 10000);
+    }
+    ~Partie()
+    {
+        pannes.reset();
+        famille.reset();
+        cadre.reset();
+        journal.reset();
+    }
+
+    void tape(const QByteArray &touches)
+    {
+        for (char c : touches) {
+            if (c == '!')
+                cadre->Reponse();
+            else if (c == '\r')
+                cadre->Jeu_Suivant();
+            else if (c == 'Q')
+                cadre->QuitterMorbalin();
+            else
+                cadre->Play(c);
+        }
+    }
+};
+
+QString trouvees(const EtatJeu &e)
+{
+    QString s;
+    for (int i = 1; i <= e.Nom.size(); ++i)
+        s += e.Trouvees[i] ? u'1' : u'0';
+    return s;
+}
+
+// Every file under the folder with its bytes.
+QMap<QString, QByteArray> fichiers(const QString &dossier)
+{
+    QMap<QString, QByteArray> liste;
+    QDirIterator it(dossier, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (!f.contains(QLatin1String("/images/")))
+            liste.insert(QDir(dossier).relativeFilePath(f), contenu(f));
+    }
+    return liste;
+}
+
+// A journal with words in it, closed (everything in the main file).
+void journalAvecDesMots()
+{
+    Journal j;
+    j.ouvre();
+    if (!j.attendsOuverture())
+        qFatal("cannot make a journal");
+    const IdEnfant e = j.enfants().at(0).id;
+    QDateTime t(QDate(2026, 1, 5), QTime(9, 0));
+    for (int k = 0; k < 300; ++k) {
+        MotPose m;
+        m.enfant = e;
+        m.debut = t;
+        m.numMot = 1 + k % 600;
+        m.nom = QStringLiteral("mot%1").arg(k);
+        m.exercice = 4;
+        const IdMot id = j.poseMot(m);
+        for (int l = 0; l < 5; ++l)
+            j.tape(id, {t, U'a', U'b', l != 2});
+        j.termine(id, {t.addSecs(20), Issue::Complet, 0, 0, -1});
+        t = t.addSecs(30);
+    }
+}
+
+// Counts the journal's lines in the log while it lives (from any thread).
+class CompteurJournal {
+public:
+    CompteurJournal() { s_ancien = qInstallMessageHandler(&CompteurJournal::compte); }
+    ~CompteurJournal() { qInstallMessageHandler(s_ancien); }
+    int lignes() const { return s_lignes; }
+
+private:
+    static void compte(QtMsgType type, const QMessageLogContext &contexte, const QString &message)
+    {
+        if (message.startsWith(QLatin1String("vistalou : journal")))
+            ++s_lignes;
+        if (s_ancien)
+            s_ancien(type, contexte, message);
+    }
+    static inline std::atomic<int> s_lignes{0};
+    static inline QtMessageHandler s_ancien = nullptr;
+
+public:
+    void remetAZero() { s_lignes = 0; }
+};
+
+QImage motif(int graine)
+{
+    QImage i(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            i.setPixel(x, y, qRgb((x * 4 + graine) % 256, (y * 4) % 256, (x ^ y) * 3 % 256));
+    return i;
+}
+
+QString codeDe(int index)
+{
+    return depuisCp1252(decoupeEntree(catalogueEmbarque()[index]).CodeImage);
+}
+
+} // namespace
+
+class TestEnfants : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void tours_data();
+    void tours();
+    void journalInutilisable_data();
+    void journalInutilisable();
+    void unSeulEnfantLaFenetreNeChangePas();
+    void choixDesEnfants();
+    void chacunReprendSonMot();
+    void unSeulJeuParDossier();
+    void unJeuTueLaisseLaPlace();
+
+private:
+    std::unique_ptr<DossierJeu> m_dossier;
+};
+
+void TestEnfants::init()
+{
+    m_dossier = std::make_unique<DossierJeu>();
+    m_dossier->ajouteToutesLesImages();
+}
+
+void TestEnfants::cleanup()
+{
+    m_dossier.reset();
+}
+
+void TestEnfants::tours_data()
+{
+    QTest::addColumn<int>("exercice");
+    QTest::addColumn<int>("serie");
+    QTest::addColumn<QByteArray>("touches");
+    // issue|fausses|aides|erreurs|serie|complet, "-" for none
+    QTest::addColumn<QString>("mot");
+    QTest::addColumn<QString>("justes");  // the keys recorded, 1 for those that showed a letter
+    QTest::addColumn<int>("mots");        // rows of words in the end
+
+    QTest::newRow("découverte") << 1 << 0 << QByteArray("xy\r") << "1|0|0|0|-|1" << "" << 3;
+    QTest::newRow("premiers pas") << 2 << 0 << QByteArray("anard\r") << "1|0|0|0|-|1"
+                                  << "11111" << 3;
+    QTest::newRow("échauffement, dans le désordre")
+        << 3 << 0 << QByteArray("dxranac\r") << "1|1|0|0|-|1" << "1011111" << 3;
+    QTest::newRow("entraînement, une faute") << 4 << 0 << QByteArray("cxanard\r")
+                                             << "1|1|0|0|-|1" << "1011111" << 3;
+    QTest::newRow("entraînement, laissé inachevé")
+        << 4 << 0 << QByteArray("can\r") << "5|0|0|0|-|-" << "111" << 3;
+    QTest::newRow("entraînement, deux aides")
+        << 4 << 0 << QByteArray("c!\x1b" "ard\r") << "1|0|2|0|-|1" << "1111" << 3;
+    QTest::newRow("évaluation, la rosette") << 5 << 0 << QByteArray("canard\r")
+                                            << "2|0|0|0|1|1" << "111111" << 2;
+    QTest::newRow("évaluation, une erreur") << 5 << 0 << QByteArray("cbanard\r")
+                                            << "4|1|0|1|0|1" << "1011111" << 2;
+    QTest::newRow("évaluation, des oublis") << 5 << 0 << QByteArray("can\r") << "4|0|0|0|0|-"
+                                            << "111" << 2;
+    QTest::newRow("évaluation, puis le mot suivant")
+        << 5 << 0 << QByteArray("canard\rx\r") << "2|0|0|0|1|1" << "111111" << 3;
+    QTest::newRow("défi, la deuxième") << 6 << 1 << QByteArray("canard\r") << "2|0|0|0|2|1"
+                                       << "111111" << 2;
+    QTest::newRow("défi, le trophée") << 6 << 4 << QByteArray("canard\r") << "3|0|0|0|5|1"
+                                      << "111111" << 2;
+    QTest::newRow("coupé par Quitter") << 4 << 0 << QByteArray("caQ") << "6|0|0|0|-|-" << "11"
+                                       << 2;
+}
+
+// The word in play, laid out for the exercise, then played: its row and its keys.
+void TestEnfants::tours()
+{
+    QFETCH(int, exercice);
+    QFETCH(int, serie);
+    QFETCH(QByteArray, touches);
+    QFETCH(QString, mot);
+    QFETCH(QString, justes);
+    QFETCH(int, mots);
+    {
+        Partie p;
+        QVERIFY(p.journal->disponible());
+        EtatJeu &e = p.cadre->etat();
+        e.TypeExercice = uint8_t(exercice);
+        e.Serie = serie;
+        e.NumMot = 100;
+        p.cadre->jeu().MiseAJourImage();
+        p.cadre->jeu().MiseAJourNom(char(exercice == 1 ? Regles::kReponse : Regles::kCache));
+        // Taken up as the saved game's word: the start's word is cut.
+        p.famille->enregistreur().commence(p.famille->enfant());
+        p.tape(touches);
+        p.journal->attends();
+    }
+    LectureJournal l(Journal::kNomFichier);
+    QCOMPARE(l.valeur("SELECT coalesce(issue, '-') || '|' || fausses || '|' || aides || '|' ||"
+                      " erreurs || '|' || coalesce(serie, '-') || '|' ||"
+                      " CASE WHEN complet IS NULL THEN '-' ELSE 1 END FROM mots WHERE id = 2"),
+             mot);
+    QCOMPARE(l.valeur("SELECT num_mot || '|' || exercice || '|' || repris FROM mots WHERE id = 2"),
+             QStringLiteral("100|%1|1").arg(exercice));
+    QCOMPARE(l.valeur("SELECT coalesce(group_concat(juste, ''), '') FROM (SELECT juste FROM"
+                      " touches WHERE mot = 2 ORDER BY ordre)"),
+             justes);
+    QCOMPARE(l.valeur("SELECT count(*) FROM mots").toInt(), mots);
+    // The start's word was cut when the test took over; a new word is laid out, never ended.
+    QCOMPARE(l.valeur("SELECT issue FROM mots WHERE id = 1"), QStringLiteral("6"));
+    if (mots == 3)
+        QCOMPARE(l.valeur("SELECT coalesce(issue, '-') || repris FROM mots WHERE id = 3"),
+                 QStringLiteral("-0"));
+}
+
+void TestEnfants::journalInutilisable_data()
+{
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<int>("nature");
+    QTest::addColumn<bool>("misDeCote");
+    QTest::addColumn<bool>("nouveauJournal");  // a new journal writes in its place
+    QTest::addColumn<bool>("ecrit");           // the journal still tries to write
+    using N = Probleme::Nature;
+    QTest::newRow("dossier en lecture seule") << "lecture seule" << int(N::Ecriture) << false
+                                              << false << false;
+    QTest::newRow("disque plein") << "plein" << int(N::Plein) << false << false << true;
+    QTest::newRow("pas une base") << "pas une base" << int(N::Abime) << true << true << true;
+    QTest::newRow("base tronquée") << "tronquee" << int(N::Abime) << true << true << true;
+    QTest::newRow("base d'un autre programme") << "etrangere" << int(N::Abime) << true << true << true;
+    QTest::newRow("un dossier à sa place") << "dossier" << int(N::PasUnFichier) << false
+                                           << false << false;
+    QTest::newRow("tenue par un autre programme") << "verrou" << int(N::Verrouille) << false
+                                                  << false << false;
+    QTest::newRow("d'une version plus récente") << "future" << int(N::VersionFuture) << false
+                                                << false << false;
+}
+
+// Whatever stands in the journal's place, the game plays, its saved game is written, the
+// trouble is told once, and no file is lost.
+void TestEnfants::journalInutilisable()
+{
+    QFETCH(QString, cas);
+    QFETCH(int, nature);
+    QFETCH(bool, misDeCote);
+    QFETCH(bool, nouveauJournal);
+    QFETCH(bool, ecrit);
+
+    const auto verifie = [&] {
+        // In the unprivileged child the folder is its own.
+        DossierJeu dossier;
+        dossier.ajouteToutesLesImages();
+        ecritBrut(QStringLiteral("vslecrit.dat"), kPartieCanard);
+        const QString nom = Journal::kNomFichier;
+        Reglages reglages;
+        reglages.attenteVerrouMs = 100;
+        sqlite::Base autre;
+        if (cas == QLatin1String("lecture seule")) {
+            QVERIFY(::chmod(".", 0555) == 0);
+        } else if (cas == QLatin1String("plein")) {
+            // Room for the tables and a page more.
+            {
+                Journal j;
+                j.ouvre();
+                QVERIFY(j.attendsOuverture());
+            }
+            reglages.pagesMax = int(LectureJournal(nom).valeur("PRAGMA page_count").toInt()) + 1;
+        } else if (cas == QLatin1String("pas une base")) {
+            ecritBrut(nom, QByteArray(5000, 'x'));
+        } else if (cas == QLatin1String("tronquee")) {
+            journalAvecDesMots();
+            const QByteArray tout = contenu(nom);
+            QVERIFY(tout.size() > 8192);
+            ecritBrut(nom, tout.left(tout.size() / 2));
+        } else if (cas == QLatin1String("etrangere")) {
+            QCOMPARE(autre.ouvre(nom, false), 0);
+            QCOMPARE(autre.execute("CREATE TABLE agenda (jour TEXT); INSERT INTO agenda"
+                                   " VALUES ('lundi')"),
+                     0);
+            autre.ferme();
+        } else if (cas == QLatin1String("dossier")) {
+            QVERIFY(QDir().mkdir(nom));
+            ecritBrut(nom + QStringLiteral("/dedans"), "à garder");
+        } else if (cas == QLatin1String("verrou")) {
+            journalAvecDesMots();
+            QCOMPARE(autre.ouvre(nom, false), 0);
+            QCOMPARE(autre.execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                                   " DELETE FROM noms"),
+                     0);
+        } else if (cas == QLatin1String("future")) {
+            journalAvecDesMots();
+            sqlite::Base b;
+            QCOMPARE(b.ouvre(nom, false), 0);
+            QCOMPARE(b.execute("PRAGMA user_version = 99"), 0);
+        }
+        const QMap<QString, QByteArray> avant = fichiers(QStringLiteral("."));
+
+        CompteurJournal log;
+        log.remetAZero();
+        QString saved;
+        {
+            Partie p(reglages);
+            // The game plays on: letters, hints, new words, a long while.
+            QCOMPARE(p.cadre->etat().NumMot, 100);
+            p.tape("ca");
+            QCOMPARE(trouvees(p.cadre->etat()), QStringLiteral("110000"));
+            for (int k = 0; k < 150; ++k)
+                p.tape("abcdefghij!\r");
+            p.journal->attends();
+            QTRY_COMPARE(p.pannes->count(), 1);
+            const auto probleme = p.journal->probleme();
+            QVERIFY(probleme);
+            QCOMPARE(int(probleme->nature), nature);
+            QVERIFY(!probleme->message.isEmpty());
+            QCOMPARE(!probleme->misDeCote.isEmpty(), misDeCote);
+            QCOMPARE(p.journal->disponible(), ecrit);
+            p.tape("abc");
+            p.tape("Q");
+            QCOMPARE(p.fins, 1);
+            QCOMPARE(p.bips, 0);
+            saved = QString::fromLatin1(ecritParametres(p.cadre->etat()));
+            if (probleme->misDeCote.size()) {
+                // What was set aside is what was there, byte for byte.
+                QCOMPARE(contenu(probleme->misDeCote), avant.value(nom));
+            }
+        }
+        QCOMPARE(log.lignes(), 1);
+        autre.ferme();
+        // The saved game is the game as it was left.
+        QCOMPARE(QString::fromLatin1(contenu(QStringLiteral("vslecrit.dat"))), saved);
+        // Every file that was there still is, unchanged or set aside.
+        const QMap<QString, QByteArray> apres = fichiers(QStringLiteral("."));
+        for (auto it = avant.begin(); it != avant.end(); ++it) {
+            if (it.key() == QLatin1String("vslecrit.dat") || it.key().endsWith(QLatin1String("-shm")))
+                continue;
+            if (misDeCote) {
+                bool trouve = false;
+                for (auto a = apres.begin(); a != apres.end(); ++a)
+                    trouve = trouve || (a.key().startsWith(it.key() + QStringLiteral(".abime-"))
+                                        && a.value() == it.value());
+                QVERIFY2(trouve, qPrintable(it.key()));
+            } else if (cas != QLatin1String("plein") && cas != QLatin1String("verrou")) {
+                QCOMPARE(apres.value(it.key()), it.value());
+            }
+        }
+        if (nouveauJournal || cas == QLatin1String("plein") || cas == QLatin1String("verrou")) {
+            LectureJournal l(nom);
+            QCOMPARE(l.valeur("PRAGMA integrity_check"), QStringLiteral("ok"));
+            if (nouveauJournal)
+                QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 100);
+            if (cas == QLatin1String("plein"))
+                QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 0);
+            if (cas == QLatin1String("verrou"))
+                QCOMPARE(l.valeur("SELECT count(*) FROM mots"), QStringLiteral("300"));
+        }
+        if (cas == QLatin1String("dossier"))
+            QVERIFY(QFileInfo(nom).isDir());
+    };
+    if (cas == QLatin1String("lecture seule"))
+        sansPrivileges(verifie);
+    else
+        verifie();
+}
+
+// With one child the window is the one it always was, pixel for pixel.
+void TestEnfants::unSeulEnfantLaFenetreNeChangePas()
+{
+    ecritBrut(QStringLiteral("vslecrit.dat"), kPartieCanard);
+    QImage seul;
+    {
+        TCadreGeneral w(nullptr, [] {}, [] {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        seul = w.grab().toImage();
+    }
+    for (const QString &prenom : {QString(), QStringLiteral("Léa")}) {
+        if (!prenom.isEmpty()) {
+            Journal j;
+            j.ouvre();
+            QVERIFY(j.attendsOuverture());
+            QVERIFY(j.ajouteEnfant(prenom, 12));
+        }
+        Partie p;
+        QCOMPARE(p.famille->enfants().size(), 1);
+        QVERIFY(!p.famille->choix());
+        QVERIFY(!p.cadre->findChild<BoutonEnfant *>());
+        QCOMPARE(p.cadre->grab().toImage(), seul);
+    }
+}
+
+// Two children: both tiles, each picture pixel for pixel at the zoom, the names said when
+// pointed at or reached, a click or Enter to choose; the small picture brings it back.
+void TestEnfants::choixDesEnfants()
+{
+    m_dossier->ajouteImage(codeDe(12), motif(0));
+    m_dossier->ajouteImage(codeDe(40), motif(100));
+    IdEnfant lea = 0, tom = 0;
+    {
+        Journal j;
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        lea = j.ajouteEnfant(QStringLiteral("Léa"), 12)->id;
+        tom = j.ajouteEnfant(QStringLiteral("Tom"), 40)->id;
+    }
+    Partie p({}, 2);
+    ChoixEnfant *choix = p.famille->choix();
+    QVERIFY(choix && choix->isVisible());
+    QCOMPARE(choix->geometry(), QRect(0, 0, 662, 582));
+    QVERIFY(choix->hasFocus());
+    // No key reaches the game meanwhile.
+    const EtatJeu avant = p.cadre->etat();
+    QTest::keyClicks(choix, "ca");
+    QCOMPARE(p.cadre->etat(), avant);
+
+    const QImage vu = choix->grab().toImage();
+    const QList<QRect> tuiles = ChoixEnfant::places(2);
+    QCOMPARE(tuiles.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QImage source = motif(i == 0 ? 0 : 100);
+        const QRect t = tuiles[i];
+        const QPoint origine(t.center().x() - 64 + 1, t.top() + 6);
+        // Each pixel of the picture is a block of 2 x 2 game pixels, each 2 x 2 on the screen.
+        int faux = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx)
+                        faux += vu.pixel(origine.x() * 2 + x * 4 + dx, origine.y() * 2 + y * 4 + dy)
+                            != source.pixel(x, y);
+        QCOMPARE(faux, 0);
+        // The name under it, in blue on the tile.
+        int bleus = 0;
+        for (int y = (origine.y() + 128) * 2; y < t.bottom() * 2; ++y)
+            for (int x = t.left() * 2; x < t.right() * 2; ++x)
+                bleus += QColor(vu.pixel(x, y)).blue() > 200 && QColor(vu.pixel(x, y)).green() < 80;
+        QVERIFY(bleus > 40);
+    }
+    QCOMPARE(choix->selection(), 0);
+    QTest::keyClick(choix, Qt::Key_Right);
+    QCOMPARE(p.prenomsDits, QStringList{QStringLiteral("Tom")});
+    QTest::mouseMove(choix, tuiles[0].center() * 2);
+    QCOMPARE(p.prenomsDits, (QStringList{QStringLiteral("Tom"), QStringLiteral("Léa")}));
+    QTest::keyClick(choix, Qt::Key_Right);
+    QSignalSpy joue(p.famille.get(), &Famille::joue);
+    QTest::keyClick(choix, Qt::Key_Return);
+    QCOMPARE(joue.count(), 1);
+    QCOMPARE(p.famille->enfant(), tom);
+    QVERIFY(!choix->isVisible());
+
+    // The small picture at the corner brings the chooser back; Escape goes back to the game.
+    BoutonEnfant *bouton = p.cadre->findChild<BoutonEnfant *>();
+    QVERIFY(bouton && bouton->isVisible());
+    QCOMPARE(bouton->geometry(), QRect(4, 4, 72, 72));
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QVERIFY(choix->isVisible());
+    QCOMPARE(choix->selection(), 1);
+    QTest::keyClick(choix, Qt::Key_Escape);
+    QVERIFY(!choix->isVisible());
+    QCOMPARE(p.famille->enfant(), tom);
+    // A click chooses.
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QTest::mouseClick(choix, Qt::LeftButton, {}, tuiles[0].center() * 2);
+    QCOMPARE(p.famille->enfant(), lea);
+}
+
+// Each child finds their own word and letters again, after a change and after a new start.
+void TestEnfants::chacunReprendSonMot()
+{
+    ecritBrut(QStringLiteral("vslecrit.dat"), kPartieCanard);
+    IdEnfant lea = 0, tom = 0;
+    {
+        Journal j;
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        lea = j.ajouteEnfant(QStringLiteral("Léa"), 12)->id;
+        tom = j.ajouteEnfant(QStringLiteral("Tom"), 40)->id;
+    }
+    int motDeTom = 0;
+    {
+        Partie p;
+        p.famille->choisis(lea);
+        p.tape("ca");
+        QCOMPARE(trouvees(p.cadre->etat()), QStringLiteral("110000"));
+        p.famille->choisis(tom);
+        // Tom has not played yet: a first start's game, without the beep.
+        QCOMPARE(p.cadre->etat().NumMot, EtatJeu::kMotDeDepart);
+        QCOMPARE(p.cadre->etat().TypeExercice, 1);
+        QCOMPARE(p.bips, 0);
+        p.cadre->etat().TypeExercice = 4;
+        p.tape("\r");
+        motDeTom = p.cadre->etat().NumMot;
+        p.tape(p.cadre->etat().Nom.left(1));
+        const QString tomTrouvees = trouvees(p.cadre->etat());
+        p.famille->choisis(lea);
+        QCOMPARE(p.cadre->etat().NumMot, 100);
+        QCOMPARE(trouvees(p.cadre->etat()), QStringLiteral("110000"));
+        p.famille->choisis(tom);
+        QCOMPARE(p.cadre->etat().NumMot, motDeTom);
+        QCOMPARE(trouvees(p.cadre->etat()), tomTrouvees);
+        p.tape("Q");
+    }
+    // Léa's game is the file itself; Tom's is in the journal.
+    EtatJeu e;
+    e.Init();
+    QVERIFY(litFichierParametres(e));
+    QCOMPARE(e.NumMot, 100);
+    QVERIFY(e.Trouvees[1] && e.Trouvees[2] && !e.Trouvees[3]);
+    Partie p;
+    p.famille->choisis(tom);
+    QCOMPARE(p.cadre->etat().NumMot, motDeTom);
+    LectureJournal l(Journal::kNomFichier);
+    // Each change cut the word of the child who left it.
+    QVERIFY(l.valeur("SELECT count(*) FROM mots WHERE issue = 6 AND enfant = 1").toInt() >= 2);
+}
+
+void TestEnfants::unSeulJeuParDossier()
+{
+    InstanceUnique premiere(QStringLiteral("."));
+    QVERIFY(premiere.premiere());
+    int appels = 0;
+    QObject contexte;
+    premiere.ecoute(&contexte, [&appels] { ++appels; });
+    // The same folder by another path is the same folder.
+    QVERIFY(QDir().mkdir(QStringLiteral("sous")));
+    InstanceUnique seconde(QStringLiteral("sous/.."));
+    QVERIFY(seconde.prise());
+    QVERIFY(!seconde.premiere());
+    QVERIFY(seconde.appelleLaPremiere());
+    QTRY_COMPARE(appels, 1);
+    // Another folder is free.
+    InstanceUnique ailleurs(QStringLiteral("sous"));
+    QVERIFY(ailleurs.premiere());
+}
+
+// A game killed leaves the folder free for the next start.
+void TestEnfants::unJeuTueLaisseLaPlace()
+{
+    int tube[2];
+    QVERIFY(::pipe(tube) == 0);
+    std::fflush(nullptr);
+    const pid_t fils = ::fork();
+    if (fils == 0) {
+        InstanceUnique tenue(QStringLiteral("."));
+        const char pret = tenue.premiere() ? 'o' : 'n';
+        (void)::write(tube[1], &pret, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(tube[1]);
+    char pret = 0;
+    QCOMPARE(::read(tube[0], &pret, 1), ssize_t(1));
+    ::close(tube[0]);
+    QCOMPARE(pret, 'o');
+    {
+        InstanceUnique seconde(QStringLiteral("."));
+        QVERIFY(seconde.prise());
+    }
+    ::kill(fils, SIGKILL);
+    int statut = 0;
+    ::waitpid(fils, &statut, 0);
+    InstanceUnique apres(QStringLiteral("."));
+    QVERIFY(apres.premiere());
+    QVERIFY(!apres.prise());
+}
+
+QTEST_MAIN(TestEnfants)
+#include "tst_enfants.moc"
