@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 using namespace journal;
@@ -84,18 +86,12 @@ bool QuestionsJournal::ouverte()
               " WHERE enfant = ?1 AND num_mot = ?2 AND juste = 0 AND jour BETWEEN ?3 AND ?4"
               " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?5")
         && ok(r->maitrises,
-              "WITH j AS (SELECT num_mot, debut, jour,"
-              "  (issue IN (1, 2, 3) AND fausses = 0 AND aides = 0) AS propre"
-              "  FROM mots INDEXED BY mots_mot WHERE enfant = ?1 AND jour <= ?2"
-              "  AND exercice >= 3 AND (issue BETWEEN 1 AND 5 OR fausses > 0 OR aides > 0)),"
-              " r AS (SELECT num_mot, max(CASE WHEN NOT propre THEN debut END) AS rate"
-              "  FROM j GROUP BY num_mot),"
-              " s AS (SELECT j.num_mot, j.jour,"
-              "  row_number() OVER (PARTITION BY j.num_mot ORDER BY j.debut) AS rang"
-              "  FROM j JOIN r USING (num_mot) WHERE j.debut > coalesce(r.rate, -1))"
-              " SELECT s.num_mot, s.jour, coalesce(noms.nom, '') FROM s"
-              " LEFT JOIN noms ON noms.num = s.num_mot WHERE s.rang = ?3"
-              " ORDER BY s.jour, s.num_mot")
+              // Every play up to the period's end, word by word in the order played, from the
+              // index alone: the runs of clean plays are counted as they go by.
+              "SELECT m.num_mot, m.jour, m.exercice, m.issue, m.fausses, m.aides,"
+              " coalesce(noms.nom, '') FROM mots AS m INDEXED BY mots_mot"
+              " LEFT JOIN noms ON noms.num = m.num_mot"
+              " WHERE m.enfant = ?1 AND m.jour <= ?2 ORDER BY m.num_mot, m.debut")
         && ok(r->exercices,
               "SELECT exercice, count(*), max(debut) FROM mots INDEXED BY mots_jour"
               " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY exercice"
@@ -194,12 +190,44 @@ QList<MotMaitrise> QuestionsJournal::motsMaitrises(IdEnfant enfant, const Period
     if (!ouverte())
         return liste;
     auto &q = m_requetes->maitrises;
-    q.lie(1, enfant).lie(2, au(periode)).lie(3, int64_t(kPropresPourMaitrise));
+    q.lie(1, enfant).lie(2, au(periode));
     const int64_t debut = du(periode);
-    while (q.avance() == SQLITE_ROW)
-        liste << MotMaitrise{int(q.entier(0)), q.texte(2), date(q.entier(1)),
-                             q.entier(1) >= debut};
+    int numMot = -1;
+    QString nom;
+    int propres = 0;         // clean plays in a row, the word's latest
+    int64_t troisieme = 0;   // the day the run reached kPropresPourMaitrise
+    const auto fin = [&] {
+        if (numMot >= 0 && propres >= kPropresPourMaitrise)
+            liste << MotMaitrise{numMot, nom, date(troisieme), troisieme >= debut};
+    };
+    while (q.avance() == SQLITE_ROW) {
+        if (q.entier(0) != numMot) {
+            fin();
+            numMot = int(q.entier(0));
+            nom = q.texte(6);
+            propres = 0;
+        }
+        const int exercice = int(q.entier(2));
+        const bool termine = !q.nul(3) && q.entier(3) >= 1 && q.entier(3) <= 5;
+        const bool faute = q.entier(4) > 0 || q.entier(5) > 0;
+        // Where a letter is typed, and the play ended or went wrong; a word only looked at,
+        // or cut before anything was typed wrong, says nothing.
+        if (exercice < 3 || (!termine && !faute))
+            continue;
+        const int issue = int(q.entier(3));
+        const bool propre = !faute && termine && issue <= 3;
+        if (!propre) {
+            propres = 0;
+            continue;
+        }
+        if (++propres == kPropresPourMaitrise)
+            troisieme = q.entier(1);
+    }
+    fin();
     q.remets();
+    std::sort(liste.begin(), liste.end(), [](const MotMaitrise &a, const MotMaitrise &b) {
+        return a.depuis != b.depuis ? a.depuis < b.depuis : a.numMot < b.numMot;
+    });
     return liste;
 }
 

@@ -1,0 +1,337 @@
+#include "app/EnregistreurTours.h"
+#include "game/Catalogue.h"
+#include "game/Cp1252.h"
+#include "game/Lettrage.h"
+#include "journal/Journal.h"
+#include "journal/Questions.h"
+#include "journal/Sqlite.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <random>
+
+// The journal's costs: each of the notebook's questions on five years of play by four
+// children (about 500 000 turns, made here; TOURS=N for another size), side by side with the
+// empty journal, and the time a turn's record holds the window's thread.
+class BenchJournal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void questions_data();
+    void questions();
+    void unTourRetientLaFenetre();
+    void unTour();
+
+private:
+    void remplit(const QString &dossier, qint64 toursVoulus);
+
+    QTemporaryDir m_dossier;
+    QString m_plein, m_vide;
+    QDate m_aujourdhui = QDate::currentDate();
+};
+
+namespace {
+
+// Typed in place of a letter: the classic mirror letters, a neighbour, or anything.
+char32_t faute(char32_t lettre, std::mt19937 &g)
+{
+    static const QHash<char32_t, QString> kMiroirs{
+        {U'b', QStringLiteral("dpq")}, {U'd', QStringLiteral("bqp")}, {U'p', QStringLiteral("qbd")},
+        {U'q', QStringLiteral("pdb")}, {U'm', QStringLiteral("n")}, {U'n', QStringLiteral("mu")},
+        {U'u', QStringLiteral("nv")}, {U'é', QStringLiteral("eè")}, {U'è', QStringLiteral("eé")},
+        {U'a', QStringLiteral("o")},  {U'o', QStringLiteral("a")}, {U'f', QStringLiteral("t")}};
+    const QString miroirs = kMiroirs.value(lettre);
+    if (!miroirs.isEmpty() && g() % 3 != 0)
+        return miroirs[int(g() % miroirs.size())].unicode();
+    return U'a' + g() % 26;
+}
+
+} // namespace
+
+void BenchJournal::remplit(const QString &dossier, qint64 toursVoulus)
+{
+    QList<qint64> enfants;
+    {
+        Journal j(dossier);
+        j.ouvre();
+        if (!j.attendsOuverture())
+            qFatal("no journal");
+        for (const char *prenom : {"Léa", "Tom", "Zoé", "Noé"})
+            enfants << j.ajouteEnfant(QString::fromUtf8(prenom), int(enfants.size()) * 50 + 3)->id;
+    }
+    QList<QString> noms;
+    for (const QByteArray &entree : catalogueEmbarque())
+        noms << depuisCp1252(decoupeEntree(entree).Nom);
+
+    sqlite::Base b;
+    b.ouvre(QDir(dossier).filePath(Journal::kNomFichier), false);
+    b.execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF; BEGIN");
+    sqlite::Requete mot, touche, nom;
+    mot.prepare(b, "INSERT INTO mots (enfant, debut, jour, dernier, fin, num_mot, exercice,"
+                   " lettrage, taille_mini, taille_maxi, accents, traits, aides, erreurs, fausses,"
+                   " complet, issue, serie) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6, 2, 1, 21, 1, 1,"
+                   " ?7, ?8, ?9, ?10, ?11, ?12)");
+    touche.prepare(b, "INSERT INTO touches (mot, ordre, temps, tapee, attendue, juste, enfant,"
+                      " jour, num_mot) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    nom.prepare(b, "INSERT OR REPLACE INTO noms (num, nom, image) VALUES (?1, ?2, '')");
+    for (int i = 0; i < noms.size(); ++i)
+        nom.lie(1, i).lie(2, noms[i]).executeEtRemets();
+
+    std::mt19937 g(20261219);
+    const QDate premier = m_aujourdhui.addYears(-5);
+    const int jours = int(premier.daysTo(m_aujourdhui));
+    // Words a day of play, scaled to the turns wanted (about 7 turns a word).
+    const double motsParJour = double(toursVoulus) / 7.0 / (enfants.size() * jours * 0.55);
+    qint64 tours = 0, nbMots = 0, nbTouches = 0;
+    for (qsizetype e = 0; e < enfants.size(); ++e) {
+        int serie = 0;
+        for (int d = 0; d <= jours; ++d) {
+            if (g() % 100 >= 55)
+                continue;
+            const QDate jour = premier.addDays(d);
+            const double progres = double(d) / jours;
+            const int exerciceHaut = 1 + std::min(5, int(progres * 6.5));
+            const int64_t jourNum = jour.year() * 10000 + jour.month() * 100 + jour.day();
+            QDateTime t(jour, QTime(16 + int(g() % 4), int(g() % 60)));
+            const int n = std::max(1, int(std::uniform_real_distribution<double>(0.3, 1.7)(g)
+                                          * motsParJour));
+            const double pFaute = 0.30 - 0.25 * progres;
+            for (int k = 0; k < n; ++k) {
+                const int num = 1 + int(g() % (noms.size() - 1));
+                const QString &texte = noms[num];
+                const int exercice = std::max(1, exerciceHaut - int(g() % 3 == 0));
+                const int64_t debut = t.toMSecsSinceEpoch();
+                int64_t temps = debut;
+                int aides = 0, fausses = 0, ordre = 0;
+                const bool abandon = g() % 100 < 6;
+                const int arret = abandon ? int(g() % std::max<qsizetype>(1, texte.size())) : 9999;
+                const qint64 ligne = nbMots + 1;
+                QList<std::array<int64_t, 4>> cles;
+                bool complet = exercice == 1;
+                if (exercice > 1) {
+                    complet = true;
+                    for (int i = exercice == 2 ? 1 : 0; i < texte.size(); ++i) {
+                        const char32_t c = texte[i].unicode();
+                        if (Lettrage::estSeparateur(uint8_t(c < 256 ? c : 0)))
+                            continue;
+                        if (i >= arret) {
+                            complet = false;
+                            break;
+                        }
+                        temps += 1500 + g() % 4000;
+                        if (g() % 1000 < 30) {
+                            ++aides;
+                            ++tours;
+                            continue;
+                        }
+                        if (std::uniform_real_distribution<double>(0, 1)(g) < pFaute) {
+                            cles.push_back({temps, int64_t(faute(c, g)), int64_t(c), 0});
+                            ++fausses;
+                            temps += 1000;
+                        }
+                        cles.push_back({temps, int64_t(c), int64_t(c), 1});
+                    }
+                }
+                const bool evalue = exercice >= 5;
+                const bool parfait = complet && aides == 0 && fausses == 0;
+                int issue = complet ? 1 : 5;
+                int serieMot = -1;
+                if (evalue) {
+                    issue = parfait ? 2 : 4;
+                    serie = parfait ? serie + 1 : 0;
+                    serieMot = serie;
+                    if (parfait && exercice == 6 && serie >= 5) {
+                        issue = 3;
+                        serie = 0;
+                    }
+                }
+                // A few words cut by Quit or by the computer going off.
+                const bool coupe = g() % 100 < 2;
+                mot.lie(1, enfants[e]).lie(2, debut).lie(3, jourNum).lie(4, temps + 2000)
+                    .lie(5, num).lie(6, exercice).lie(7, aides).lie(8, evalue ? fausses : 0)
+                    .lie(9, fausses);
+                if (complet)
+                    mot.lie(10, temps);
+                if (!coupe)
+                    mot.lie(11, issue);
+                if (serieMot >= 0 && !coupe)
+                    mot.lie(12, serieMot);
+                mot.executeEtRemets();
+                for (const auto &c : cles) {
+                    touche.lie(1, ligne).lie(2, ordre++).lie(3, c[0]).lie(4, c[1]).lie(5, c[2])
+                        .lie(6, c[3]).lie(7, enfants[e]).lie(8, jourNum).lie(9, num)
+                        .executeEtRemets();
+                }
+                ++nbMots;
+                nbTouches += cles.size();
+                tours += cles.size() + 1 + (evalue ? 1 : 0);
+                t = QDateTime::fromMSecsSinceEpoch(temps + 4000 + g() % 8000);
+            }
+        }
+    }
+    b.execute("COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
+    qInfo("journal of five years: %lld turns, %lld words, %lld keys, %.1f MB", tours, nbMots,
+          nbTouches, QFileInfo(QDir(dossier).filePath(Journal::kNomFichier)).size() / 1e6);
+}
+
+void BenchJournal::initTestCase()
+{
+    m_plein = m_dossier.filePath(QStringLiteral("cinq-ans"));
+    m_vide = m_dossier.filePath(QStringLiteral("vide"));
+    QDir().mkpath(m_plein);
+    QDir().mkpath(m_vide);
+    const qint64 tours = qEnvironmentVariableIsSet("TOURS")
+        ? qEnvironmentVariable("TOURS").toLongLong()
+        : 500000;
+    QElapsedTimer chrono;
+    chrono.start();
+    remplit(m_plein, tours);
+    qInfo("made in %lld ms", chrono.elapsed());
+    Journal vide(m_vide);
+    vide.ouvre();
+    QVERIFY(vide.attendsOuverture());
+    vide.ajouteEnfant(QStringLiteral("Léa"), 3);
+}
+
+void BenchJournal::questions_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("jours");  // the period: that many days up to today
+    QTest::addColumn<bool>("plein");
+    for (const char *question : {"jours", "lettresConfondues", "motsDifficiles", "motsMaitrises",
+                                 "exercices", "defi", "enfants"}) {
+        for (int jours : {30, 365, 5 * 366}) {
+            for (bool plein : {false, true}) {
+                if (QByteArray(question) == "enfants" && jours != 30)
+                    continue;
+                QTest::addRow("%s, %d jours, %s", question, jours, plein ? "cinq ans" : "vide")
+                    << QString::fromLatin1(question) << jours << plein;
+            }
+        }
+    }
+}
+
+void BenchJournal::questions()
+{
+    QFETCH(QString, question);
+    QFETCH(int, jours);
+    QFETCH(bool, plein);
+    QuestionsJournal q(QDir(plein ? m_plein : m_vide).filePath(Journal::kNomFichier));
+    QVERIFY(q.ouverte());
+    const journal::IdEnfant enfant = q.enfants().at(0).id;
+    const journal::Periode periode{m_aujourdhui.addDays(-jours + 1), m_aujourdhui};
+    qsizetype taille = 0;
+    QBENCHMARK {
+        if (question == QLatin1String("jours"))
+            taille = q.jours(enfant, periode).size();
+        else if (question == QLatin1String("lettresConfondues"))
+            taille = q.lettresConfondues(enfant, periode).size();
+        else if (question == QLatin1String("motsDifficiles"))
+            taille = q.motsDifficiles(enfant, periode).size();
+        else if (question == QLatin1String("motsMaitrises"))
+            taille = q.motsMaitrises(enfant, periode).size();
+        else if (question == QLatin1String("exercices"))
+            taille = q.exercices(enfant, periode).motsParExercice.size();
+        else if (question == QLatin1String("defi"))
+            taille = q.defi(enfant, periode).motsEvalues;
+        else
+            taille = q.enfants().size();
+    }
+    // An answer that is empty on five years would measure nothing.
+    if (plein)
+        QVERIFY(taille > 0);
+}
+
+// What the window's thread spends on one turn's record (it only queues it), while the
+// writer commits: each call timed on its own, over many words.
+void BenchJournal::unTourRetientLaFenetre()
+{
+    QTemporaryDir dossier;
+    Journal journal(dossier.path());
+    journal.ouvre();
+    QVERIFY(journal.attendsOuverture());
+    EtatJeu etat;
+    etat.Init();
+    etat.NumMot = 100;
+    etat.Nom = "canard";
+    etat.TypeExercice = 4;
+    EnregistreurTours enregistreur(journal, etat);
+    enregistreur.commence(journal.enfants().at(0).id);
+
+    QList<qint64> ns;
+    QElapsedTimer chrono;
+    const auto mesure = [&](const Tour &tour) {
+        chrono.start();
+        enregistreur.enregistre(tour);
+        ns << chrono.nsecsElapsed();
+    };
+    for (int mot = 0; mot < 2000; ++mot) {
+        for (int i = 0; i < 6; ++i) {
+            Tour t;
+            t.touche = uint8_t(etat.Nom[i]);
+            t.nom = ResultatNom{};
+            t.nom->attendue = uint8_t(etat.Nom[i]);
+            t.nom->lettreMontree = i != 2;
+            t.nom->complet = i == 5;
+            mesure(t);
+        }
+        Tour entree;
+        entree.touche = 13;
+        entree.nouveauMot = MotTire{100, "canard", 1};
+        entree.nom = ResultatNom{};
+        mesure(entree);
+    }
+    journal.attends();
+    std::sort(ns.begin(), ns.end());
+    // The same loop timing a copy of a word's name: what this machine's own scheduling and
+    // memory add to anything timed on it.
+    QList<qint64> temoin;
+    for (int k = 0; k < ns.size(); ++k) {
+        chrono.start();
+        QByteArray copie = etat.Nom;
+        copie.detach();
+        temoin << chrono.nsecsElapsed();
+    }
+    std::sort(temoin.begin(), temoin.end());
+    const auto decrit = [](const char *quoi, const QList<qint64> &v) {
+        qInfo("%s, over %lld calls: median %.1f µs, 99th percentile %.1f µs, 99.9th %.1f µs, "
+              "longest %.1f µs",
+              quoi, qint64(v.size()), v[v.size() / 2] / 1e3, v[v.size() * 99 / 100] / 1e3,
+              v[v.size() * 999 / 1000] / 1e3, v.back() / 1e3);
+    };
+    decrit("a turn's record on the window's thread", ns);
+    decrit("a copy of a name, for comparison", temoin);
+}
+
+void BenchJournal::unTour()
+{
+    QTemporaryDir dossier;
+    Journal journal(dossier.path());
+    journal.ouvre();
+    QVERIFY(journal.attendsOuverture());
+    EtatJeu etat;
+    etat.Init();
+    etat.NumMot = 100;
+    etat.Nom = "canard";
+    etat.TypeExercice = 4;
+    EnregistreurTours enregistreur(journal, etat);
+    enregistreur.commence(journal.enfants().at(0).id);
+    QBENCHMARK {
+        Tour t;
+        t.touche = 'c';
+        t.nom = ResultatNom{};
+        t.nom->attendue = 'c';
+        t.nom->lettreMontree = true;
+        enregistreur.enregistre(t);
+    }
+}
+
+QTEST_GUILESS_MAIN(BenchJournal)
+#include "bench_journal.moc"
