@@ -13,7 +13,10 @@ Screenshots of failing cases are kept in OUTPUT_DIR (of every case with E2E_KEEP
 
 import contextlib
 import os
+import random
 import shutil
+import signal
+import sqlite3
 import struct
 import subprocess
 import sys
@@ -1657,6 +1660,239 @@ def case_no_sound_is_said(s, d):
           "not one line about the sound: %s" % lines)
 
 
+# ---------------------------------------------------------------------------------------------
+# The children and the journal.
+
+JOURNAL = "vistalou.sqlite"
+
+
+def add_children(s, folder, *children):
+    """Registers children with the command line, as the tests do until the notebook."""
+    args = [s.program]
+    for name, picture in children:
+        args += ["--enfant-ajoute", "%s,%d" % (name, picture)]
+    r = subprocess.run(args, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                       text=True, timeout=30)
+    check(r.returncode == 0, "--enfant-ajoute failed: %s" % r.stdout)
+
+
+def chooser_tiles(n):
+    """The tiles of the chooser for n children (one or two), and their pictures' places,
+    in the game's coordinates, as the chooser lays them out."""
+    w, h, gap = 148, 166, (331 - n * 148) // (n + 1)
+    left = (331 - n * w - (n - 1) * gap) // 2
+    top = 30 + (291 - 30 - h) // 2
+    tiles = [(left + i * (w + gap), top, w, h) for i in range(n)]
+    return tiles, [(x + (w - 1) // 2 - 63, y + 6) for x, y, w, h in tiles]
+
+
+def chooser_shown(v, pictures):
+    tiles, places = chooser_tiles(len(pictures))
+    for (x, y), index in zip(places, pictures):
+        colour = picture_color(index)
+        if not all(v.pixel(x + dx, y + dy) == colour for dx, dy in
+                   ((0, 0), (127, 0), (0, 127), (127, 127), (64, 64))):
+            return False
+    return v.pixel(2, 2) == (0, 0, 255)
+
+
+def name_pixels(v, tile):
+    """The blue pixels of the first name under a tile's picture."""
+    x, y, w, h = tile
+    return sum(v.pixel(i, j) == (0, 0, 255) for i in range(x + 2, x + w - 2)
+               for j in range(y + 136, y + h - 2))
+
+
+def word_on_screen(s, v):
+    """The catalogue index whose picture the play area shows, or None. Two entries 600 apart
+    share a colour: the name's row, all hidden or all shown, tells them apart."""
+    colour = v.pixel(166, 80)
+    found = [i for i in range(len(s.words)) if picture_color(i) == colour and s.picture_at(v, i)]
+    if len(found) > 1:
+        found = [i for i in found if any(s.name_shown(v, name_of(s, i), 1, [shown] * len(
+            name_of(s, i))) is None for shown in (False, True))] or found
+    return found[0] if found else None
+
+
+def case_two_children_choose_and_resume(s, d):
+    """Two children: "Qui joue ?" shows both pictures and names; each child's game is their
+    own, after a change and after a restart; the small picture brings the chooser back."""
+    folder = make_folder(s.source, saved_game(exercise=4))
+    LEA, TOM = 12, 40
+    add_children(s, folder, ("Léa", LEA), ("Tom", TOM))
+    g = s.start(d, folder)
+    try:
+        v = g.expect("chooser", lambda v: chooser_shown(v, (LEA, TOM)),
+                     "the chooser does not show both pictures")
+        tiles, _ = chooser_tiles(2)
+        for tile, name in zip(tiles, ("Léa", "Tom")):
+            check(name_pixels(v, tile) > 40, "no first name under %s's picture" % name)
+        client_shot(g, "chooser_client")
+        # Léa (the first tile, chosen first) plays the file's game.
+        g.key("Return")
+        g.expect("lea", lambda v: s.picture_at(v, CANARD) and s.name_shown(
+            v, "canard", 1, [False] * 6) is None, "Léa's word is not the saved one")
+        g.type("ca")
+        g.expect("lea_ca", lambda v: s.name_shown(v, "canard", 1, [True] * 2 + [False] * 4)
+                 is None, "Léa's letters")
+        # The small picture at the corner: the chooser again; Tom starts a first game.
+        g.click(20, 20)
+        g.expect("chooser_again", lambda v: chooser_shown(v, (LEA, TOM)),
+                 "the child's picture does not bring the chooser back")
+        g.key("Right", "Return")
+        g.expect("tom", lambda v: s.picture_at(v, CANARD) and s.name_shown(
+            v, "canard", 1, [True] * 6) is None, "Tom's first game is not a first start")
+        g.key("Return")
+        v = g.expect("tom_next", lambda v: word_on_screen(s, v) not in (None, CANARD),
+                     "Tom got no new word")
+        tom_word = word_on_screen(s, v)
+        g.click(98 + 18, 255 + 18)
+        g.wait_end()
+    finally:
+        g.stop()
+    check(read_saved(folder) == saved_game(exercise=4, shown=[True] * 2),
+          "Léa's game in vslecrit.dat is %r" % read_saved(folder))
+    for child, key, want in (("Tom", ("Right", "Return"), tom_word), ("Léa", ("Return",), CANARD)):
+        g = s.start(d, folder)
+        try:
+            g.expect("restart_%s_chooser" % child, lambda v: chooser_shown(v, (LEA, TOM)),
+                     "no chooser after a restart")
+            g.key(*key)
+            g.expect("restart_%s" % child, lambda v: word_on_screen(s, v) == want,
+                     "%s does not find their word again" % child)
+            if child == "Léa":
+                g.expect("restart_lea_letters", lambda v: s.name_shown(
+                    v, "canard", 1, [True] * 2 + [False] * 4) is None, "Léa's letters are lost")
+            g.click(98 + 18, 255 + 18)
+            g.wait_end()
+        finally:
+            g.stop()
+    with contextlib.closing(sqlite3.connect(os.path.join(folder, JOURNAL))) as db:
+        check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "integrity")
+        per_child = dict(db.execute("SELECT prenom, count(*) FROM mots JOIN enfants"
+                                    " ON enfants.id = mots.enfant GROUP BY prenom"))
+    check(per_child.get("Léa", 0) >= 2 and per_child.get("Tom", 0) >= 3,
+          "words recorded per child: %r" % per_child)
+
+
+def case_one_child_starts_as_before(s, d):
+    """With one child registered, the start is the start without any, pixel for pixel."""
+    shots = []
+    for label, children in (("none", ()), ("one", (("Léa", 12),))):
+        folder = make_folder(s.source, saved_game(exercise=4, shown=[True] * 2))
+        if children:
+            add_children(s, folder, *children)
+        g = s.start(d, folder)
+        try:
+            g.expect("%s_word" % label, lambda v: s.picture_at(v, CANARD) and s.name_shown(
+                v, "canard", 1, [True] * 2 + [False] * 4) is None, "the saved word")
+            # Once the journal is open, nothing more is drawn.
+            wait_for("the journal", lambda: os.path.exists(os.path.join(folder, JOURNAL + "-wal")))
+            g.settle()
+            shots.append(client_shot(g, "client_%s" % label))
+        finally:
+            g.stop()
+    check(same_pixels(*shots), "one child's start differs from the start without children")
+
+
+def case_second_start_brings_the_first_forward(s, d):
+    """A second start in the same folder brings the first window forward and ends; after the
+    first was killed, the next start plays."""
+    folder = make_folder(s.source)
+    g = s.start(d, folder)
+    try:
+        d.x("xdotool", "windowminimize", "--sync", g.window)
+        second = subprocess.run([s.program], cwd=folder, env=d.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=15)
+        check(second.returncode == 0, "the second start ended with %d" % second.returncode)
+        wait_for("the first window forward", lambda: subprocess.run(
+            ["xdotool", "getactivewindow"], env=d.env, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True).stdout.strip() == str(int(g.window)),
+            timeout=10)
+        check(g.running(), "the first game ended")
+        check(len(g.windows("^Vistalou \\?$")) == 1, "two game windows")
+        g.proc.send_signal(signal.SIGKILL)
+        g.proc.wait(5)
+    finally:
+        g.stop()
+    g = s.start(d, folder)
+    try:
+        g.expect("after_kill", lambda v: s.picture_at(v, CANARD), "no game after a kill")
+    finally:
+        g.stop()
+
+
+def case_killed_at_random(s, d):
+    """The game killed with SIGKILL at random moments, many times: the journal is never
+    corrupt, every word ended before a kill is in it, and the saved game stays valid."""
+    seed = int(os.environ.get("E2E_GRAINE", time.time()))
+    rnd = random.Random(seed)
+    print("      seed E2E_GRAINE=%d" % seed)
+    saved = saved_game(exercise=4, maxi=6, accents=False)
+    folder = make_folder(s.source, saved)
+    path = os.path.join(folder, JOURNAL)
+    ended = 0   # words seen ended on the screen, over every run
+    keys = 0    # their keys, every one typed
+    runs = int(os.environ.get("E2E_MORTS", 25))
+    for run_number in range(runs):
+        g = s.start(d, folder)
+        try:
+            moment = rnd.choice(("start", "typing", "after_enter"))
+            if moment == "start":
+                time.sleep(rnd.uniform(0, 0.3))
+            else:
+                for _ in range(rnd.randint(0, 3)):
+                    v = g.shot("run", until=lambda v: word_on_screen(s, v) is not None)
+                    word = word_on_screen(s, v)
+                    check(word is not None, "no word on the screen")
+                    name = name_of(s, word)
+                    before = v.pixel(166, 80)
+                    letters = [c for c in name if c not in " '-"]
+                    d.x("xdotool", "type", "--delay", "15", "".join(letters))
+                    g.expect("typed", lambda v: s.name_shown(v, name, 1, [True] * len(name))
+                             is None, "the word %s did not fill" % name)
+                    g.key("Return")
+                    g.expect("next", lambda v: word_on_screen(s, v) is not None
+                             and v.pixel(166, 80) != before, "no new word")
+                    ended += 1
+                    keys += len(letters)
+                if moment == "typing":
+                    d.x("xdotool", "type", "--delay", "15", "abc"[:rnd.randint(1, 3)])
+                time.sleep(rnd.uniform(0, 0.2))
+            g.proc.send_signal(signal.SIGKILL)
+            g.proc.wait(5)
+        finally:
+            g.stop()
+        check(read_saved(folder) == saved, "run %d: the saved game changed" % run_number)
+        if not os.path.exists(path):
+            continue
+        with contextlib.closing(sqlite3.connect(path)) as db:
+            integrity = db.execute("PRAGMA integrity_check").fetchone()[0]
+            check(integrity == "ok", "run %d: integrity_check says %s" % (run_number, integrity))
+            in_journal = db.execute("SELECT count(*) FROM mots WHERE issue IN (1, 5)").fetchone()[0]
+            good_keys = db.execute("SELECT count(*) FROM touches WHERE juste = 1").fetchone()[0]
+        check(in_journal >= ended, "run %d: %d words ended on the screen, %d in the journal"
+              % (run_number, ended, in_journal))
+        check(good_keys >= keys, "run %d: %d keys of ended words typed, %d in the journal"
+              % (run_number, keys, good_keys))
+    check(ended > 0, "no word was ever ended")
+    # After all that, a game that quits leaves both files whole.
+    g = s.start(d, folder)
+    try:
+        g.expect("last", lambda v: word_on_screen(s, v) is not None, "no word")
+        g.click(98 + 18, 255 + 18)
+        g.wait_end()
+    finally:
+        g.stop()
+    check(len(read_saved(folder)) == 40, "vslecrit.dat is not 40 characters")
+    with contextlib.closing(sqlite3.connect(path)) as db:
+        check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok", "final integrity")
+        cut = db.execute("SELECT count(*) FROM mots WHERE issue IS NULL").fetchone()[0]
+    check(cut >= 1, "no word was cut by a kill")
+    print("      %d kills, %d words ended on the screen before them, all in the journal"
+          % (runs, ended))
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -1687,6 +1923,10 @@ CASES = [
     case_praise_unsaid_when_switched_off,
     case_welcome_from_the_menu_launcher,
     case_no_sound_is_said,
+    case_two_children_choose_and_resume,
+    case_one_child_starts_as_before,
+    case_second_start_brings_the_first_forward,
+    case_killed_at_random,
 ]
 
 
