@@ -176,7 +176,9 @@ void BenchJournal::remplit(const QString &dossier, qint64 toursVoulus)
             }
         }
     }
-    b.execute("COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
+    b.execute("INSERT INTO confusions SELECT enfant, jour, attendue, tapee, count(*) FROM touches"
+              " WHERE juste = 0 GROUP BY enfant, jour, attendue, tapee;"
+              " COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
     qInfo("journal of five years: %lld turns, %lld words, %lld keys, %.1f MB", tours, nbMots,
           nbTouches, QFileInfo(QDir(dossier).filePath(Journal::kNomFichier)).size() / 1e6);
 }

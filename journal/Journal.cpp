@@ -114,8 +114,8 @@ public:
     };
     QHash<int64_t, Suivi> m_suivis;  // the row -> what its keys copy
 
-    sqlite::Requete insereMot, insereNom, insereTouche, majTouche, majAide, majComplet,
-        majFin, majPartie;
+    sqlite::Requete insereMot, insereNom, insereTouche, majTouche, confusion, majAide,
+        majComplet, majFin, majPartie;
 
 private:
     void boucle();
@@ -318,6 +318,9 @@ bool Journal::Ecrivain::prepare()
               "INSERT INTO touches (mot, ordre, temps, tapee, attendue, juste, enfant, jour,"
               " num_mot) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
         && ok(majTouche, "UPDATE mots SET dernier = ?2, fausses = fausses + ?3 WHERE id = ?1")
+        && ok(confusion, "INSERT INTO confusions (enfant, jour, attendue, tapee, fois)"
+                         " VALUES (?1, ?2, ?3, ?4, 1)"
+                         " ON CONFLICT DO UPDATE SET fois = fois + 1")
         && ok(majAide, "UPDATE mots SET dernier = ?2, aides = aides + 1 WHERE id = ?1")
         && ok(majComplet, "UPDATE mots SET dernier = ?2, complet = ?2 WHERE id = ?1")
         && ok(majFin,
@@ -355,9 +358,12 @@ void Journal::Ecrivain::boucle()
         }
         executeLot(taches);
     }
+    // The planner's statistics, kept up to date as SQLite advises, once a run.
+    if (m_disponible)
+        m_base.execute("PRAGMA optimize");
     // Statements first: a connection closes only once they are finalised.
-    for (sqlite::Requete *r : {&insereMot, &insereNom, &insereTouche, &majTouche, &majAide,
-                               &majComplet, &majFin, &majPartie})
+    for (sqlite::Requete *r : {&insereMot, &insereNom, &insereTouche, &majTouche, &confusion,
+                               &majAide, &majComplet, &majFin, &majPartie})
         r->finalise();
     m_base.ferme();
     if (m_abime)
@@ -738,7 +744,13 @@ void Journal::tape(IdMot mot, const Touche &touche)
         if (!e->etape(e->insereTouche.executeEtRemets()))
             return;
         e->majTouche.lie(1, ligne).lie(2, ms(touche.temps)).lie(3, touche.juste ? 0 : 1);
-        e->etape(e->majTouche.executeEtRemets());
+        if (!e->etape(e->majTouche.executeEtRemets()) || touche.juste)
+            return;
+        e->confusion.lie(1, suivi.enfant)
+            .lie(2, suivi.jour)
+            .lie(3, int64_t(touche.attendue))
+            .lie(4, int64_t(touche.tapee));
+        e->etape(e->confusion.executeEtRemets());
     });
 }
 

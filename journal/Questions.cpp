@@ -71,8 +71,8 @@ bool QuestionsJournal::ouverte()
               " FROM mots INDEXED BY mots_jour"
               " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY jour ORDER BY jour")
         && ok(r->confusions,
-              "SELECT attendue, tapee, count(*) AS n FROM touches INDEXED BY touches_confusions"
-              " WHERE enfant = ?1 AND juste = 0 AND jour BETWEEN ?2 AND ?3"
+              "SELECT attendue, tapee, sum(fois) AS n FROM confusions"
+              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
               " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?4")
         && ok(r->difficiles,
               "SELECT m.num_mot, coalesce(noms.nom, ''), m.joues, m.rates, m.fausses, m.aides"

@@ -75,8 +75,19 @@ const char *const kEtapes[] = {
     CREATE INDEX mots_jour ON mots(enfant, jour, debut, dernier, issue, complet, exercice, serie);
     CREATE INDEX mots_mot
         ON mots(enfant, num_mot, debut, exercice, issue, fausses, aides, jour);
-    CREATE INDEX touches_confusions
-        ON touches(enfant, attendue, tapee, jour) WHERE juste = 0;
+    -- Wrong keys counted by child, day and pair of letters, as they are typed: the letters
+    -- most confused over years read a few rows a day, not every key.
+    CREATE TABLE confusions (
+        enfant INTEGER NOT NULL REFERENCES enfants(id) ON DELETE CASCADE,
+        jour INTEGER NOT NULL,
+        attendue INTEGER NOT NULL,
+        tapee INTEGER NOT NULL,
+        fois INTEGER NOT NULL,
+        PRIMARY KEY (enfant, jour, attendue, tapee)
+    ) WITHOUT ROWID;
+    INSERT INTO confusions
+        SELECT enfant, jour, attendue, tapee, count(*) FROM touches WHERE juste = 0
+        GROUP BY enfant, jour, attendue, tapee;
     CREATE INDEX touches_mot_fausses
         ON touches(enfant, num_mot, jour, attendue, tapee) WHERE juste = 0;
     )sql",

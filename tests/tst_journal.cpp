@@ -161,7 +161,7 @@ void TestJournal::retraitDeLEnfantDuFichier()
     j.sauvePartie(tom->id, partieTom);
     // Their words go with them.
     const IdMot m = j.poseMot(mot(lea->id, 100, QStringLiteral("canard"), 4, a(1, 10, 0)));
-    tapeMot(j, m, QStringLiteral("canard"), a(1, 10, 0));
+    tapeMot(j, m, QStringLiteral("canard"), a(1, 10, 0), {{3, QStringLiteral("m")}});
     j.termine(m, fin(a(1, 10, 1), Issue::Complet));
 
     const Journal::Retrait autre = j.retireEnfant(zoe->id);
@@ -180,6 +180,7 @@ void TestJournal::retraitDeLEnfantDuFichier()
     LectureJournal l(chemin());
     QCOMPARE(l.valeur("SELECT count(*) FROM mots"), QStringLiteral("0"));
     QCOMPARE(l.valeur("SELECT count(*) FROM touches"), QStringLiteral("0"));
+    QCOMPARE(l.valeur("SELECT count(*) FROM confusions"), QStringLiteral("0"));
 }
 
 void TestJournal::partiesDesAutresEnfants()
