@@ -208,7 +208,7 @@ void BenchJournal::questions_data()
     QTest::addColumn<int>("jours");  // the period: that many days up to today
     QTest::addColumn<bool>("plein");
     for (const char *question : {"jours", "lettresConfondues", "motsDifficiles", "motsMaitrises",
-                                 "exercices", "defi", "enfants"}) {
+                                 "exercices", "defi", "resume", "enfants"}) {
         for (int jours : {30, 365, 5 * 366}) {
             for (bool plein : {false, true}) {
                 if (QByteArray(question) == "enfants" && jours != 30)
@@ -243,6 +243,8 @@ void BenchJournal::questions()
             taille = q.exercices(enfant, periode).motsParExercice.size();
         else if (question == QLatin1String("defi"))
             taille = q.defi(enfant, periode).motsEvalues;
+        else if (question == QLatin1String("resume"))
+            taille = q.resume(enfant, periode).motsJoues;
         else
             taille = q.enfants().size();
     }

@@ -129,9 +129,41 @@ struct MotMaitrise {
 };
 
 struct ExercicesJoues {
-    int dernier = 0;   // the exercise of the period's last word; 0 when none
-    int plusHaut = 0;  // the highest exercise played in the period
+    int dernier = 0;          // the exercise of the period's last word; 0 when none
+    int plusHaut = 0;         // the highest exercise played in the period
+    int plusJoue = 0;         // the exercise of the most words (the higher on a tie)
+    int lettragePlusJoue = 0;  // the lettering style of the most words
     QList<QPair<int, int>> motsParExercice;  // (exercise, words laid out), by exercise
+};
+
+// The period in a few figures.
+struct Resume {
+    int joursJoues = 0;
+    int secondes = 0;
+    int motsJoues = 0;
+    int motsFinis = 0;
+    int motsParfaits = 0;  // assessed with the rosette or the trophy
+    QDate premierJour;     // the child's first day of play ever; null when none
+};
+
+// One word as it was played, for an export: every key in order.
+struct MotJoue {
+    QDateTime debut;
+    QDateTime fin;  // its last key or end when it was cut
+    int numMot = 0;
+    QString nom;
+    int exercice = 0;
+    int lettrage = 0;
+    int tailleMini = 0;
+    int tailleMaxi = 0;
+    bool accents = false;
+    bool traits = false;
+    bool repris = false;
+    int aides = 0;
+    int erreurs = 0;
+    Issue issue = Issue::Coupe;
+    int serie = -1;
+    QList<Touche> touches;
 };
 
 struct Defi {

@@ -36,7 +36,8 @@ int64_t au(const Periode &p)
 } // namespace
 
 struct QuestionsJournal::Requetes {
-    sqlite::Requete enfants, jours, confusions, difficiles, auLieuDe, maitrises, exercices, defi;
+    sqlite::Requete enfants, jours, confusions, difficiles, auLieuDe, maitrises, exercices, defi,
+        lettrages, resume, premierJour, mots, touches;
 };
 
 QuestionsJournal::QuestionsJournal(const QString &chemin) : m_chemin(chemin) {}
@@ -96,6 +97,25 @@ bool QuestionsJournal::ouverte()
               "SELECT exercice, count(*), max(debut) FROM mots INDEXED BY mots_jour"
               " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY exercice"
               " ORDER BY exercice")
+        && ok(r->lettrages,
+              "SELECT lettrage FROM mots INDEXED BY mots_jour"
+              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY lettrage"
+              " ORDER BY count(*) DESC, lettrage DESC LIMIT 1")
+        && ok(r->resume,
+              "SELECT count(DISTINCT jour), coalesce(sum(max(0, min(dernier - debut, ?4))), 0),"
+              " count(*), coalesce(sum(complet IS NOT NULL OR issue IN (1, 2, 3, 4)), 0),"
+              " coalesce(sum(issue IN (2, 3)), 0)"
+              " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3")
+        && ok(r->premierJour,
+              "SELECT min(jour) FROM mots INDEXED BY mots_jour WHERE enfant = ?1")
+        && ok(r->mots,
+              "SELECT m.id, m.debut, m.dernier, m.num_mot, coalesce(noms.nom, ''), m.exercice,"
+              " m.lettrage, m.taille_mini, m.taille_maxi, m.accents, m.traits, m.repris, m.aides,"
+              " m.erreurs, m.issue, m.serie FROM mots AS m INDEXED BY mots_jour"
+              " LEFT JOIN noms ON noms.num = m.num_mot"
+              " WHERE m.enfant = ?1 AND m.jour BETWEEN ?2 AND ?3 ORDER BY m.jour, m.debut")
+        && ok(r->touches,
+              "SELECT temps, tapee, attendue, juste FROM touches WHERE mot = ?1 ORDER BY ordre")
         && ok(r->defi,
               "SELECT coalesce(max(serie), 0), coalesce(sum(issue = 3), 0), count(*)"
               " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
@@ -239,17 +259,89 @@ ExercicesJoues QuestionsJournal::exercices(IdEnfant enfant, const Periode &perio
     auto &q = m_requetes->exercices;
     q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
     int64_t plusTard = -1;
+    int plusDeMots = 0;
     while (q.avance() == SQLITE_ROW) {
         const int exercice = int(q.entier(0));
         e.motsParExercice << qMakePair(exercice, int(q.entier(1)));
         e.plusHaut = std::max(e.plusHaut, exercice);
+        if (q.entier(1) >= plusDeMots) {
+            plusDeMots = int(q.entier(1));
+            e.plusJoue = exercice;
+        }
         if (q.entier(2) > plusTard) {
             plusTard = q.entier(2);
             e.dernier = exercice;
         }
     }
     q.remets();
+    auto &l = m_requetes->lettrages;
+    l.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
+    if (l.avance() == SQLITE_ROW)
+        e.lettragePlusJoue = int(l.entier(0));
+    l.remets();
     return e;
+}
+
+Resume QuestionsJournal::resume(IdEnfant enfant, const Periode &periode)
+{
+    Resume r;
+    if (!ouverte())
+        return r;
+    auto &q = m_requetes->resume;
+    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode)).lie(4, kPlafondMotSecondes * 1000);
+    if (q.avance() == SQLITE_ROW) {
+        r.joursJoues = int(q.entier(0));
+        r.secondes = int(q.entier(1) / 1000);
+        r.motsJoues = int(q.entier(2));
+        r.motsFinis = int(q.entier(3));
+        r.motsParfaits = int(q.entier(4));
+    }
+    q.remets();
+    auto &p = m_requetes->premierJour;
+    p.lie(1, enfant);
+    if (p.avance() == SQLITE_ROW && !p.nul(0))
+        r.premierJour = date(p.entier(0));
+    p.remets();
+    return r;
+}
+
+bool QuestionsJournal::parcoursMots(IdEnfant enfant, const Periode &periode,
+                                    const std::function<void(const MotJoue &)> &chaqueMot)
+{
+    if (!ouverte())
+        return false;
+    auto &q = m_requetes->mots;
+    auto &t = m_requetes->touches;
+    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
+    int code;
+    while ((code = q.avance()) == SQLITE_ROW) {
+        MotJoue m;
+        m.debut = QDateTime::fromMSecsSinceEpoch(q.entier(1));
+        m.fin = QDateTime::fromMSecsSinceEpoch(q.entier(2));
+        m.numMot = int(q.entier(3));
+        m.nom = q.texte(4);
+        m.exercice = int(q.entier(5));
+        m.lettrage = int(q.entier(6));
+        m.tailleMini = int(q.entier(7));
+        m.tailleMaxi = int(q.entier(8));
+        m.accents = q.entier(9) != 0;
+        m.traits = q.entier(10) != 0;
+        m.repris = q.entier(11) != 0;
+        m.aides = int(q.entier(12));
+        m.erreurs = int(q.entier(13));
+        // A word the game never ended was cut.
+        const int64_t issue = q.nul(14) ? int64_t(Issue::Coupe) : q.entier(14);
+        m.issue = issue >= 1 && issue <= 6 ? Issue(issue) : Issue::Coupe;
+        m.serie = q.nul(15) ? -1 : int(q.entier(15));
+        t.lie(1, q.entier(0));
+        while (t.avance() == SQLITE_ROW)
+            m.touches << Touche{QDateTime::fromMSecsSinceEpoch(t.entier(0)), char32_t(t.entier(1)),
+                                char32_t(t.entier(2)), t.entier(3) != 0};
+        t.remets();
+        chaqueMot(m);
+    }
+    q.remets();
+    return code == SQLITE_DONE;
 }
 
 Defi QuestionsJournal::defi(IdEnfant enfant, const Periode &periode)

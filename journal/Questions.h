@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The notebook's questions to the journal, for one child and a period, each answered from one
@@ -44,6 +45,12 @@ public:
                                               const journal::Periode &periode);
     journal::ExercicesJoues exercices(journal::IdEnfant enfant, const journal::Periode &periode);
     journal::Defi defi(journal::IdEnfant enfant, const journal::Periode &periode);
+    journal::Resume resume(journal::IdEnfant enfant, const journal::Periode &periode);
+    // Every word of the period in the order played, each with its keys, handed one at a
+    // time (an export of years holds one word in memory); false when the journal cannot be
+    // read.
+    bool parcoursMots(journal::IdEnfant enfant, const journal::Periode &periode,
+                      const std::function<void(const journal::MotJoue &)> &chaqueMot);
 
 private:
     struct Requetes;

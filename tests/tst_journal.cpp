@@ -435,6 +435,33 @@ void TestJournal::questions()
     QCOMPARE(defi.trophees, 1);
     QCOMPARE(defi.motsEvalues, 3);
     QCOMPARE(q.defi(tom, mars).motsEvalues, 0);
+    QCOMPARE(ex.plusJoue, 4);
+    QCOMPARE(ex.lettragePlusJoue, 2);
+
+    const Resume resume = q.resume(lea, mars);
+    QCOMPARE(resume.joursJoues, 2);
+    QCOMPARE(resume.motsJoues, 10);
+    QCOMPARE(resume.motsFinis, 8);
+    QCOMPARE(resume.motsParfaits, 2);
+    QCOMPARE(resume.secondes, jours[0].secondes + jours[1].secondes);
+    QCOMPARE(resume.premierJour, QDate(2026, 3, 1));
+    QCOMPARE(q.resume(lea, {QDate(2026, 3, 3), QDate(2026, 3, 3)}).premierJour,
+             QDate(2026, 3, 1));
+
+    // The export: every word in order with its keys; the word never ended reads as cut.
+    QList<MotJoue> joues;
+    QVERIFY(q.parcoursMots(lea, {QDate(2026, 3, 3), QDate(2026, 3, 3)},
+                           [&joues](const MotJoue &m) { joues << m; }));
+    QCOMPARE(joues.size(), 5);
+    QCOMPARE(joues[0].nom, bebe);
+    QCOMPARE(joues[0].issue, Issue::AvecErreurs);
+    QCOMPARE(joues[0].touches.size(), 6);
+    QCOMPARE(joues[0].touches[0].tapee, U'd');
+    QVERIFY(!joues[0].touches[0].juste);
+    QCOMPARE(joues[2].issue, Issue::Trophee);
+    QCOMPARE(joues[2].serie, 5);
+    QCOMPARE(joues[4].issue, Issue::Coupe);
+    QCOMPARE(joues[4].fin, a(3, 18, 0).addSecs(120 + 3600));
 }
 
 void TestJournal::questionsSurUnJournalAbsentOuVide()
