@@ -171,7 +171,13 @@ void Journal::Ecrivain::signaleCode(int code, const QString &contexte, bool avec
     const QString detail = contexte + QStringLiteral(" : ") + QString::fromUtf8(sqlite3_errstr(code))
         + (avecMessage && m_base.ouverte() ? QStringLiteral(" — ") + m_base.message() : QString());
     const int primaire = code & 0xff;
-    if (primaire == SQLITE_FULL) {
+    if (estAbime(code)) {
+        signale(Probleme::Nature::Abime,
+                QStringLiteral("Le journal est abîmé : les mots ne sont plus enregistrés ; il "
+                               "sera gardé sous un autre nom à la fin de la partie et un "
+                               "nouveau journal commencera."),
+                detail);
+    } else if (primaire == SQLITE_FULL) {
         signale(Probleme::Nature::Plein,
                 QStringLiteral("Le disque est plein : le journal n'enregistre plus les mots."),
                 detail);

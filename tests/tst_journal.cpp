@@ -76,6 +76,7 @@ private slots:
     void unMotEtSesTouches();
     void unMotSansFinSeLitCoupe();
     void miseAJourDepuisLaVersionUn();
+    void abimeEnCoursDeRoute();
     void questions();
     void questionsSurUnJournalAbsentOuVide();
     void lectureSansAttendreLEcrivain();
@@ -320,6 +321,63 @@ void TestJournal::miseAJourDepuisLaVersionUn()
     j.termine(m, fin(a(1, 8, 1), Issue::Inacheve));
     j.attends();
     QCOMPARE(q.jours(2, {QDate(2026, 3, 1), QDate(2026, 3, 1)}).size(), 1);
+}
+
+// A file damaged under a running game (a disk going bad): nothing more is written to it, the
+// trouble is told, and once closed it is set aside as it was; the next start begins anew.
+void TestJournal::abimeEnCoursDeRoute()
+{
+    {
+        Journal j(m_dossier->path());
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        const IdEnfant e = j.enfants().at(0).id;
+        for (int k = 0; k < 200; ++k) {
+            const IdMot m = j.poseMot(mot(e, k + 1, QStringLiteral("mot"), 4, a(5, 9, 0)));
+            tapeMot(j, m, QStringLiteral("mot"), a(5, 9, 0), {{1, QStringLiteral("x")}});
+            j.termine(m, fin(a(5, 9, 1), Issue::Complet));
+        }
+    }
+    QFile fichier(chemin());
+    QVERIFY(fichier.open(QIODevice::ReadWrite));
+    QByteArray octets = fichier.readAll();
+    QVERIFY(octets.size() > 8 * 4096);
+    // Every page but the first (the header and the schema) turns to noise.
+    for (qsizetype i = 4096; i < octets.size(); ++i)
+        octets[i] = char(0xa5 ^ (i * 7));
+    QVERIFY(fichier.seek(0));
+    QCOMPARE(fichier.write(octets), octets.size());
+    fichier.close();
+
+    QString misDeCote;
+    {
+        Journal j(m_dossier->path());
+        QSignalSpy panne(&j, &Journal::enPanne);
+        j.ouvre();
+        j.attendsOuverture();
+        for (int k = 0; k < 20; ++k) {
+            const IdMot m = j.poseMot(mot(1, 7, QStringLiteral("mot"), 4, a(6, 9, k)));
+            tapeMot(j, m, QStringLiteral("mot"), a(6, 9, k));
+            j.attends();
+        }
+        QVERIFY(!j.disponible());
+        const auto probleme = j.probleme();
+        QVERIFY(probleme);
+        QCOMPARE(probleme->nature, Probleme::Nature::Abime);
+        QTRY_COMPARE(panne.count(), 1);
+    }
+    const QStringList mis = QDir(m_dossier->path())
+                                .entryList({Journal::kNomFichier + QStringLiteral(".abime-*")},
+                                           QDir::Files);
+    QCOMPARE(mis.size(), 1);
+    QFile garde(QDir(m_dossier->path()).filePath(mis[0]));
+    QVERIFY(garde.open(QIODevice::ReadOnly));
+    QCOMPARE(garde.readAll(), octets);
+    QVERIFY(!QFileInfo::exists(chemin()));
+    Journal j(m_dossier->path());
+    j.ouvre();
+    QVERIFY(j.attendsOuverture());
+    QVERIFY(!j.probleme());
 }
 
 // A small journal with known answers for each question.

@@ -1833,7 +1833,7 @@ def case_killed_at_random(s, d):
     path = os.path.join(folder, JOURNAL)
     ended = 0   # words seen ended on the screen, over every run
     keys = 0    # their keys, every one typed
-    runs = int(os.environ.get("E2E_MORTS", 25))
+    runs = int(os.environ.get("E2E_MORTS", 30))
     for run_number in range(runs):
         g = s.start(d, folder)
         try:
@@ -1841,7 +1841,7 @@ def case_killed_at_random(s, d):
             if moment == "start":
                 time.sleep(rnd.uniform(0, 0.3))
             else:
-                for _ in range(rnd.randint(0, 3)):
+                for _ in range(rnd.randint(1, 4)):
                     v = g.shot("run", until=lambda v: word_on_screen(s, v) is not None)
                     word = word_on_screen(s, v)
                     check(word is not None, "no word on the screen")
