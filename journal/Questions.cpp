@@ -3,6 +3,7 @@
 #include "journal/Schema.h"
 
 #include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ int64_t au(const Periode &p)
 
 struct QuestionsJournal::Requetes {
     sqlite::Requete enfants, jours, confusions, difficiles, auLieuDe, maitrises, exercices, defi,
-        lettrages, resume, premierJour, mots, touches;
+        resume, premierJour, mots, touches;
 };
 
 QuestionsJournal::QuestionsJournal(const QString &chemin) : m_chemin(chemin) {}
@@ -94,13 +95,9 @@ bool QuestionsJournal::ouverte()
               " LEFT JOIN noms ON noms.num = m.num_mot"
               " WHERE m.enfant = ?1 AND m.jour <= ?2 ORDER BY m.num_mot, m.debut")
         && ok(r->exercices,
-              "SELECT exercice, count(*), max(debut) FROM mots INDEXED BY mots_jour"
-              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY exercice"
-              " ORDER BY exercice")
-        && ok(r->lettrages,
-              "SELECT lettrage FROM mots INDEXED BY mots_jour"
-              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY lettrage"
-              " ORDER BY count(*) DESC, lettrage DESC LIMIT 1")
+              "SELECT exercice, lettrage, count(*), max(debut) FROM mots INDEXED BY mots_jour"
+              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY exercice, lettrage"
+              " ORDER BY exercice, lettrage")
         && ok(r->resume,
               "SELECT count(DISTINCT jour), coalesce(sum(max(0, min(dernier - debut, ?4))), 0),"
               " count(*), coalesce(sum(complet IS NOT NULL OR issue IN (1, 2, 3, 4)), 0),"
@@ -258,27 +255,34 @@ ExercicesJoues QuestionsJournal::exercices(IdEnfant enfant, const Periode &perio
         return e;
     auto &q = m_requetes->exercices;
     q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
+    // One pass: the words by exercise and lettering, summed both ways here.
     int64_t plusTard = -1;
-    int plusDeMots = 0;
+    QMap<int, int> parExercice, parLettrage;
     while (q.avance() == SQLITE_ROW) {
         const int exercice = int(q.entier(0));
-        e.motsParExercice << qMakePair(exercice, int(q.entier(1)));
+        const int mots = int(q.entier(2));
+        parExercice[exercice] += mots;
+        parLettrage[int(q.entier(1))] += mots;
         e.plusHaut = std::max(e.plusHaut, exercice);
-        if (q.entier(1) >= plusDeMots) {
-            plusDeMots = int(q.entier(1));
-            e.plusJoue = exercice;
-        }
-        if (q.entier(2) > plusTard) {
-            plusTard = q.entier(2);
+        if (q.entier(3) > plusTard) {
+            plusTard = q.entier(3);
             e.dernier = exercice;
         }
     }
     q.remets();
-    auto &l = m_requetes->lettrages;
-    l.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
-    if (l.avance() == SQLITE_ROW)
-        e.lettragePlusJoue = int(l.entier(0));
-    l.remets();
+    const auto plusDeMots = [](const QMap<int, int> &compte) {
+        int choix = 0, plus = 0;
+        for (auto it = compte.begin(); it != compte.end(); ++it)
+            if (it.value() >= plus) {  // the higher on a tie
+                plus = it.value();
+                choix = it.key();
+            }
+        return choix;
+    };
+    for (auto it = parExercice.begin(); it != parExercice.end(); ++it)
+        e.motsParExercice << qMakePair(it.key(), it.value());
+    e.plusJoue = plusDeMots(parExercice);
+    e.lettragePlusJoue = plusDeMots(parLettrage);
     return e;
 }
 

@@ -72,7 +72,8 @@ const char *const kEtapes[] = {
         image TEXT NOT NULL
     );
     CREATE UNIQUE INDEX enfants_fichier ON enfants(fichier) WHERE fichier = 1;
-    CREATE INDEX mots_jour ON mots(enfant, jour, debut, dernier, issue, complet, exercice, serie);
+    CREATE INDEX mots_jour
+        ON mots(enfant, jour, debut, dernier, issue, complet, exercice, lettrage, serie);
     CREATE INDEX mots_mot
         ON mots(enfant, num_mot, debut, exercice, issue, fausses, aides, jour);
     -- Wrong keys counted by child, day and pair of letters, as they are typed: the letters
