@@ -158,3 +158,49 @@ void Famille::choisis(journal::IdEnfant id)
         m_enregistreur.commence(id);
     emit joue();
 }
+
+void Famille::recharge()
+{
+    if (!m_pret)
+        return;
+    const QList<journal::Enfant> avant = m_enfants;
+    m_enfants = m_journal.enfants();
+    const journal::Enfant *courant = nullptr;
+    const journal::Enfant *fichier = nullptr;
+    for (const journal::Enfant &e : m_enfants) {
+        if (e.id == m_enfant.id)
+            courant = &e;
+        if (e.partieDansFichier)
+            fichier = &e;
+    }
+    if (m_enfants.size() >= 2 && !m_bouton) {
+        m_bouton = new BoutonEnfant(&m_cadre);
+        connect(m_bouton, &BoutonEnfant::clique, this, &Famille::montreChoix);
+        m_bouton->show();
+    } else if (m_enfants.size() < 2 && m_bouton) {
+        delete m_bouton;
+        m_bouton = nullptr;
+        if (m_choix)
+            m_choix->hide();
+    }
+    if (courant) {
+        prends(*courant);
+        return;
+    }
+    // The child in play was removed: nothing of theirs is saved again, least of all over the
+    // game the file now holds for another.
+    m_enregistreur.coupe();
+    m_enfant = {};
+    m_cadre.ecritPartie = [](EtatJeu &) { return true; };
+    if (m_enfants.size() >= 2) {
+        montreChoix();
+        return;
+    }
+    if (fichier) {
+        const journal::Enfant seul = *fichier;
+        m_cadre.reprendsPartie([](EtatJeu &e) { return litFichierParametres(e); });
+        prends(seul);
+        m_enregistreur.commence(seul.id);
+        emit joue();
+    }
+}

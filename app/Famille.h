@@ -39,6 +39,11 @@ public:
     void montreChoix();
     // The child's game in play, where they left it; the one who played before keeps theirs.
     void choisis(journal::IdEnfant id);
+    // The children were changed by an adult (the notebook): the list is read again. The child
+    // in play goes on, with their new name or picture; when they were removed, their game is
+    // dropped (the notebook gave the file to another) and the chooser shows, or the one child
+    // left plays.
+    void recharge();
 
     // A catalogue entry's picture from images/<CODE>.bmp, 64 x 64; null when unreadable.
     static QImage imageDe(int index);

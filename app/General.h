@@ -33,6 +33,8 @@ public:
     std::function<void()> demandeFin;
     // Where Quit saves the game: "vslecrit.dat" unless another place is given; false beeps.
     std::function<bool(EtatJeu &)> ecritPartie;
+    // Opens the parents' notebook, asked for from the parameters dialog; none when not given.
+    std::function<void()> ouvreCarnet;
     // Lays out the game that lecture reads into a fresh state (false beeps), as at the start:
     // another child's game.
     void reprendsPartie(const std::function<bool(EtatJeu &)> &lecture);

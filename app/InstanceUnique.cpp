@@ -6,6 +6,8 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <poll.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -58,7 +60,7 @@ InstanceUnique::~InstanceUnique()
         ::close(m_ecoute);
 }
 
-bool InstanceUnique::appelleLaPremiere()
+bool InstanceUnique::appelleLaPremiere(Demande demande)
 {
     // The first may be between its bind and its listen for a moment.
     const QDeadlineTimer delai(2000);
@@ -69,8 +71,8 @@ bool InstanceUnique::appelleLaPremiere()
         sockaddr_un a;
         const socklen_t longueur = adresse(m_nom, a);
         if (::connect(fd, reinterpret_cast<sockaddr *>(&a), longueur) == 0) {
-            const char devant = 'D';
-            const bool ok = ::write(fd, &devant, 1) == 1;
+            const char octet = char(demande);
+            const bool ok = ::write(fd, &octet, 1) == 1;
             ::close(fd);
             return ok;
         }
@@ -80,21 +82,27 @@ bool InstanceUnique::appelleLaPremiere()
     return false;
 }
 
-void InstanceUnique::ecoute(QObject *contexte, std::function<void()> devant)
+void InstanceUnique::ecoute(QObject *contexte, std::function<void(Demande)> devant)
 {
     if (m_ecoute < 0)
         return;
     m_notifieur = std::make_unique<QSocketNotifier>(m_ecoute, QSocketNotifier::Read);
     QObject::connect(m_notifieur.get(), &QSocketNotifier::activated, contexte,
                      [this, devant = std::move(devant)] {
-                         // Each caller is one connection; its byte says nothing more.
+                         // Each caller is one connection and one byte, what it asks; a caller
+                         // that says nothing in time asks for the front.
                          for (;;) {
                              const int client = ::accept4(m_ecoute, nullptr, nullptr,
                                                           SOCK_CLOEXEC | SOCK_NONBLOCK);
                              if (client < 0)
                                  break;
+                             char octet = char(Demande::Devant);
+                             pollfd attente{client, POLLIN, 0};
+                             if (::poll(&attente, 1, 200) == 1 && ::read(client, &octet, 1) != 1)
+                                 octet = char(Demande::Devant);
                              ::close(client);
-                             devant();
+                             devant(octet == char(Demande::Carnet) ? Demande::Carnet
+                                                                   : Demande::Devant);
                          }
                      });
 }

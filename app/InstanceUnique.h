@@ -25,10 +25,13 @@ public:
     bool premiere() const { return m_ecoute >= 0 || !m_prise; }
     // Another game holds the folder.
     bool prise() const { return m_prise; }
-    // Asks the game that holds the folder to come to the front; false when none answered.
-    bool appelleLaPremiere();
-    // From now on, each call of another start runs devant (on the thread of the event loop).
-    void ecoute(QObject *contexte, std::function<void()> devant);
+    // What a later start asks of the first: to come to the front, or to open the notebook.
+    enum class Demande : char { Devant = 'D', Carnet = 'C' };
+    // Asks the game that holds the folder; false when none answered.
+    bool appelleLaPremiere(Demande demande = Demande::Devant);
+    // From now on, each call of another start runs devant with what it asks (on the thread of
+    // the event loop).
+    void ecoute(QObject *contexte, std::function<void(Demande)> devant);
 
     // The socket's name for a folder.
     static QByteArray nom(const QString &dossier);

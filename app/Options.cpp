@@ -79,6 +79,10 @@ OptionsLancement analyseOptions(const QStringList &arguments)
             options.accueil = true;
             continue;
         }
+        if (argument == QLatin1String("--carnet")) {
+            options.suite = OptionsLancement::Suite::Carnet;
+            continue;
+        }
         if (argument == QLatin1String("--enfant-ajoute")
             || argument == QLatin1String("--enfant-retire")) {
             if (i + 1 >= arguments.size())
@@ -123,6 +127,7 @@ QString texteUsage()
                "  --zoom auto    le plus grand zoom qui tient à l'écran\n"
                "  --plein-ecran  remplit l'écran ; F11 passe de la fenêtre à l'écran entier\n"
                "  --accueil      dans un dossier sans partie, demande d'abord l'âge de l'enfant\n"
+               "  --carnet       ouvre le carnet des parents, sans le jeu\n"
                "  --enfant-ajoute PRÉNOM,IMAGE  inscrit un enfant (IMAGE : de 0 à 607)\n"
                "  --enfant-retire PRÉNOM        retire un enfant et son journal\n"
                "  --help         montre ce texte\n"

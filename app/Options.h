@@ -6,7 +6,7 @@
 
 // What the command line asks of the program.
 struct OptionsLancement {
-    enum class Suite { Jouer, Aide, Erreur, Enfants };
+    enum class Suite { Jouer, Aide, Erreur, Enfants, Carnet };
     static constexpr int kZoomAuto = 0;
 
     Suite suite = Suite::Jouer;

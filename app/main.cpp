@@ -1,5 +1,8 @@
 #include "app/Accueil.h"
 #include "app/Famille.h"
+#include "app/SourceJournal.h"
+#include "carnet/Carnet.h"
+#include "carnet/QuestionAdulte.h"
 #include "app/General.h"
 #include "app/InstanceUnique.h"
 #include "app/Options.h"
@@ -11,6 +14,7 @@
 #include "voix/Voix.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -92,6 +96,44 @@ int changeEnfants(const OptionsLancement &options)
     return statut;
 }
 
+// The notebook over the game, modal: the game waits while an adult reads it or changes the
+// children, and takes the changed children up when it closes. Behind the adults' question.
+void ouvreCarnet(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix &voix)
+{
+    if (QApplication::activeModalWidget())
+        return;
+    voix.setSuspendue(true);
+    if (DialogueQuestionAdulte::demande(&cadre)) {
+        journal.attendsOuverture();
+        SourceJournal source(journal);
+        TCarnet carnet(source, &cadre);
+        carnet.setWindowModality(Qt::ApplicationModal);
+        bool change = false;
+        QEventLoop boucle;
+        QObject::connect(&carnet, &TCarnet::enfantsChanges, [&change] { change = true; });
+        QObject::connect(&carnet, &TCarnet::ferme, &boucle, &QEventLoop::quit);
+        carnet.show();
+        boucle.exec();
+        if (change)
+            famille.recharge();
+    }
+    voix.setSuspendue(false);
+}
+
+// vistalou --carnet: the notebook alone, behind the adults' question.
+int carnetSeul()
+{
+    if (!DialogueQuestionAdulte::demande(nullptr))
+        return 0;
+    Journal journal;
+    journal.ouvre();
+    journal.attendsOuverture();
+    SourceJournal source(journal);
+    TCarnet carnet(source);
+    carnet.show();
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -111,8 +153,11 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    // One game per folder: a second start brings the first forward and ends.
+    // One game per folder: a second start brings the first forward and ends; one for the
+    // notebook has the game in play open its own.
     InstanceUnique instance(QDir::currentPath());
+    if (instance.prise() && options.suite == OptionsLancement::Suite::Carnet)
+        return instance.appelleLaPremiere(InstanceUnique::Demande::Carnet) ? 0 : 1;
     if (instance.prise()) {
         if (options.suite == OptionsLancement::Suite::Enfants) {
             std::fputs("vistalou : un jeu est ouvert dans ce dossier ; quittez-le d'abord.\n",
@@ -128,6 +173,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistalou"));
+    if (options.suite == OptionsLancement::Suite::Carnet)
+        return carnetSeul();
     // The platform's style with the game's hint delay, for every window of the run.
     QApplication::setStyle(new StyleVistalou);
 
@@ -170,11 +217,17 @@ int main(int argc, char *argv[])
         if (!QApplication::activeModalWidget())
             voix.dis(cadre.etat().Nom);
     });
-    instance.ecoute(&cadre, [&cadre] {
+    cadre.ouvreCarnet = [&cadre, &journal, &famille, &voix] {
+        ouvreCarnet(cadre, journal, famille, voix);
+    };
+    instance.ecoute(&cadre, [&cadre](InstanceUnique::Demande demande) {
         if (cadre.isMinimized())
             cadre.showNormal();
         cadre.raise();
         cadre.activateWindow();
+        // Opened once this call is answered, so that the next one is heard meanwhile.
+        if (demande == InstanceUnique::Demande::Carnet && cadre.ouvreCarnet)
+            QTimer::singleShot(0, &cadre, [&cadre] { cadre.ouvreCarnet(); });
     });
     if (options.pleinEcran)
         cadre.setPleinEcran(true);

@@ -5,6 +5,7 @@
 #include "carnet/Graphiques.h"
 #include "carnet/Rapport.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -323,6 +324,12 @@ bool TCarnet::exporte(const QString &chemin)
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier));
     return fait;
+}
+
+void TCarnet::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    emit ferme();
 }
 
 void TCarnet::gereEnfants()

@@ -43,6 +43,11 @@ public:
 signals:
     // The children were changed: the game's chooser must read them again.
     void enfantsChanges();
+    // The window was closed.
+    void ferme();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void construit();

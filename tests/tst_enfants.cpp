@@ -573,16 +573,20 @@ void TestEnfants::unSeulJeuParDossier()
 {
     InstanceUnique premiere(QStringLiteral("."));
     QVERIFY(premiere.premiere());
-    int appels = 0;
+    QList<InstanceUnique::Demande> appels;
     QObject contexte;
-    premiere.ecoute(&contexte, [&appels] { ++appels; });
+    premiere.ecoute(&contexte, [&appels](InstanceUnique::Demande d) { appels << d; });
     // The same folder by another path is the same folder.
     QVERIFY(QDir().mkdir(QStringLiteral("sous")));
     InstanceUnique seconde(QStringLiteral("sous/.."));
     QVERIFY(seconde.prise());
     QVERIFY(!seconde.premiere());
     QVERIFY(seconde.appelleLaPremiere());
-    QTRY_COMPARE(appels, 1);
+    QTRY_COMPARE(appels.size(), 1);
+    // A start for the notebook asks the game in play to open it.
+    QVERIFY(seconde.appelleLaPremiere(InstanceUnique::Demande::Carnet));
+    QTRY_COMPARE(appels, (QList<InstanceUnique::Demande>{InstanceUnique::Demande::Devant,
+                                                         InstanceUnique::Demande::Carnet}));
     // Another folder is free.
     InstanceUnique ailleurs(QStringLiteral("sous"));
     QVERIFY(ailleurs.premiere());

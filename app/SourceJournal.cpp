@@ -1,0 +1,202 @@
+#include "app/SourceJournal.h"
+
+#include "app/Famille.h"
+#include "game/Catalogue.h"
+#include "game/Cp1252.h"
+#include "game/FichierParametres.h"
+#include "game/Tstade.h"
+#include "journal/Journal.h"
+#include "journal/Questions.h"
+
+#include <QHash>
+
+namespace {
+
+QString caractere(char32_t c)
+{
+    return c == 0 ? QString() : QString::fromUcs4(&c, 1);
+}
+
+QChar qchar(char32_t c)
+{
+    return c <= 0xFFFF ? QChar(char16_t(c)) : QChar(u'?');
+}
+
+QString issue(journal::Issue i)
+{
+    switch (i) {
+    case journal::Issue::Complet: return QStringLiteral("complet");
+    case journal::Issue::Rosette: return QStringLiteral("rosette");
+    case journal::Issue::Trophee: return QStringLiteral("trophée");
+    case journal::Issue::AvecErreurs: return QStringLiteral("avec erreurs");
+    case journal::Issue::Inacheve: return QStringLiteral("inachevé");
+    case journal::Issue::Coupe: return QStringLiteral("coupé");
+    }
+    return QString();
+}
+
+QString heure(const QDateTime &t)
+{
+    return t.isValid() ? t.toString(Qt::ISODate) : QString();
+}
+
+} // namespace
+
+SourceJournal::SourceJournal(Journal &journal) : m_journal(journal) {}
+
+SourceJournal::~SourceJournal() = default;
+
+QuestionsJournal &SourceJournal::questions()
+{
+    if (!m_questions)
+        m_questions = std::make_unique<QuestionsJournal>(m_journal.chemin());
+    return *m_questions;
+}
+
+QList<EnfantCarnet> SourceJournal::enfants()
+{
+    QList<EnfantCarnet> liste;
+    for (const journal::Enfant &e : m_journal.enfants()) {
+        // The child of a journal begun before anyone was registered has no name yet.
+        if (e.prenom.isEmpty() && m_journal.enfants().size() == 1)
+            liste.append({e.id, QStringLiteral("L'enfant"), std::max(e.image, 0)});
+        else
+            liste.append({e.id, e.prenom, std::max(e.image, 0)});
+    }
+    return liste;
+}
+
+FicheCarnet SourceJournal::fiche(int64_t enfant, QDate debut, QDate fin)
+{
+    FicheCarnet f;
+    for (const EnfantCarnet &e : enfants())
+        if (e.id == enfant)
+            f.prenom = e.prenom;
+    f.debut = debut;
+    f.fin = fin;
+    QuestionsJournal &q = questions();
+    const journal::Periode periode{debut, fin};
+    QHash<QDate, journal::JourJoue> parJour;
+    for (const journal::JourJoue &j : q.jours(enfant, periode))
+        parJour.insert(j.jour, j);
+    for (QDate d = debut; d <= fin; d = d.addDays(1)) {
+        const journal::JourJoue j = parJour.value(d);
+        // A day with any play shows at least one minute.
+        f.jours.append({d, j.motsFinis, j.secondes > 0 ? std::max(1, (j.secondes + 30) / 60) : 0});
+    }
+    for (const journal::MotDifficile &m : q.motsDifficiles(enfant, periode, 8, 4)) {
+        QStringList tapes;
+        for (const journal::Confusion &c : m.auLieuDe)
+            tapes << QStringLiteral("%1 pour %2").arg(caractere(c.tapee), caractere(c.attendue));
+        if (m.aides > 0)
+            tapes << (m.aides == 1 ? QStringLiteral("1 aide") : QStringLiteral("%1 aides").arg(m.aides));
+        f.difficiles.append({m.numMot, m.nom, m.rates, tapes});
+    }
+    for (const journal::MotMaitrise &m : q.motsMaitrises(enfant, periode))
+        f.maitrises << m.nom;
+    for (const journal::Confusion &c : q.lettresConfondues(enfant, periode, 12))
+        f.confusions.append({qchar(c.attendue), qchar(c.tapee), c.fois});
+    const journal::ExercicesJoues ex = q.exercices(enfant, periode);
+    f.exercice = ex.plusJoue;
+    f.lettrage = ex.lettragePlusJoue;
+    f.exerciceAtteint = ex.plusHaut;
+    f.meilleureSerie = q.defi(enfant, periode).meilleureSerie;
+    const journal::Resume r = q.resume(enfant, periode);
+    f.motsEnTout = r.motsJoues;
+    f.motsParfaits = r.motsParfaits;
+    return f;
+}
+
+QDate SourceJournal::premierJour(int64_t enfant)
+{
+    const QDate aujourdhui = QDate::currentDate();
+    return questions().resume(enfant, {QDate(2000, 1, 1), aujourdhui}).premierJour;
+}
+
+QStringList SourceJournal::enteteExport()
+{
+    return {QStringLiteral("début du mot"), QStringLiteral("fin du mot"), QStringLiteral("mot"),
+            QStringLiteral("numéro"), QStringLiteral("exercice"), QStringLiteral("lettres"),
+            QStringLiteral("accents"), QStringLiteral("traits"), QStringLiteral("touche"),
+            QStringLiteral("heure de la touche"), QStringLiteral("tapée"),
+            QStringLiteral("attendue"), QStringLiteral("juste"), QStringLiteral("aides"),
+            QStringLiteral("erreurs"), QStringLiteral("fin"), QStringLiteral("série")};
+}
+
+QList<QStringList> SourceJournal::lignesExport(int64_t enfant)
+{
+    QList<QStringList> lignes;
+    questions().parcoursMots(enfant, {QDate(2000, 1, 1), QDate::currentDate().addDays(1)},
+                             [&lignes](const journal::MotJoue &m) {
+        const QStringList mot{heure(m.debut), heure(m.fin), m.nom, QString::number(m.numMot),
+                              QString::number(m.exercice), QString::number(m.lettrage),
+                              m.accents ? QStringLiteral("oui") : QStringLiteral("non"),
+                              m.traits ? QStringLiteral("oui") : QStringLiteral("non")};
+        const QStringList fin{QString::number(m.aides), QString::number(m.erreurs), issue(m.issue),
+                              m.serie >= 0 ? QString::number(m.serie) : QString()};
+        // One row a key; a word with no key (the discovery) has one row of its own.
+        if (m.touches.isEmpty())
+            lignes.append(mot + QStringList{QString(), QString(), QString(), QString(), QString()} + fin);
+        int n = 0;
+        for (const journal::Touche &t : m.touches)
+            lignes.append(mot + QStringList{QString::number(++n), heure(t.temps), caractere(t.tapee),
+                                            caractere(t.attendue),
+                                            t.juste ? QStringLiteral("oui") : QStringLiteral("non")}
+                          + fin);
+    });
+    return lignes;
+}
+
+QList<MotCarnet> SourceJournal::mots()
+{
+    QList<MotCarnet> liste;
+    const QList<QByteArray> &catalogue = catalogueEmbarque();
+    // Entry 0 is never drawn, and has no picture of its own.
+    for (int i = 1; i < catalogue.size(); ++i)
+        liste.append({i, depuisCp1252(decoupeEntree(catalogue[i]).Nom)});
+    return liste;
+}
+
+QImage SourceJournal::image(int numMot)
+{
+    return Famille::imageDe(numMot);
+}
+
+bool SourceJournal::ajouteEnfant(const QString &prenom, int image)
+{
+    return m_journal.ajouteEnfant(prenom, image).has_value();
+}
+
+bool SourceJournal::renommeEnfant(int64_t enfant, const QString &prenom)
+{
+    return m_journal.renommeEnfant(enfant, prenom);
+}
+
+bool SourceJournal::changeImage(int64_t enfant, int image)
+{
+    return m_journal.changeImageEnfant(enfant, image);
+}
+
+bool SourceJournal::retireEnfant(int64_t enfant)
+{
+    const Journal::Retrait retrait = m_journal.retireEnfant(enfant);
+    if (retrait.fait && retrait.prendLeFichier) {
+        // The child who takes the file over brings their own game to it.
+        EtatJeu etat;
+        etat.Init();
+        litParametres(retrait.partiePourFichier, etat);
+        ecritFichierParametres(etat);
+    }
+    return retrait.fait;
+}
+
+QString SourceJournal::souci()
+{
+    const auto probleme = m_journal.probleme();
+    if (!probleme)
+        return QString();
+    QString texte = probleme->message;
+    if (!probleme->misDeCote.isEmpty() && !texte.contains(probleme->misDeCote))
+        texte += QStringLiteral(" Le fichier abîmé est gardé sous le nom %1.").arg(probleme->misDeCote);
+    return texte;
+}

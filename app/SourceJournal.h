@@ -1,0 +1,38 @@
+#pragma once
+
+#include "carnet/SourceCarnet.h"
+
+#include <QString>
+
+#include <memory>
+
+class Journal;
+class QuestionsJournal;
+
+// The notebook's input from the game's journal: the children and their changes through the
+// journal's writer, the figures through a reading connection of the notebook's own, the
+// words and pictures from the catalogue and the images folder.
+class SourceJournal : public SourceCarnet {
+public:
+    explicit SourceJournal(Journal &journal);
+    ~SourceJournal() override;
+
+    QList<EnfantCarnet> enfants() override;
+    FicheCarnet fiche(int64_t enfant, QDate debut, QDate fin) override;
+    QDate premierJour(int64_t enfant) override;
+    QStringList enteteExport() override;
+    QList<QStringList> lignesExport(int64_t enfant) override;
+    QList<MotCarnet> mots() override;
+    QImage image(int numMot) override;
+    bool ajouteEnfant(const QString &prenom, int image) override;
+    bool renommeEnfant(int64_t enfant, const QString &prenom) override;
+    bool changeImage(int64_t enfant, int image) override;
+    bool retireEnfant(int64_t enfant) override;
+    QString souci() override;
+
+private:
+    QuestionsJournal &questions();
+
+    Journal &m_journal;
+    std::unique_ptr<QuestionsJournal> m_questions;
+};
