@@ -51,12 +51,17 @@ for cle in Name 'Name\[fr\]' Comment 'Comment\[fr\]'; do
 done
 check "Exec starts the installed launcher at the zoom that fits" \
     test "$(entree Exec)" = "/usr/libexec/vistalou/vistalou-menu --zoom auto"
-check "the entry offers full screen" test "$(entree Actions)" = "PleinEcran;"
+check "the entry offers full screen and the notebook" \
+    test "$(entree Actions)" = "PleinEcran;Carnet;"
 check "full screen is \"Plein écran\"" \
     test "$(entree 'Name\[fr\]' 'Desktop Action PleinEcran')" = "Plein écran"
 check "full screen starts the launcher with --plein-ecran" \
     test "$(entree Exec 'Desktop Action PleinEcran')" \
          = "/usr/libexec/vistalou/vistalou-menu --plein-ecran"
+check "the notebook is \"Carnet des parents\"" \
+    test "$(entree 'Name\[fr\]' 'Desktop Action Carnet')" = "Carnet des parents"
+check "the notebook starts the launcher with --carnet" \
+    test "$(entree Exec 'Desktop Action Carnet')" = "/usr/libexec/vistalou/vistalou-menu --carnet"
 check "TryExec is the installed program" test "$(entree TryExec)" = /usr/games/vistalou
 check "the icon is in the hicolor theme" \
     test -f "$u/share/icons/hicolor/32x32/apps/$(entree Icon).png"
