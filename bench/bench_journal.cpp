@@ -1,4 +1,6 @@
 #include "app/EnregistreurTours.h"
+#include "app/SourceJournal.h"
+#include "carnet/Carnet.h"
 #include "game/Catalogue.h"
 #include "game/Cp1252.h"
 #include "game/Lettrage.h"
@@ -6,6 +8,7 @@
 #include "journal/Questions.h"
 #include "journal/Sqlite.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@ private slots:
     void questions();
     void unTourRetientLaFenetre();
     void unTour();
+    void ouvreLeCarnet_data();
+    void ouvreLeCarnet();
 
 private:
     void remplit(const QString &dossier, qint64 toursVoulus);
@@ -337,5 +342,40 @@ void BenchJournal::unTour()
     }
 }
 
-QTEST_GUILESS_MAIN(BenchJournal)
+// The notebook opened on five years of play, as an adult opens it: the window made on the
+// first child and period, with every picture of the words it lists, and shown until its
+// first paint is done.
+void BenchJournal::ouvreLeCarnet_data()
+{
+    QTest::addColumn<int>("periode");
+    QTest::addColumn<bool>("plein");
+    for (bool plein : {false, true}) {
+        QTest::addRow("7 jours, %s", plein ? "cinq ans" : "vide") << 0 << plein;
+        QTest::addRow("depuis le début, %s", plein ? "cinq ans" : "vide") << 2 << plein;
+    }
+}
+
+void BenchJournal::ouvreLeCarnet()
+{
+    QFETCH(int, periode);
+    QFETCH(bool, plein);
+    const QString ancien = QDir::currentPath();
+    QDir::setCurrent(plein ? m_plein : m_vide);
+    QFile::link(QStringLiteral(VISTALOU_SOURCE "/pictures/images"), QStringLiteral("images"));
+    Journal journal;
+    journal.ouvre();
+    QVERIFY(journal.attendsOuverture());
+    QBENCHMARK {
+        SourceJournal source(journal);
+        TCarnet carnet(source);
+        carnet.choisisPeriode(TCarnet::Periode(periode));
+        carnet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&carnet));
+        carnet.repaint();
+    }
+    QDir::setCurrent(ancien);
+}
+
+// The notebook is a window: the benchmark needs the widgets' application.
+QTEST_MAIN(BenchJournal)
 #include "bench_journal.moc"
