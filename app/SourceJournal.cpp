@@ -81,8 +81,10 @@ FicheCarnet SourceJournal::fiche(int64_t enfant, QDate debut, QDate fin)
         parJour.insert(j.jour, j);
     for (QDate d = debut; d <= fin; d = d.addDays(1)) {
         const journal::JourJoue j = parJour.value(d);
-        // A day with any play shows at least one minute.
-        f.jours.append({d, j.motsFinis, j.secondes > 0 ? std::max(1, (j.secondes + 30) / 60) : 0});
+        // A day with any play shows at least one minute: quick words still took the child's
+        // time.
+        const bool joue = j.secondes > 0 || j.motsJoues > 0;
+        f.jours.append({d, j.motsFinis, joue ? std::max(1, (j.secondes + 30) / 60) : 0});
     }
     for (const journal::MotDifficile &m : q.motsDifficiles(enfant, periode, 8, 4)) {
         QStringList tapes;

@@ -77,7 +77,11 @@ void DialogueQuestionAdulte::valide()
 
 bool DialogueQuestionAdulte::demande(QWidget *parent)
 {
-    const auto graine = uint32_t(QDateTime::currentMSecsSinceEpoch());
+    // The acceptance suite, which cannot read the screen, fixes the question; a child cannot
+    // set a program's environment.
+    bool fixe = false;
+    const uint32_t donnee = qEnvironmentVariableIntValue("VISTALOU_GRAINE_QUESTION", &fixe);
+    const auto graine = fixe ? donnee : uint32_t(QDateTime::currentMSecsSinceEpoch());
     DialogueQuestionAdulte dialogue(QuestionAdulte::tiree(graine), parent);
     return dialogue.exec() == QDialog::Accepted;
 }

@@ -1893,6 +1893,82 @@ def case_killed_at_random(s, d):
           % (runs, ended))
 
 
+NOTEBOOK_BAR = (0x2b, 0x6c, 0xb0)
+NOTEBOOK_PLAYED = (0x2e, 0x9e, 0x44)
+
+
+def x_windows(d, name):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=d.env,
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return r.stdout.split()
+
+
+def open_notebook(s, d, folder, name):
+    """vistalou --carnet in the folder, the adults' question answered ("trois fois quatre",
+    the question the suite fixes), and a screenshot of the notebook's window; closed with its
+    button's key. Gives the window's geometry and the screenshot."""
+    env = dict(d.env, VISTALOU_GRAINE_QUESTION="7")
+    proc = subprocess.Popen([s.program, "--carnet"], cwd=folder, env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        question = wait_for("the adults' question",
+                            lambda: (x_windows(d, "^Carnet des parents$") or [None])[0], timeout=15)
+        subprocess.run(["xdotool", "windowactivate", "--sync", question], env=d.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        d.x("xdotool", "key", "--delay", "40", "1", "2", "Return")
+        wid = wait_for("the notebook", lambda: (x_windows(d, "^Carnet des parents — ") or [None])[0],
+                       timeout=15)
+        info = {}
+        for line in d.x("xwininfo", "-id", wid).splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        x, y = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+        w, h = int(info["Width"]), int(info["Height"])
+        shot = wait_for("the notebook's chart", lambda: (lambda v: v if any(
+            v.pixel(i, j) == NOTEBOOK_BAR for i in range(x, x + w, 2)
+            for j in range(y, y + h, 2)) else None)(
+                d.screenshot(os.path.join(d.out, name + ".png"))), timeout=15)
+        subprocess.run(["xdotool", "windowactivate", "--sync", wid], env=d.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        d.x("xdotool", "key", "alt+f")
+        proc.wait(10)
+        return (x, y, w, h), shot
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait(5)
+
+
+def case_parents_notebook(s, d):
+    """Words played for real, then the notebook behind its question, on 1024 x 768 and on
+    1920 x 1080: the whole window on the screen, the day played and its bar drawn."""
+    folder = make_folder(s.source, saved_game(exercise=5))
+    g = s.start(d, folder)
+    try:
+        g.type("cxanard")       # x in place of the a
+        g.expect("notebook_word", lambda v: s.name_shown(v, "canard", 1, [True] * 6) is None,
+                 "canard is not complete")
+        g.key("Return")
+        g.expect("notebook_assessed", lambda v: s.icon_at(v, 3, 63 + 58 * 3, 219),
+                 "no assessment")
+        g.key("Return")
+        g.expect("notebook_next", lambda v: not s.picture_at(v, CANARD), "no new word")
+        g.click(98 + 18, 255 + 18)
+        g.wait_end()
+    finally:
+        g.stop()
+    with contextlib.closing(sqlite3.connect(os.path.join(folder, JOURNAL))) as db:
+        check(db.execute("SELECT count(*) FROM touches").fetchone()[0] == 7,
+              "the seven keys are not in the journal")
+    for display, name in ((d, "notebook_1024x768"), (big_display(s), "notebook_1920x1080")):
+        (x, y, w, h), shot = open_notebook(s, display, folder, name)
+        sw, sh = display.size
+        check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
+              "%s: the notebook (%d,%d %dx%d) is not all on the screen" % (name, x, y, w, h))
+        check(any(shot.pixel(i, j) == NOTEBOOK_PLAYED for i in range(x, x + w, 2)
+                  for j in range(y, y + h // 2, 2)), "%s: no day shown as played" % name)
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -1927,6 +2003,7 @@ CASES = [
     case_one_child_starts_as_before,
     case_second_start_brings_the_first_forward,
     case_killed_at_random,
+    case_parents_notebook,
 ]
 
 
