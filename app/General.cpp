@@ -419,9 +419,10 @@ void TCadreGeneral::AproposPlumerac()
 void TCadreGeneral::param()
 {
     const bool muet = sansSon && sansSon();
-    enSilence([this, muet] {
-        m_direLesMots =
-            TOKBottomDlgParam::montre(this, m_etat, m_direLesMots, &m_direLesLettres, muet);
+    bool carnet = false;
+    enSilence([this, muet, &carnet] {
+        m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots, &m_direLesLettres,
+                                                  muet, ouvreCarnet ? &carnet : nullptr);
     });
     if (m_etat.ParamValides) {
         if (activeParole)
@@ -429,4 +430,7 @@ void TCadreGeneral::param()
         m_jeu.Efface();
         m_jeu.MiseAJourNom(char(Regles::kRedessine));
     }
+    // Opened once the dialog is gone: the notebook is a window of its own.
+    if (carnet)
+        ouvreCarnet();
 }

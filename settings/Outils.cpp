@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -228,12 +229,31 @@ void TOKBottomDlgParam::signaleSansSon()
     LabelSansSon->show();
 }
 
+void TOKBottomDlgParam::proposeCarnet()
+{
+    if (BoutonCarnet)
+        return;
+    BoutonCarnet = new QPushButton(QStringLiteral("Carnet des parents"), this);
+    BoutonCarnet->setToolTip(QStringLiteral("Pour les adultes : comment chaque enfant joue"));
+    placeControle(BoutonCarnet, "BoutonCarnet", {176, 226, 137, 25});
+    setTabOrder(MaskMaxi, BoutonCarnet);
+    connect(BoutonCarnet, &QPushButton::clicked, this, [this] {
+        m_carnetDemande = true;
+        AnnuleParam();
+    });
+    BoutonCarnet->show();
+}
+
 bool TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
-                               bool *direLesLettres, bool sansSon)
+                               bool *direLesLettres, bool sansSon, bool *carnet)
 {
     TOKBottomDlgParam dialogue(etat, proprietaire, direLesMots,
                                direLesLettres ? *direLesLettres : lisDireLesLettres(), sansSon);
+    if (carnet)
+        dialogue.proposeCarnet();
     dialogue.exec();
+    if (carnet)
+        *carnet = dialogue.carnetDemande();
     if (direLesLettres)
         *direLesLettres = dialogue.direLesLettres();
     return dialogue.direLesMots();

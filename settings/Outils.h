@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -53,8 +54,17 @@ public:
     // Makes a dialog owned by the owner, fills it from the state and the switch, and shows it
     // modally; it is gone when this returns, which gives the switch as the dialog leaves it.
     // "Dire les lettres", when given, is read from and left in *direLesLettres the same way.
+    // With carnet given, the dialog offers "Carnet des parents", which closes it as Cancel
+    // does and leaves *carnet true.
     static bool montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
-                       bool *direLesLettres = nullptr, bool sansSon = false);
+                       bool *direLesLettres = nullptr, bool sansSon = false,
+                       bool *carnet = nullptr);
+
+    // Shows the button that asks for the parents' notebook, below the OK and Cancel pictures,
+    // where the dialog has room: it does not grow.
+    void proposeCarnet();
+    bool carnetDemande() const { return m_carnetDemande; }
+    QPushButton *BoutonCarnet = nullptr;
 
     // The voice's switch: as given, or as OK took it from "Dire les mots".
     bool direLesMots() const { return m_direLesMots; }
@@ -112,4 +122,5 @@ private:
     EtatJeu &m_etat;
     bool m_direLesMots;
     bool m_direLesLettres;
+    bool m_carnetDemande = false;
 };

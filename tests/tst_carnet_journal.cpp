@@ -1,10 +1,14 @@
+#include "app/General.h"
 #include "app/SourceJournal.h"
+#include "settings/Outils.h"
 #include "carnet/Carnet.h"
 #include "journal/Journal.h"
 #include "Fixtures.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTest>
 
@@ -62,6 +66,7 @@ private slots:
     void exportHasARowForEachKey();
     void childrenThroughTheJournal();
     void brokenJournalIsSaid();
+    void parametersDialogOpensTheNotebook();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -187,6 +192,48 @@ void TestCarnetJournal::brokenJournalIsSaid()
     auto *label = carnet.findChild<QLabel *>(QStringLiteral("Souci"));
     QCOMPARE(label->text(), souci);
     QVERIFY(!label->isHidden());
+}
+
+// "Carnet des parents" in the parameters dialog closes it as Cancel does, then the window
+// opens the notebook; a window that has no notebook to open offers no button.
+void TestCarnetJournal::parametersDialogOpensTheNotebook()
+{
+    m_dossier->ajouteImage(QStringLiteral("CANARD"));
+    TCadreGeneral w;
+    int ouvertures = 0;
+    bool bouton = false;
+    auto cliqueCarnet = [&bouton] {
+        auto *d = qobject_cast<TOKBottomDlgParam *>(QApplication::activeModalWidget());
+        if (!d)
+            return false;
+        bouton = d->BoutonCarnet && d->BoutonCarnet->isVisible();
+        if (bouton && qEnvironmentVariableIsSet("VISTALOU_GARDE_RAPPORT"))
+            d->grab().save(QStringLiteral(VISTALOU_TEST_SORTIE "/parametres-carnet.png"));
+        if (bouton)
+            QTest::mouseClick(d->BoutonCarnet, Qt::LeftButton);
+        else
+            d->AnnuleParam();
+        return true;
+    };
+    QTimer minuterie;
+    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+        if (cliqueCarnet())
+            minuterie.stop();
+    });
+    minuterie.start(10);
+    w.param();
+    QVERIFY(!bouton);
+    QCOMPARE(ouvertures, 0);
+
+    w.ouvreCarnet = [&ouvertures, &w] {
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!w.etat().ParamValides);
+        ++ouvertures;
+    };
+    minuterie.start(10);
+    w.param();
+    QVERIFY(bouton);
+    QCOMPARE(ouvertures, 1);
 }
 
 QTEST_MAIN(TestCarnetJournal)
