@@ -293,12 +293,18 @@ bool TCarnet::imprime(const QString &chemin)
     if (fichier.isEmpty()) {
         fichier = QFileDialog::getSaveFileName(
             this, QStringLiteral("Imprimer le carnet"),
-            QDir::home().filePath(QStringLiteral("Carnet de %1.pdf").arg(m_fiche.prenom)),
+            QDir::home().filePath(QStringLiteral("Carnet des parents.pdf")),
             QStringLiteral("Document PDF (*.pdf)"));
         if (fichier.isEmpty())
             return false;
     }
-    const bool fait = ecritRapport(fichier, m_fiche, [this](int n) { return m_source.image(n); });
+    // A page a child, for the period chosen; the child shown first.
+    QList<FicheCarnet> fiches{m_fiche};
+    for (const EnfantCarnet &e : m_source.enfants()) {
+        if (e.id != enfantChoisi())
+            fiches.append(m_source.fiche(e.id, m_fiche.debut, m_fiche.fin));
+    }
+    const bool fait = ecritRapport(fichier, fiches, [this](int n) { return m_source.image(n); });
     if (!fait && chemin.isEmpty())
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier));

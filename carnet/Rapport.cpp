@@ -67,23 +67,11 @@ QString periode(const FicheCarnet &f)
 
 } // namespace
 
-bool ecritRapport(const QString &chemin, const FicheCarnet &f,
-                  const std::function<QImage(int numMot)> &image)
+namespace {
+
+void dessinePage(QPainter &p, QPdfWriter &pdf, const FicheCarnet &f,
+                 const std::function<QImage(int numMot)> &image)
 {
-    {
-        // QPdfWriter says nothing of a file it could not open.
-        QFile essai(chemin);
-        if (!essai.open(QIODevice::WriteOnly))
-            return false;
-    }
-    QPdfWriter pdf(chemin);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(150);
-    pdf.setTitle(QStringLiteral("Carnet de %1").arg(f.prenom));
-    pdf.setCreator(QStringLiteral("Vistalou ?"));
-    QPainter p;
-    if (!p.begin(&pdf))
-        return false;
     const QRect zone = QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height()));
     Page page(p, zone);
     page.titre(QStringLiteral("Carnet de %1").arg(f.prenom), 18);
@@ -91,7 +79,7 @@ bool ecritRapport(const QString &chemin, const FicheCarnet &f,
     page.espace(8);
     if (f.vide()) {
         page.texte(QStringLiteral("Pas encore de mot joué sur cette période."));
-        return p.end();
+        return;
     }
     page.texte(QStringLiteral("Jours joués : %1. Mots finis : %2. Temps de jeu : %3 min.")
                    .arg(f.joursJoues())
@@ -148,6 +136,35 @@ bool ecritRapport(const QString &chemin, const FicheCarnet &f,
         page.titre(QStringLiteral("Conseils"), 12);
         for (const QString &a : avis)
             page.texte(a);
+    }
+}
+
+} // namespace
+
+bool ecritRapport(const QString &chemin, const QList<FicheCarnet> &fiches,
+                  const std::function<QImage(int numMot)> &image)
+{
+    {
+        // QPdfWriter says nothing of a file it could not open.
+        QFile essai(chemin);
+        if (!essai.open(QIODevice::WriteOnly))
+            return false;
+    }
+    QPdfWriter pdf(chemin);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(150);
+    pdf.setTitle(fiches.size() == 1 ? QStringLiteral("Carnet de %1").arg(fiches[0].prenom)
+                                    : QStringLiteral("Carnet des parents"));
+    pdf.setCreator(QStringLiteral("Vistalou ?"));
+    QPainter p;
+    if (!p.begin(&pdf))
+        return false;
+    const QFont police = p.font();
+    for (int i = 0; i < fiches.size(); ++i) {
+        if (i > 0)
+            pdf.newPage();
+        p.setFont(police);
+        dessinePage(p, pdf, fiches[i], image);
     }
     return p.end();
 }

@@ -356,6 +356,21 @@ void TestCarnet::reportTextReadsBack()
           "d tapé pour b : 5 fois", "Les mots maîtrisés", "bol, chat", "Conseils"})
         QVERIFY2(lu.contains(QString::fromUtf8(attendu)), attendu);
     QVERIFY(!ecritRapport(dossier.filePath(QStringLiteral("absent/carnet.pdf")), ficheLea(), {}));
+
+    // From the notebook: a page a child, the child shown first.
+    SourceFixe source;
+    TCarnet carnet(source, nullptr, [] { return QDate(2026, 12, 13); });
+    carnet.choisisEnfant(2);
+    const QString tous = dossier.filePath(QStringLiteral("tous.pdf"));
+    QVERIFY(carnet.imprime(tous));
+    QProcess pages;
+    pages.start(QStringLiteral("pdftotext"), {tous, QStringLiteral("-")});
+    QVERIFY(pages.waitForFinished(20000));
+    const QList<QByteArray> feuilles = pages.readAllStandardOutput().split('\f');
+    QVERIFY(feuilles.size() >= 2);
+    QVERIFY(QString::fromUtf8(feuilles[0]).contains(QStringLiteral("Carnet de Hugo")));
+    QVERIFY(QString::fromUtf8(feuilles[0]).contains(QStringLiteral("Pas encore de mot joué")));
+    QVERIFY(QString::fromUtf8(feuilles[1]).contains(QStringLiteral("Carnet de Léa")));
 }
 
 // A first name with accents, a hyphen, an apostrophe or a space is taken; an empty one, one
