@@ -2,7 +2,6 @@
 
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -68,13 +67,4 @@ DialogueJeu::DialogueJeu(QWidget *proprietaire, const char *nom, const QString &
     setFixedSize(tailleClient * zoom);
     if (ecran)
         centreSurEcran(this, ecran);
-}
-
-void DialogueJeu::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -43,16 +43,13 @@ QFont policeQuiTient(QFont police, LimitesPolice limites,
 // Which buttons a dialog's title bar has besides its caption.
 enum class BarreTitre { AvecFermeture, TitreSeul };
 
-// A dialog of the game: a fixed client area centred on the screen (not on the main window) and
-// deaf to Escape, so that it closes only through its own buttons or its close box. It takes
-// its owner's zoom, or the largest below it at which it fits the screen.
+// A dialog of the game: a fixed client area centred on the screen (not on the main window).
+// Escape closes it as its close box does (QDialog::reject). It takes its owner's zoom, or the
+// largest below it at which it fits the screen.
 class DialogueJeu : public QDialog {
     Q_OBJECT
 
 public:
     DialogueJeu(QWidget *proprietaire, const char *nom, const QString &titre, QSize tailleClient,
                 BarreTitre barre = BarreTitre::AvecFermeture);
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 };

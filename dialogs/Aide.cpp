@@ -262,7 +262,7 @@ void TMemoIllustre::resizeEvent(QResizeEvent *e)
 }
 
 TOKBottomDlgAide::TOKBottomDlgAide(QWidget *proprietaire)
-    : DialogueJeu(proprietaire, "OKBottomDlgAide", QStringLiteral("Fonctionnalités de Morbalin"),
+    : DialogueJeu(proprietaire, "OKBottomDlgAide", QStringLiteral("Fonctionnalités de Vistalou ?"),
                   {kLargeurClient, kHauteurClient})
 {
     colorieFond(this, Couleurs::kAqua, {QPalette::Window, QPalette::Base});

@@ -74,7 +74,9 @@ TOKBottomDlgLogo::TOKBottomDlgLogo(QWidget *proprietaire)
     Memo1->setLineWrapMode(QTextEdit::NoWrap);
     Memo1->setAcceptRichText(false);
     Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected with the mouse only: selecting from the keyboard would show a blinking caret in
+    // a text that cannot be changed.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette couleurs = Memo1->palette();
     couleurs.setColor(QPalette::Base, kMarine);
     couleurs.setColor(QPalette::Text, Qt::white);

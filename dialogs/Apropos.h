@@ -6,7 +6,7 @@ class QTextEdit;
 class TGlimaud;
 
 // The rules dialog "La règle du jeu": what the game teaches and how the parameters adapt it,
-// white on navy, closed by its Quit picture or its close box.
+// white on navy, closed by its Quit picture, its close box or Escape.
 class TOKBottomDlgLogo : public DialogueJeu {
     Q_OBJECT
 

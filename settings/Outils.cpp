@@ -311,4 +311,5 @@ void TOKBottomDlgParam::AnnuleParam()
 
 void TOKBottomDlgParam::reject()
 {
+    AnnuleParam();
 }

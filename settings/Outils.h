@@ -99,7 +99,7 @@ public:
     QLabel *LabelSansSon = nullptr;
 
 public slots:
-    // Escape and the window manager's close: the dialog closes only through its two buttons.
+    // Escape, and the window manager's close, are Cancel.
     void reject() override;
 
 private:

@@ -236,7 +236,8 @@ void TestDialogues::windowsAreFixedCentredDialogs_data()
     QTest::addColumn<QString>("titre");
     QTest::addColumn<QSize>("taille");
     QTest::newRow("rules") << Quel::Regles << "La règle du jeu" << QSize(408, 352);
-    QTest::newRow("help") << Quel::Aide << "Fonctionnalités de Morbalin" << QSize(449, 430);
+    // The help's caption names this game, as its first line does.
+    QTest::newRow("help") << Quel::Aide << "Fonctionnalités de Vistalou ?" << QSize(449, 430);
 }
 
 // A fixed dialog with a close box and nothing else, centred on the screen.
@@ -264,13 +265,10 @@ void TestDialogues::windowsAreFixedCentredDialogs()
     QVERIFY2((d->geometry().center() - ecran).manhattanLength() <= 2,
              qPrintable(QStringLiteral("centre %1,%2 screen %3,%4").arg(d->geometry().center().x())
                             .arg(d->geometry().center().y()).arg(ecran.x()).arg(ecran.y())));
-    // Escape is no way out: only the Quit picture and the close box close it.
-    QTest::keyClick(d.get(), Qt::Key_Escape);
-    QVERIFY(d->isVisible());
 }
 
-// The rules: every line as written, white bold on navy, selectable but never changed, with
-// no scroll bar, in a box one pixel beyond the client area.
+// The rules: every line as written, white bold on navy, selectable with the mouse but never
+// changed, with no caret and no scroll bar, in a box one pixel beyond the client area.
 void TestDialogues::rulesTextIsReadOnlyWhiteOnNavy()
 {
     TOKBottomDlgLogo d;
@@ -282,22 +280,36 @@ void TestDialogues::rulesTextIsReadOnlyWhiteOnNavy()
     QCOMPARE(memo->geometry(), QRect(0, 0, 409, 353));
     QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')), lignes(kLignesRegles));
     QVERIFY(memo->isReadOnly());
-    QVERIFY(memo->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->palette().color(QPalette::Base), kMarine);
     QCOMPARE(memo->palette().color(QPalette::Text), QColor(Qt::white));
     QVERIFY(memo->font().bold());
 
-    // Typing and pasting change nothing; a selection can be made.
+    // With the focus in the text, no caret is drawn: the first line is blank, so any white
+    // there would be the caret, which is drawn at once when the text takes the focus.
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
     memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    const QRect premiereLigne(0, 0, memo->viewport()->width(), 13);
+    const QImage ligne = memo->viewport()->grab(premiereLigne).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    for (int y = 0; y < ligne.height(); ++y)
+        for (int x = 0; x < ligne.width(); ++x)
+            QVERIFY2(ligne.pixelColor(x, y) == kMarine,
+                     qPrintable(QStringLiteral("a caret at %1,%2").arg(x).arg(y)));
+
+    // Typing and pasting change nothing; a selection is made with the mouse.
     QTest::keyClicks(memo, QStringLiteral("abc"));
     QTest::keyClick(memo, Qt::Key_Delete);
     QTest::keyClick(memo, Qt::Key_Backspace);
     QTest::keyClick(memo, Qt::Key_Return);
     QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')), lignes(kLignesRegles));
-    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+    QWidget *surface = memo->viewport();
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(10, 13 * 4 + 6));
+    QTest::mouseMove(surface, QPoint(200, 13 * 6 + 6));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(200, 13 * 6 + 6));
     QVERIFY(memo->textCursor().hasSelection());
 
     // Each line stands on one line of the box, none wraps or is cut: the whole text fits
@@ -499,13 +511,16 @@ void TestDialogues::dialogIsModalAndClosesToTheSameGame_data()
     QTest::addColumn<QString>("classe");
     QTest::newRow("rules, Quit picture") << "GlimaudLogo" << "Glimaud2" << "TOKBottomDlgLogo";
     QTest::newRow("rules, close box") << "GlimaudLogo" << QString() << "TOKBottomDlgLogo";
+    QTest::newRow("rules, Escape") << "GlimaudLogo" << "Escape" << "TOKBottomDlgLogo";
     QTest::newRow("help, Quit picture") << "GlimaudAide" << "GlimaudQuitter" << "TOKBottomDlgAide";
     QTest::newRow("help, close box") << "GlimaudAide" << QString() << "TOKBottomDlgAide";
+    QTest::newRow("help, Escape") << "GlimaudAide" << "Escape" << "TOKBottomDlgAide";
 }
 
 // The button opens its dialog modally, owned by the main window; while it is shown the main
-// window takes no click and no key; closing it leaves the game as it was, the typed letters
-// still shown, and releases the dialog.
+// window takes no click and no key; closing it (its Quit picture, its close box, or Escape,
+// which is not the game's answer then) leaves the game as it was, the typed letters still
+// shown, and releases the dialog.
 void TestDialogues::dialogIsModalAndClosesToTheSameGame()
 {
     QFETCH(QString, ouvre);
@@ -538,6 +553,8 @@ void TestDialogues::dialogIsModalAndClosesToTheSameGame()
         QVERIFY(e == avant);
         if (quitter.isEmpty())
             d->windowHandle()->close();
+        else if (quitter == QLatin1String("Escape"))
+            QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
         else
             QTest::mouseClick(bouton(*d, quitter), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!d->isVisible());

@@ -115,7 +115,8 @@ private slots:
     void windowTellsTheDialogWhenThereIsNoSound();
     void cancelPutsTheControlsBackAndChangesNothing();
     void exerciseSevenShowsAsTheLastItem();
-    void escapeAndCloseLeaveTheDialogOpen();
+    void escapeAndCloseAreCancel_data();
+    void escapeAndCloseAreCancel();
     void dialogIsCentredOnTheScreen();
 
     // The dialog from the main window.
@@ -731,27 +732,45 @@ void TestOutils::exerciseSevenShowsAsTheLastItem()
     }
 }
 
-// Escape and the window manager's close do nothing: only the two buttons close the dialog.
-void TestOutils::escapeAndCloseLeaveTheDialogOpen()
+void TestOutils::escapeAndCloseAreCancel_data()
 {
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Escape in a length field") << "Escape in a length field";
+    QTest::newRow("the window manager's close") << "close";
+}
+
+// Escape, wherever the focus is, and the window manager's close cancel the dialog as its Cancel
+// button does: it closes, the choices made in it are dropped, and the game is not redrawn.
+void TestOutils::escapeAndCloseAreCancel()
+{
+    QFETCH(QString, comment);
     EtatJeu e = etatDeDepart();
     e.ParamValides = true;
-    bool restaitOuvert = false;
-    bool restaitOuvertApresClose = false;
+    const EtatJeu avant = e;
+    bool ferme = false;
     pendantDialogue([&](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
-        QTest::keyClick(&d, Qt::Key_Escape);
-        QTest::keyClick(d.MaskMini, Qt::Key_Escape);
-        restaitOuvert = d.isVisible();
-        d.close();
-        restaitOuvertApresClose = d.isVisible();
-        clic(d.Glimaud2);
+        d.BoxParole->setChecked(false);
+        tape(d.MaskMaxi, QStringLiteral("4"));
+        if (comment == QLatin1String("close")) {
+            d.windowHandle()->close();
+        } else {
+            QWidget *cible = d.MaskMini;
+            if (comment == QLatin1String("Escape"))
+                cible = d.GroupeCaract->item(2);
+            cible->setFocus();
+            QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+        }
+        ferme = !d.isVisible();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
     });
-    TOKBottomDlgParam::montre(nullptr, e, true);
-    QVERIFY(restaitOuvert);
-    QVERIFY(restaitOuvertApresClose);
-    QCOMPARE(e.Caracteres, uint8_t(1));
-    QVERIFY(!e.ParamValides);
+    const bool direLesMots = TOKBottomDlgParam::montre(nullptr, e, true);
+    QVERIFY(ferme);
+    EtatJeu attendu = avant;
+    attendu.ParamValides = false;
+    QVERIFY(e == attendu);
+    QVERIFY(direLesMots);
 }
 
 // Shown at the middle of the screen, wherever its owner is.

@@ -653,14 +653,14 @@ def dialog(g, title):
 # The three dialogs: the main window's button that opens each (x of its centre, on the bottom
 # row), its title, its client size at zoom 1 and the centre of its closing button.
 DIALOGS = ((0 + 49, "La règle du jeu", (408, 352), (364 + 18, 310 + 18)),
-           (197 + 18, "Fonctionnalités de Morbalin", (449, 430), (408 + 18, 384 + 18)),
+           (197 + 18, "Fonctionnalités de Vistalou \\?", (449, 430), (408 + 18, 384 + 18)),
            (134 + 31, "Paramètres de Vistalou \\?", (321, 261), (176 + 18, 172 + 18)))
 
 
-def open_and_close_dialogs(s, g):
+def open_and_close_dialogs(s, g, escape=False):
     """Each dialog opens from its button at the window's zoom, centred on the screen, takes the
-    keys from the main window, and closes from its own button; the game ("canard", its first
-    letter typed) is as it was."""
+    keys from the main window, and closes from its own button (or Escape, the parameters'
+    Cancel); the game ("canard", its first letter typed) is as it was."""
     for x, title, size, close in DIALOGS:
         g.click(x, 255 + 18)
         wid = dialog(g, title)
@@ -673,7 +673,10 @@ def open_and_close_dialogs(s, g):
         check((w, h) == want, "%s is %dx%d, not %dx%d" % (title, w, h, *want))
         check(abs(ox + w // 2 - g.d.size[0] // 2) <= 1 and abs(oy + h // 2 - g.d.size[1] // 2) <= 1,
               "%s is not centred" % title)
-        g.click(close[0], close[1], origin=(ox, oy))
+        if escape:
+            g.key("Escape")
+        else:
+            g.click(close[0], close[1], origin=(ox, oy))
         wait_for("the dialog to close", lambda: not g.windows("^%s$" % title))
         g.activate()
         g.expect("after_%s" % name,
@@ -688,6 +691,17 @@ def case_dialogs(s, d):
     try:
         g.type("c")
         open_and_close_dialogs(s, g)
+    finally:
+        g.stop()
+
+
+def case_escape_closes_the_dialogs(s, d):
+    """Escape closes the rules, help and parameters dialogs, and gives no letter away."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    g = s.start(d, folder)
+    try:
+        g.type("c")
+        open_and_close_dialogs(s, g, escape=True)
     finally:
         g.stop()
 
@@ -1978,6 +1992,7 @@ CASES = [
     case_quit_and_resume,
     case_close_box_saves_nothing,
     case_dialogs,
+    case_escape_closes_the_dialogs,
     case_missing_picture,
     case_read_only_folder,
     case_dead_keys_and_compose,
