@@ -4,6 +4,7 @@
 #include "app/Clavier.h"
 #include "app/Tmonimage.h"
 #include "assets/XpmEmbarques.h"
+#include "controls/BoiteMessage.h"
 #include "controls/Fenetres.h"
 #include "controls/Glimaud.h"
 #include "dialogs/AProposJeu.h"
@@ -19,12 +20,10 @@
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
@@ -297,18 +296,7 @@ void TCadreGeneral::signaleErreur(const QString &message)
 {
     QMessageBox boite(QMessageBox::Critical, kTitre, message, QMessageBox::Ok, this);
     boite.setObjectName(QStringLiteral("BoiteErreur"));
-    if (const int zoom = Zoom::de(this); zoom > 1) {
-        Zoom::applique(&boite, zoom);
-        boite.setFont(agrandie(boite.font(), zoom));
-        // The style's icon has no larger picture: its own, each pixel a block, as the game's.
-        if (auto *icone = boite.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"))) {
-            const int taille = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
-            const QPixmap petite =
-                style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(taille);
-            icone->setPixmap(petite.scaled(petite.size() * zoom, Qt::IgnoreAspectRatio,
-                                           Qt::FastTransformation));
-        }
-    }
+    zoomeBoite(boite, Zoom::de(this));
     enSilence([&boite] { boite.exec(); });
 }
 

@@ -100,6 +100,10 @@ OptionsLancement analyseOptions(const QStringList &arguments)
                                   .arg(kTailleCatalogue - 1));
             continue;
         }
+        if (argument == QLatin1String("--verifie-sauvegarde")) {
+            options.verifieSauvegarde = true;
+            continue;
+        }
         QString valeur;
         if (argument == QLatin1String("--zoom") && i + 1 < arguments.size())
             valeur = arguments[++i];
@@ -130,6 +134,9 @@ QString texteUsage()
                "  --carnet       ouvre le carnet des parents, sans le jeu\n"
                "  --enfant-ajoute PRÉNOM,IMAGE  inscrit un enfant (IMAGE : de 0 à 607)\n"
                "  --enfant-retire PRÉNOM        retire un enfant et son journal\n"
+               "  --verifie-sauvegarde\n"
+               "                 dit dans la fenêtre quand la partie ne peut pas être\n"
+               "                 enregistrée dans ce dossier (le menu des applications le fait)\n"
                "  --help         montre ce texte\n"
                "Sans option, le jeu s'ouvre dans sa petite fenêtre.\n");
 }

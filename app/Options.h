@@ -17,6 +17,9 @@ struct OptionsLancement {
     // --accueil, given by the menu's launcher: a folder without a saved game asks the child's
     // age first.
     bool accueil = false;
+    // --verifie-sauvegarde, which the menu launcher gives: say at start, in the window, when
+    // the saved game cannot be kept in the folder the game plays in.
+    bool verifieSauvegarde = false;
     // For Erreur: what was wrong, in a line.
     QString message;
     // For Enfants (until the parents' notebook): the children to add, first name and picture

@@ -7,6 +7,7 @@
 #include "app/InstanceUnique.h"
 #include "app/Options.h"
 #include "app/ParoleDesTours.h"
+#include "app/PartieGardee.h"
 #include "app/StyleVistalou.h"
 #include "dialogs/Accueil.h"
 #include "game/FichierParametres.h"
@@ -235,7 +236,12 @@ int main(int argc, char *argv[])
         cadre.show();
     // The journal opens once the window's first picture is on the screen; then the first
     // word is said, or the chooser shows. The voice loads on its own thread: loading it holds
-    // the dynamic linker's lock, which the first paint would otherwise wait for.
-    ApresPremierePeinture premierMot(&cadre, [&famille] { famille.demarre(); });
+    // the dynamic linker's lock, which the first paint would otherwise wait for. A game that
+    // cannot be kept is told first, over the window.
+    ApresPremierePeinture premierMot(&cadre, [&cadre, &famille, &options] {
+        if (options.verifieSauvegarde)
+            PartieGardee::avertitSiNonGardee(&cadre);
+        famille.demarre();
+    });
     return QApplication::exec();
 }

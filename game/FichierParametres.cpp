@@ -284,3 +284,12 @@ bool ecritFichierParametres(EtatJeu &e, const QString &chemin)
     }
     return fichier.commit();
 }
+
+bool peutEcrireFichierParametres(const QString &chemin)
+{
+    // The writer's own rules, in its order.
+    const QFileInfo fichier(chemin);
+    if (fichier.exists() && (fichier.isDir() || !fichier.isWritable()))
+        return false;
+    return QFileInfo(fichier.absolutePath()).isWritable() || fichier.isFile();
+}

@@ -34,3 +34,7 @@ bool litFichierParametres(EtatJeu &e, const QString &chemin = QStringLiteral("vs
 // written in place instead. False on any failure; nothing on disk has changed then, except
 // for a write in place that failed half way.
 bool ecritFichierParametres(EtatJeu &e, const QString &chemin = QStringLiteral("vslecrit.dat"));
+// Whether ecritFichierParametres could keep the game in that file as things stand: the file,
+// if there is one, may be written, and the folder may be written or the file is there to be
+// written in place. Nothing is written to find out.
+bool peutEcrireFichierParametres(const QString &chemin = QStringLiteral("vslecrit.dat"));

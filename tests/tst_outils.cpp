@@ -1,4 +1,6 @@
 #include "app/General.h"
+#include "app/Options.h"
+#include "app/PartieGardee.h"
 #include "controls/ImagesBoutons.h"
 #include "controls/Glimaud.h"
 #include "game/FichierParametres.h"
@@ -138,6 +140,9 @@ private slots:
     void folderInPlaceOfTheFileBeepsAtStartAndQuit();
     void readOnlyFileAtQuitBeepsAndStaysAsItWas();
     void readOnlyFolderAtQuitBeepsAndWritesNothing();
+    void menuLauncherAsksForTheCheck();
+    void startWhereNothingCanBeKeptSaysSoOnce_data();
+    void startWhereNothingCanBeKeptSaysSoOnce();
 
 private:
     // A window started in the test's folder; its beeps are counted in bips, the ends Quit
@@ -1147,6 +1152,78 @@ void TestOutils::readOnlyFolderAtQuitBeepsAndWritesNothing()
             QSKIP("this user may write in read-only folders");
         QCOMPARE(bips, 2);
         QVERIFY(fichiers.isEmpty());
+    });
+}
+
+// The option the menu launcher gives is taken, with the others, and is off without it.
+void TestOutils::menuLauncherAsksForTheCheck()
+{
+    const OptionsLancement menu = analyseOptions(
+        {QStringLiteral("--verifie-sauvegarde"), QStringLiteral("--zoom"), QStringLiteral("auto")});
+    QCOMPARE(int(menu.suite), int(OptionsLancement::Suite::Jouer));
+    QVERIFY(menu.verifieSauvegarde);
+    QCOMPARE(menu.zoom, int(OptionsLancement::kZoomAuto));
+    QVERIFY(!analyseOptions({QStringLiteral("--plein-ecran")}).verifieSauvegarde);
+}
+
+void TestOutils::startWhereNothingCanBeKeptSaysSoOnce_data()
+{
+    QTest::addColumn<bool>("dossierFerme");
+    QTest::addColumn<int>("fichier");  // 0 none, 1 read-only, 2 writable
+    QTest::addColumn<bool>("avis");
+    QTest::newRow("writable folder, first start") << false << 0 << false;
+    QTest::newRow("writable folder, read-only saved game") << false << 1 << true;
+    QTest::newRow("read-only folder, no saved game") << true << 0 << true;
+    QTest::newRow("read-only folder, read-only saved game") << true << 1 << true;
+    // A folder shared read-only with one writable file per child keeps the game.
+    QTest::newRow("read-only folder, writable saved game") << true << 2 << false;
+}
+
+// Where Quit could not keep the game, the start says so in one box over the window, in French,
+// with the game's caption, and the game goes on; where it could, nothing is said.
+void TestOutils::startWhereNothingCanBeKeptSaysSoOnce()
+{
+    QFETCH(bool, dossierFerme);
+    QFETCH(int, fichier);
+    QFETCH(bool, avis);
+    sansPrivileges([&] {
+        DossierJeu dossier;
+        dossier.ajouteImage(QStringLiteral("CANARD"));
+        if (fichier != 0) {
+            ecritBrut(kFichier, kPremierDepart);
+            QFile::setPermissions(kFichier, fichier == 2 ? QFile::ReadOwner | QFile::WriteOwner
+                                                         : QFile::ReadOwner);
+        }
+        const QString ici = QDir::currentPath();
+        if (dossierFerme)
+            QFile::setPermissions(ici, QFile::ReadOwner | QFile::ExeOwner);
+        const bool fermeSansEffet = dossierFerme && QFileInfo(ici).isWritable();
+        const bool fichierSansEffet = fichier == 1 && ouvrableEnEcriture(kFichier);
+        auto w = fenetre();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        RepondeurBoites boites;
+        const bool dit = PartieGardee::avertitSiNonGardee(w.get());
+        const EtatJeu apres = w->etat();
+        // Capitals, so that a saved game written now differs from the one there.
+        w->etat().Caracteres = 3;
+        if (!fermeSansEffet && !fichierSansEffet)
+            clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+        const bool garde = fichier == 0 ? QFile::exists(kFichier) : contenu(kFichier) != kPremierDepart;
+        QFile::setPermissions(ici, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (fermeSansEffet || fichierSansEffet)
+            QSKIP("this user may write read-only files and folders");
+        QCOMPARE(dit, avis);
+        QCOMPARE(boites.textes, avis ? QStringList{PartieGardee::texteAvis()} : QStringList());
+        if (avis) {
+            QCOMPARE(boites.titres, QStringList{QStringLiteral("Vistalou ?")});
+            QCOMPARE(boites.icones, QList<QMessageBox::Icon>{QMessageBox::Information});
+        }
+        // The game goes on as it was, and Quit does what the box foretold.
+        QVERIFY(w->isVisible());
+        QCOMPARE(apres.Nom, QByteArray("canard"));
+        QCOMPARE(fins, 1);
+        QCOMPARE(garde, !avis);
     });
 }
 

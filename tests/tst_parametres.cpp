@@ -411,6 +411,8 @@ void TestParametres::missingFileCannotBeRead()
     const EtatJeu avant = e;
     QVERIFY(!litFichierParametres(e));
     QVERIFY(e == avant);
+    // A first start in a writable folder: the game can be kept.
+    QVERIFY(peutEcrireFichierParametres());
 }
 
 void TestParametres::emptyFileGivesTheDefaults()
@@ -430,6 +432,7 @@ void TestParametres::fileIsReadBackAsWritten()
     ecritBrut(QStringLiteral("vslecrit.dat"), QByteArray(100, '3'));
     EtatJeu e = etatDeDepart();
     litParametres(kPartie, e);
+    QVERIFY(peutEcrireFichierParametres());
     QVERIFY(ecritFichierParametres(e));
     QCOMPARE(contenu(QStringLiteral("vslecrit.dat")), kPartie);
     QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{QStringLiteral("vslecrit.dat")});
@@ -448,6 +451,7 @@ void TestParametres::folderInPlaceOfTheFileFails()
     const EtatJeu avant = e;
     QVERIFY(!litFichierParametres(e));
     QVERIFY(e == avant);
+    QVERIFY(!peutEcrireFichierParametres());
     QVERIFY(!ecritFichierParametres(e));
     QVERIFY(QFileInfo(QStringLiteral("vslecrit.dat")).isDir());
 }
@@ -463,6 +467,7 @@ void TestParametres::readOnlyFileIsNotReplaced()
         if (ouvrableEnEcriture(chemin))
             QSKIP("this user may write read-only files");
         EtatJeu e = etatDeDepart();
+        QVERIFY(!peutEcrireFichierParametres());
         QVERIFY(!ecritFichierParametres(e));
         QCOMPARE(contenu(chemin), kPartie);
         QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{chemin});
@@ -483,7 +488,7 @@ void TestParametres::readOnlyFolder_data()
 }
 
 // In a folder that cannot be written nothing is created; an old file is written in place
-// exactly when the file itself may be written.
+// exactly when the file itself may be written, as peutEcrireFichierParametres says beforehand.
 void TestParametres::readOnlyFolder()
 {
     QFETCH(QByteArray, ancien);
@@ -501,14 +506,17 @@ void TestParametres::readOnlyFolder()
         const QByteArray nouveau = ecritParametres(e);
         QVERIFY(nouveau != kPartie);
         bool reussi = false;
+        bool prevu = !ecrit;
         QStringList fichiers;
         {
             DossierFerme ferme;
             if (!ferme.ferme())
                 QSKIP("this user may write in read-only folders");
+            prevu = peutEcrireFichierParametres();
             reussi = ecritFichierParametres(e);
             fichiers = QDir::current().entryList(QDir::Files);
         }
+        QCOMPARE(prevu, ecrit);
         QCOMPARE(reussi, ecrit);
         QCOMPARE(fichiers, ancien.isEmpty() ? QStringList() : QStringList{chemin});
         QCOMPARE(contenu(chemin), ancien.isEmpty() ? QByteArray("<absent>")

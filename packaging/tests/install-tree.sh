@@ -147,14 +147,16 @@ cat >"$prefixe/games/vistalou" <<'STANDIN'
     cat vslecrit.dat 2>/dev/null || echo "(no saved game)"
     echo "arguments: $#: $*"
 } >"$VISTALOU_TEST_LOG"
-echo saved >vslecrit.dat
+{ echo saved >vslecrit.dat; } 2>/dev/null || true
 STANDIN
 chmod 755 "$prefixe/games/vistalou"
 
 # Runs the menu entry's Exec line as a desktop would: string escapes, then quoting. The entry's
 # group is "Desktop Entry", or the one named in GROUPE.
+# The user it runs as: COMME, a command put in front (empty: this user).
+comme=()
 menu() { # menu ENV=VALUE...: runs the entry in the given environment, from an unrelated folder
-    (cd "$travail/ailleurs" && env -i PATH=/usr/bin:/bin VISTALOU_TEST_LOG="$travail/journal" "$@" \
+    (cd "$travail/ailleurs" && "${comme[@]}" env -i PATH=/usr/bin:/bin VISTALOU_TEST_LOG="$travail/journal" "$@" \
         python3 -c '
 import os, subprocess, sys
 def arguments(value):
@@ -195,8 +197,8 @@ menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
 check "menu: starts the game in XDG_DATA_HOME/vistalou" test "$(journal 1)" = "$donnees/vistalou"
 check "menu: images links to the installed pictures" test "$(journal 2)" = "$images_installees"
 check "menu: the pictures are readable there" test "$(journal 3)" = "pictures readable"
-check "menu: the game at the zoom that fits, with its welcome" \
-    test "$(journal 5)" = "arguments: 3: --accueil --zoom auto"
+check "menu: the game at the zoom that fits, with its welcome, asked to check its folder" \
+    test "$(journal 5)" = "arguments: 4: --accueil --verifie-sauvegarde --zoom auto"
 check "menu: the prefix's \$(...) ran nothing" test ! -e "$travail/ailleurs/PIEGE" -a ! -e PIEGE
 
 menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
@@ -205,7 +207,7 @@ check "menu: the saved game is there at the next start" test "$(journal 4)" = sa
 menu HOME="$travail/maison" XDG_DATA_HOME="$donnees" GROUPE="Desktop Action PleinEcran"
 check "menu, full screen: in the same folder" test "$(journal 1)" = "$donnees/vistalou"
 check "menu, full screen: the game fills the screen" \
-    test "$(journal 5)" = "arguments: 2: --accueil --plein-ecran"
+    test "$(journal 5)" = "arguments: 3: --accueil --verifie-sauvegarde --plein-ecran"
 
 menu HOME="$travail/maison"
 check "menu: without XDG_DATA_HOME, ~/.local/share/vistalou" \
@@ -224,5 +226,72 @@ cp "$source/pictures/images/CANARD.bmp" "$donnees/vistalou/images/"
 menu HOME="$travail/maison" XDG_DATA_HOME="$donnees"
 check "menu: the player's own images folder is kept" \
     test "$(journal 2)" = "(no link)" -a "$(journal 3)" = "pictures readable"
+
+# Where the account may not write: the game starts in every case, and what the launcher says
+# is French, with nothing of mkdir or ln. File modes bind root nowhere: as root, the launcher
+# runs as the unprivileged user 65534.
+if [ "$(id -u)" -eq 0 ]; then
+    if getent passwd 65534 >/dev/null && command -v setpriv >/dev/null; then
+        comme=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    else
+        comme=(skip)
+    fi
+fi
+if [ "${comme[0]:-}" = skip ]; then
+    echo "skipped: the read-only homes (no user 65534 or no setpriv to run them as)"
+else
+    ferme=$travail/fermes
+    mkdir -p "$ferme"
+    chmod 755 "$ferme"
+    : >"$travail/journal"
+    chmod 666 "$travail/journal"
+    erreurs=$travail/menu-erreurs
+    installe=${images_installees%/*}
+    # menu_ferme HOME: the main entry with that home; its stderr in $erreurs.
+    menu_ferme() { menu HOME="$1" 2>"$erreurs" || true; }
+    francais() { # the launcher's lines, and no line of another program
+        test -s "$erreurs" && ! grep -qv '^vistalou-menu : ' "$erreurs" &&
+            ! grep -qiE 'cannot|denied|failed|mkdir|ln:' "$erreurs"
+    }
+
+    mkdir -p "$ferme/maison"
+    chmod 555 "$ferme/maison"
+    menu_ferme "$ferme/maison"
+    check "read-only home: the game starts in the installed folder" test "$(journal 1)" = "$installe"
+    check "read-only home: it has the pictures there" test "$(journal 3)" = "pictures readable"
+    check "read-only home: the game is asked to check its folder" \
+        test "$(journal 5)" = "arguments: 4: --accueil --verifie-sauvegarde --zoom auto"
+    check "read-only home: the launcher says so in French" francais
+    check "read-only home: nothing is made in it" test -z "$(ls -A "$ferme/maison")"
+    cat "$erreurs"
+
+    # The player's folder made earlier, with its link, then made read-only.
+    mkdir -p "$ferme/lien/.local/share/vistalou"
+    ln -s "$images_installees" "$ferme/lien/.local/share/vistalou/images"
+    chmod 555 "$ferme/lien/.local/share/vistalou" "$ferme/lien"
+    menu_ferme "$ferme/lien"
+    check "read-only folder with its link: the game starts there" \
+        test "$(journal 1)" = "$ferme/lien/.local/share/vistalou" -a "$(journal 3)" = "pictures readable"
+    check "read-only folder with its link: the launcher says nothing" test ! -s "$erreurs"
+    cat "$erreurs"
+
+    # Read-only, and its link leads nowhere: it cannot be laid again.
+    mkdir -p "$ferme/perime/.local/share/vistalou"
+    ln -s /nonexistent "$ferme/perime/.local/share/vistalou/images"
+    chmod 555 "$ferme/perime/.local/share/vistalou"
+    menu_ferme "$ferme/perime"
+    check "read-only folder with a stale link: the game starts in the installed folder" \
+        test "$(journal 1)" = "$installe" -a "$(journal 3)" = "pictures readable"
+    check "read-only folder with a stale link: the launcher says so in French" francais
+    cat "$erreurs"
+
+    (cd "$travail/ailleurs" && "${comme[@]}" env -i PATH=/usr/bin:/bin \
+        VISTALOU_TEST_LOG="$travail/journal" "$prefixe/libexec/vistalou/vistalou-menu") \
+        2>"$erreurs" || true
+    check "no HOME: the game starts in the installed folder" test "$(journal 1)" = "$installe"
+    check "no HOME: the launcher says so in French" francais
+    cat "$erreurs"
+    chmod -R u+w "$ferme"
+fi
 
 fin

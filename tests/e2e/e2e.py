@@ -750,6 +750,119 @@ def case_read_only_folder(s, d):
         os.chmod(folder, 0o755)
 
 
+def menu_launcher(s, images):
+    """The menu launcher of packaging/, made as installing makes it, for the built program and
+    the given pictures."""
+    def quoted(text):
+        return text.replace("'", "'\\''")
+    with open(os.path.join(s.source, "packaging", "vistalou-menu.in"), encoding="utf-8") as f:
+        text = f.read()
+    text = text.replace("@VISTALOU_PROGRAMME@", quoted(s.program))
+    text = text.replace("@VISTALOU_IMAGES@", quoted(images))
+    folder = tempfile.mkdtemp(prefix="vistalou-e2e-menu-")
+    FOLDERS.append(folder)
+    os.chmod(folder, 0o755)
+    path = os.path.join(folder, "vistalou-menu")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.chmod(path, 0o755)
+    return path
+
+
+def case_menu_launcher_read_only(s, d):
+    """The menu launcher as an unprivileged user whose home cannot be written, and whose game
+    folder is there but read-only: after the welcome (skipped), the window appears, a box
+    over it says once, in French,
+    that the game cannot be kept, and after OK the game plays; what is said on stderr is
+    French, with nothing of mkdir or ln."""
+    user = 65534 if os.geteuid() == 0 else None
+    installed = make_folder(s.source)        # the installed pictures, and nothing else
+    for root, _, files in os.walk(installed):
+        os.chmod(root, 0o755)
+        for f in files:
+            os.chmod(os.path.join(root, f), 0o644)
+    launcher = menu_launcher(s, os.path.join(installed, "images"))
+    config = settings_folder(direLesMots=False)   # the voice off: no sound output to report
+    runtime = tempfile.mkdtemp(prefix="vistalou-e2e-run-")
+    FOLDERS.append(runtime)
+    for root, dirs, files in os.walk(config):
+        for n in dirs + ["."]:
+            os.chmod(os.path.join(root, n), 0o755)
+        for n in files:
+            os.chmod(os.path.join(root, n), 0o644)
+    if user is not None:
+        os.chown(runtime, user, user)
+
+    home_locked = tempfile.mkdtemp(prefix="vistalou-e2e-home-")
+    home_folder = tempfile.mkdtemp(prefix="vistalou-e2e-home-")
+    FOLDERS.extend([home_locked, home_folder])
+    game_folder = os.path.join(home_folder, ".local", "share", "vistalou")
+    os.makedirs(game_folder)
+    os.symlink(os.path.join(installed, "images"), os.path.join(game_folder, "images"))
+    for path in (game_folder, os.path.dirname(game_folder), os.path.dirname(os.path.dirname(
+            game_folder)), home_folder, home_locked):
+        os.chmod(path, 0o555)
+    homes = (("read-only home", home_locked, "vistalou-menu : le dossier "),
+             ("read-only game folder", home_folder, None))
+    try:
+        for label, home, launcher_says in homes:
+            env = {"HOME": home, "XDG_CONFIG_HOME": config, "XDG_RUNTIME_DIR": runtime}
+            saved_env = d.env
+            d.env = dict(saved_env, **env)
+            d.env.pop("XDG_DATA_HOME", None)
+            try:
+                g = Game(d, launcher, "/", user=user, wait_main=False)
+            finally:
+                d.env = saved_env
+            tag = label.replace(" ", "_").replace("-", "_")
+            try:
+                # No saved game there: the welcome asks the child's age first; "Passer" gives
+                # the usual first start.
+                wid = welcome_window(g)
+                g.activate(wid)
+                g.key("alt+p")
+                g.window = wait_for(label + ": the main window", g.find_main, timeout=15)
+                g.origin = g.client_origin(g.window)
+                box = wait_for(label + ": the box", lambda: next(
+                    (w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)),
+                    None))
+                d.screenshot(os.path.join(s.out, tag + "_box.png"))
+                g.settle()
+                check(len([w for w in g.windows("^Vistalou \\?$")
+                           if g.geometry(w)[2:] != (331, 291)]) == 1, label + ": more than one box")
+                g.activate(box)
+                g.key("Return")
+                wait_for(label + ": the box to close", lambda: not any(
+                    g.geometry(w)[2:] != (331, 291) for w in g.windows("^Vistalou \\?$")))
+                g.activate()
+                # The first start: "canard" and its whole name; then Enter draws a new word.
+                g.expect(tag + "_game", lambda v: s.picture_at(v, CANARD) and s.name_shown(
+                    v, "canard", 1, [True] * 6) is None, label + ": the first word is not shown")
+                g.key("Return")
+                g.expect(tag + "_next", lambda v: not s.picture_at(v, CANARD) and any(
+                    s.picture_at(v, i) for i in range(608)), label + ": no next word")
+                check(not [w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)],
+                      label + ": a second box")
+            finally:
+                g.stop()
+            said = [l for l in g.proc.stdout.read().decode("utf-8", "replace").splitlines() if l]
+            print("      %s, stderr: %s" % (label, " | ".join(said)))
+            check(not [l for l in said if not l.startswith(("vistalou-menu : ", "vistalou : "))],
+                  label + ": lines of another program on stderr: %r" % said)
+            check(any(l.startswith("vistalou : la partie ne pourra pas être enregistrée")
+                      for l in said), label + ": the game did not say it on stderr")
+            if launcher_says:
+                check(any(l.startswith(launcher_says) for l in said),
+                      label + ": the launcher did not say why")
+            check(os.listdir(home_locked) == [], "something was made in the read-only home")
+            check(sorted(os.listdir(game_folder)) == ["images"],
+                  "something was made in the read-only game folder")
+    finally:
+        for path in (home_folder, os.path.dirname(os.path.dirname(game_folder)),
+                     os.path.dirname(game_folder), game_folder, home_locked):
+            os.chmod(path, 0o755)
+
+
 # Catalogue entries of the keyboard cases.
 ANE, ELEPHANT, FENETRE = 15, 208, 229
 
@@ -2000,6 +2113,7 @@ CASES = [
     case_broken_picture_gives_no_free_word,
     case_length_field_from_the_keyboard,
     case_read_only_folder_writable_file,
+    case_menu_launcher_read_only,
     case_publisher_program,
     case_zoom_two_is_the_small_window_doubled,
     case_zoom_auto,
