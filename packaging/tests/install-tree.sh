@@ -20,7 +20,7 @@ meta=$u/share/metainfo/$id.metainfo.xml
 
 # The tree.
 for f in games/vistalou libexec/vistalou/vistalou-menu "share/applications/vistalou.desktop" \
-         "share/metainfo/$id.metainfo.xml" share/man/man6/vistalou.6.gz \
+         "share/metainfo/$id.metainfo.xml" share/man/man6/vistalou.6.gz share/man/fr/man6/vistalou.6.gz \
          share/doc/vistalou/copyright share/doc/vistalou/changelog.Debian.gz \
          share/doc/vistalou/CREDITS.md share/doc/vistalou/CREDITS-glyphs.md \
          share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/vistalou.png; do
@@ -124,13 +124,28 @@ for n in 64 128 256; do
 done
 
 # The manual and the Debian documents, compressed without timestamps.
-for gz in share/man/man6/vistalou.6.gz share/doc/vistalou/changelog.Debian.gz; do
+for gz in share/man/man6/vistalou.6.gz share/man/fr/man6/vistalou.6.gz \
+          share/doc/vistalou/changelog.Debian.gz; do
     check "$gz is gzip without a name or time" \
         test "$(od -An -tx1 -j4 -N4 "$u/$gz" | tr -d ' ')" = 00000000
 done
-avertissements=$(MANWIDTH=80 man --warnings -l "$u/share/man/man6/vistalou.6.gz" 2>&1 >/dev/null)
-check "the manual page formats without warnings" test -z "$avertissements"
-[ -z "$avertissements" ] || echo "$avertissements"
+for page in man6 fr/man6; do
+    avertissements=$(MANWIDTH=80 man --warnings -l "$u/share/man/$page/vistalou.6.gz" 2>&1 >/dev/null)
+    check "the manual page $page formats without warnings" test -z "$avertissements"
+    [ -z "$avertissements" ] || echo "$avertissements"
+done
+# Found as man finds it for each language: the French page with -L fr, in French; the English
+# one otherwise. Each lists every option of --help.
+manuel() { MANPATH=$u/share/man MANWIDTH=80 man -L "$1" 6 vistalou 2>/dev/null; }
+check "man -L fr 6 vistalou renders the French page" \
+    grep -q '^NOM$' <<<"$(manuel fr)"
+check "the French page is in French" grep -q 'jeu de mots pour les jeunes enfants francophones' \
+    <<<"$(manuel fr)"
+check "man -L C 6 vistalou renders the English page" grep -q '^NAME$' <<<"$(manuel C)"
+for option in --zoom --plein-ecran --verifie-sauvegarde --help; do
+    check "both pages describe $option" \
+        test "$(manuel fr | grep -c -- "^       $option")" -ge 1 -a "$(manuel C | grep -c -- "^       $option")" -ge 1
+done
 
 # The launcher, installed in a prefix whose name a shell or a desktop entry could misread.
 prefixe="$travail/pré fixe 'a' \"b\" \$(touch PIEGE) %f"
