@@ -2,11 +2,17 @@
 
 #include "controls/Zoom.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleHints>
 #include <QToolTip>
+#include <QTouchEvent>
+
+#include <algorithm>
+#include <cmath>
 
 TGlimaud::TGlimaud(QWidget *proprietaire) : QWidget(proprietaire)
 {
@@ -16,6 +22,7 @@ TGlimaud::TGlimaud(QWidget *proprietaire) : QWidget(proprietaire)
     setMouseTracking(true);
     // Where the picture does not cover the button, the parent window's colour shows.
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 void TGlimaud::setBitmapUp(const QImage &image)
@@ -40,7 +47,15 @@ bool TGlimaud::event(QEvent *e)
             QToolTip::hideText();
         return true;
     }
-    return QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return toucher(static_cast<QTouchEvent *>(e));
+    default:
+        return QWidget::event(e);
+    }
 }
 
 void TGlimaud::paintEvent(QPaintEvent *)
@@ -60,75 +75,159 @@ bool TGlimaud::contient(QPoint p) const
     return p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < height();
 }
 
-QPoint TGlimaud::pointDuJeu(const QMouseEvent *e) const
+QPoint TGlimaud::pointDuJeu(QPointF position) const
 {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = position.toPoint();
     const int zoom = Zoom::de(this);
     return {p.x() / zoom, p.y() / zoom};
 }
 
-void TGlimaud::appuie(QMouseEvent *e)
+void TGlimaud::appuie(Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPointF position)
 {
-    const QPoint p = pointDuJeu(e);
-    emit OnMouseDown(e->button(), e->modifiers(), p.x(), p.y());
+    const QPoint p = pointDuJeu(position);
+    emit OnMouseDown(bouton, shift, p.x(), p.y());
     if (!m_pressed) {
         m_pressed = true;
         update();
     }
 }
 
-void TGlimaud::relache(QMouseEvent *e)
+void TGlimaud::bouge(Qt::MouseButtons boutons, Qt::KeyboardModifiers shift, QPointF position)
 {
-    const QPoint p = pointDuJeu(e);
-    emit OnMouseUp(e->button(), e->modifiers(), p.x(), p.y());
-    if (m_pressed) {
-        m_pressed = false;
-        update();
-    }
-}
-
-void TGlimaud::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton)
-        m_clicPossible = true;
-    appuie(e);
-}
-
-void TGlimaud::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    // The second press of a double click is a double click, not the start of a click.
-    if (e->button() == Qt::LeftButton) {
-        m_clicPossible = false;
-        emit OnDblClick();
-    }
-    appuie(e);
-}
-
-void TGlimaud::mouseMoveEvent(QMouseEvent *e)
-{
-    const QPoint p = pointDuJeu(e);
-    emit OnMouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
-    const bool dedans = contient(e->position().toPoint());
+    const QPoint p = pointDuJeu(position);
+    emit OnMouseMove(boutons, shift, p.x(), p.y());
+    const bool dedans = contient(position.toPoint());
     if (dedans != m_pointerInside) {
         m_pointerInside = dedans;
         update();
     }
 }
 
-void TGlimaud::mouseReleaseEvent(QMouseEvent *e)
+bool TGlimaud::relache(Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPointF position)
 {
-    if (e->button() == Qt::LeftButton && m_clicPossible) {
+    if (bouton == Qt::LeftButton && m_clicPossible) {
         m_clicPossible = false;
-        if (contient(e->position().toPoint())) {
+        if (contient(position.toPoint())) {
             // The click runs while the button still looks pressed; a handler may open a
             // modal dialog, or end the window that owns the button.
             QPointer<TGlimaud> vivant(this);
             emit OnClick();
             if (!vivant)
-                return;
+                return false;
         }
     }
-    relache(e);
+    const QPoint p = pointDuJeu(position);
+    emit OnMouseUp(bouton, shift, p.x(), p.y());
+    if (m_pressed) {
+        m_pressed = false;
+        update();
+    }
+    return true;
+}
+
+void TGlimaud::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_clicPossible = true;
+    appuie(e->button(), e->modifiers(), e->position());
+}
+
+void TGlimaud::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (m_deuxAppuisDeuxClics) {
+        mousePressEvent(e);
+        return;
+    }
+    // The second press of a double click is a double click, not the start of a click.
+    if (e->button() == Qt::LeftButton) {
+        m_clicPossible = false;
+        emit OnDblClick();
+    }
+    appuie(e->button(), e->modifiers(), e->position());
+}
+
+void TGlimaud::mouseMoveEvent(QMouseEvent *e)
+{
+    bouge(e->buttons(), e->modifiers(), e->position());
+}
+
+void TGlimaud::mouseReleaseEvent(QMouseEvent *e)
+{
+    relache(e->button(), e->modifiers(), e->position());
+}
+
+bool TGlimaud::toucher(QTouchEvent *e)
+{
+    // Taken whole, so that the toolkit makes no mouse events of it: they would bring hints,
+    // and would miss the double tap.
+    e->accept();
+    if (e->type() == QEvent::TouchCancel) {
+        // The system took the finger away (a gesture, a window that opened): no click.
+        if (m_doigt >= 0) {
+            m_doigt = -1;
+            m_clicPossible = false;
+            m_tapPrecedent = false;
+            m_pointerInside = false;
+            if (m_pressed) {
+                m_pressed = false;
+                update();
+            }
+        }
+        return true;
+    }
+    const QEventPoint *point = nullptr;
+    for (const QEventPoint &p : e->points()) {
+        if (m_doigt < 0 ? p.state() == QEventPoint::Pressed : p.id() == m_doigt) {
+            point = &p;
+            break;
+        }
+    }
+    if (!point)
+        return true;
+    const QPointF ici = point->position();
+    switch (point->state()) {
+    case QEventPoint::Pressed: {
+        m_doigt = point->id();
+        const QStyleHints *regles = QGuiApplication::styleHints();
+        const QPointF ecart = point->globalPosition() - m_endroitTap;
+        // As quick and as near as the platform's double click, and not itself the second tap
+        // of one.
+        const bool double_ = m_tapPrecedent
+                             && e->timestamp() - m_instantTap
+                                    < quint64(std::max(regles->mouseDoubleClickInterval(), 0))
+                             && std::abs(ecart.x()) <= regles->touchDoubleTapDistance()
+                             && std::abs(ecart.y()) <= regles->touchDoubleTapDistance();
+        m_tapPrecedent = !double_;
+        m_instantTap = e->timestamp();
+        m_endroitTap = point->globalPosition();
+        m_pointerInside = contient(ici.toPoint());
+        if (double_ && !m_deuxAppuisDeuxClics) {
+            m_clicPossible = false;
+            emit OnDblClick();
+        } else {
+            m_clicPossible = true;
+        }
+        appuie(Qt::LeftButton, e->modifiers(), ici);
+        break;
+    }
+    case QEventPoint::Updated:
+        bouge(Qt::LeftButton, e->modifiers(), ici);
+        break;
+    case QEventPoint::Released:
+        m_doigt = -1;
+        bouge(Qt::LeftButton, e->modifiers(), ici);
+        if (!relache(Qt::LeftButton, e->modifiers(), ici))
+            return true;
+        // No pointer is left over the button once the finger is up.
+        if (m_pointerInside) {
+            m_pointerInside = false;
+            update();
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 TGlimaud *creeGlimaud(QWidget *parent, Dessin dessin, Appui appui)

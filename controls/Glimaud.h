@@ -7,11 +7,15 @@
 #include <QWidget>
 
 class QMouseEvent;
+class QTouchEvent;
 
 // The program's only kind of button: a caption-less control that shows its up picture, or its
 // down picture while a mouse button is held on it with the pointer inside, and reports a click.
 // Its press, click and release order is its own (any mouse button presses it, the click comes
 // before the release step), which is why it is not a QAbstractButton.
+// A finger works as the left button: a tap is a click, a finger slid off before it lifts is
+// no click, and a second tap as quick as a double click is a double click. A finger shows no
+// hint: hints are for the mouse.
 class TGlimaud : public QWidget {
     Q_OBJECT
 
@@ -33,6 +37,11 @@ public:
     bool ShowHint() const { return m_showHint; }
     void setShowHint(bool on) { m_showHint = on; }
 
+    // Letter keys: two quick presses are two clicks (the "ll" of "ballon"), not a click and a
+    // double click. Off unless turned on.
+    bool DeuxAppuisDeuxClics() const { return m_deuxAppuisDeuxClics; }
+    void setDeuxAppuisDeuxClics(bool on) { m_deuxAppuisDeuxClics = on; }
+
 signals:
     void OnClick();
     void OnDblClick();
@@ -51,9 +60,14 @@ protected:
 private:
     bool contient(QPoint p) const;
     // Where the pointer is, in the game's coordinates: the mouse signals report those.
-    QPoint pointDuJeu(const QMouseEvent *e) const;
-    void appuie(QMouseEvent *e);
-    void relache(QMouseEvent *e);
+    QPoint pointDuJeu(QPointF p) const;
+    void appuie(Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPointF p);
+    void bouge(Qt::MouseButtons boutons, Qt::KeyboardModifiers shift, QPointF p);
+    // The release step; a left release inside that may still click clicks first. False when
+    // the click ended the button.
+    bool relache(Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPointF p);
+    // A finger: the first one down presses, the others are ignored.
+    bool toucher(QTouchEvent *e);
 
     QImage m_bitmapUp;
     QImage m_bitmapDown;
@@ -61,8 +75,15 @@ private:
     bool m_showHint = false;
     bool m_pointerInside = false;
     bool m_pressed = false;
+    bool m_deuxAppuisDeuxClics = false;
     // A left press that may still become a click when released inside.
     bool m_clicPossible = false;
+    // The finger that presses, -1 when none; where and when the last tap began, so that a
+    // second one can be told a double tap as the platform tells a double click.
+    int m_doigt = -1;
+    bool m_tapPrecedent = false;
+    quint64 m_instantTap = 0;
+    QPointF m_endroitTap;
 };
 
 // Whether a picture button shows its design pressed while held, or only illustrates the design

@@ -1,8 +1,11 @@
 #include "controls/Glimaud.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QToolTip>
 
@@ -81,6 +84,10 @@ private slots:
     void picturesAreCopies();
     void neverTakesTheFocus();
     void hintShowsOnlyWhenTurnedOn();
+    void touchSequences_data();
+    void touchSequences();
+    void cancelledTouchDoesNotClick();
+    void lettersTakeTwoQuickPressesAsTwoClicks();
 };
 
 // Each step is "m x,y" (move), "pB x,y" (press), "rB x,y" (release) or "dB x,y" (second press
@@ -284,6 +291,145 @@ void TestGlimaud::hintShowsOnlyWhenTurnedOn()
     demande();
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("Suite"));
+}
+
+// A finger as the left button, through the toolkit's own delivery of touch: "t x,y" puts it
+// down, "g x,y" slides it, "l x,y" lifts it, all in the button's coordinates, and "w" waits
+// longer than a double click takes (the platform's interval is made 0 for that row); after
+// each step the look is checked. No mouse event may reach the button: a finger brings no hint.
+void TestGlimaud::touchSequences_data()
+{
+    QTest::addColumn<QString>("etapes");
+    QTest::addColumn<QString>("looks");
+    QTest::addColumn<int>("clics");
+    QTest::addColumn<int>("doubles");
+    QTest::addColumn<bool>("lent");
+
+    QTest::newRow("tap") << "t 5,5; l 5,5" << "DU" << 1 << 0 << false;
+    QTest::newRow("slide inside") << "t 5,5; g 30,30; l 30,30" << "DDU" << 1 << 0 << false;
+    QTest::newRow("slide off and lift outside")
+        << "t 5,5; g 50,5; l 50,5" << "DUU" << 0 << 0 << false;
+    QTest::newRow("slide off and back") << "t 5,5; g 50,5; g 5,5; l 5,5" << "DUDU" << 1 << 0
+                                        << false;
+    QTest::newRow("lift on the right edge") << "t 5,5; l 36,5" << "DU" << 0 << 0 << false;
+    QTest::newRow("quick double tap is a click and a double click")
+        << "t 5,5; l 5,5; t 6,6; l 6,6" << "DUDU" << 1 << 1 << false;
+    QTest::newRow("a third quick tap clicks again")
+        << "t 5,5; l 5,5; t 6,6; l 6,6; t 5,5; l 5,5" << "DUDUDU" << 2 << 1 << false;
+    QTest::newRow("far second tap is a click") << "t 2,2; l 2,2; t 34,34; l 34,34" << "DUDU"
+                                               << 2 << 0 << false;
+    QTest::newRow("slow second tap is a click")
+        << "t 5,5; l 5,5; t 5,5; l 5,5" << "DUDU" << 2 << 0 << true;
+    QTest::newRow("double tap slid off") << "t 5,5; l 5,5; t 5,5; g 60,5; l 60,5" << "DUDUU"
+                                         << 1 << 1 << false;
+}
+
+void TestGlimaud::touchSequences()
+{
+    QFETCH(QString, etapes);
+    QFETCH(QString, looks);
+    QFETCH(int, clics);
+    QFETCH(int, doubles);
+    QFETCH(bool, lent);
+
+    QStyleHints *regles = QGuiApplication::styleHints();
+    const int intervalle = regles->mouseDoubleClickInterval();
+    if (lent)
+        regles->setMouseDoubleClickInterval(0);
+    Banc banc;
+    TGlimaud *b = banc.bouton;
+    QSignalSpy clic(b, &TGlimaud::OnClick);
+    QSignalSpy dbl(b, &TGlimaud::OnDblClick);
+    struct Souris : QObject {
+        int evenements = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (dynamic_cast<QMouseEvent *>(e) || e->type() == QEvent::Enter
+                || e->type() == QEvent::ToolTip)
+                ++evenements;
+            return false;
+        }
+    } souris;
+    b->installEventFilter(&souris);
+    QPointingDevice *doigt = QTest::createTouchDevice();
+
+    const QStringList liste = etapes.split(QStringLiteral("; "));
+    QCOMPARE(liste.size(), looks.size());
+    for (int i = 0; i < liste.size(); ++i) {
+        const QStringList xy = liste[i].section(' ', 1).split(',');
+        // In the window's coordinates: a finger slid off the button is still its own.
+        const QPoint pos = b->mapTo(&banc.parent, QPoint(xy[0].toInt(), xy[1].toInt()));
+        switch (liste[i][0].unicode()) {
+        case 't': QTest::touchEvent(&banc.parent, doigt).press(0, pos); break;
+        case 'g': QTest::touchEvent(&banc.parent, doigt).move(0, pos); break;
+        case 'l': QTest::touchEvent(&banc.parent, doigt).release(0, pos); break;
+        default: QFAIL(qPrintable(liste[i]));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(banc.look() == looks[i].toLatin1(),
+                 qPrintable(QStringLiteral("look after \"%1\"").arg(liste[i])));
+    }
+    regles->setMouseDoubleClickInterval(intervalle);
+    QCOMPARE(clic.count(), clics);
+    QCOMPARE(dbl.count(), doubles);
+    QVERIFY(!b->Pressed());
+    QVERIFY(!b->PointerInside());
+    QCOMPARE(souris.evenements, 0);
+}
+
+// The system may take a finger away before it lifts (a gesture, a window that opens): the
+// button comes up and does not click.
+void TestGlimaud::cancelledTouchDoesNotClick()
+{
+    Banc banc;
+    TGlimaud *b = banc.bouton;
+    QSignalSpy clic(b, &TGlimaud::OnClick);
+    QPointingDevice *doigt = QTest::createTouchDevice();
+    QTest::touchEvent(&banc.parent, doigt).press(0, b->mapTo(&banc.parent, QPoint(5, 5)));
+    QCoreApplication::processEvents();
+    QCOMPARE(banc.look(), 'D');
+    QTouchEvent annule(QEvent::TouchCancel, doigt);
+    QCoreApplication::sendEvent(b, &annule);
+    QCoreApplication::processEvents();
+    QCOMPARE(banc.look(), 'U');
+    QTest::touchEvent(&banc.parent, doigt).release(0, b->mapTo(&banc.parent, QPoint(5, 5)));
+    QCOMPARE(clic.count(), 0);
+    // The next tap is a tap of its own.
+    QTest::touchEvent(&banc.parent, doigt).press(0, b->mapTo(&banc.parent, QPoint(5, 5)));
+    QTest::touchEvent(&banc.parent, doigt).release(0, b->mapTo(&banc.parent, QPoint(5, 5)));
+    QCOMPARE(clic.count(), 1);
+}
+
+// Letter keys: a quick second press is a second letter, with a mouse as with a finger, and
+// still no click when the press is slid off.
+void TestGlimaud::lettersTakeTwoQuickPressesAsTwoClicks()
+{
+    Banc banc;
+    TGlimaud *b = banc.bouton;
+    b->setDeuxAppuisDeuxClics(true);
+    QSignalSpy clic(b, &TGlimaud::OnClick);
+    QSignalSpy dbl(b, &TGlimaud::OnDblClick);
+    // As the platform reports a double click: press, release, double click, release.
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                           QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(b, &e);
+    }
+    QCOMPARE(clic.count(), 2);
+    QPointingDevice *doigt = QTest::createTouchDevice();
+    const QPoint p = b->mapTo(&banc.parent, QPoint(5, 5));
+    for (int i = 0; i < 2; ++i) {
+        QTest::touchEvent(&banc.parent, doigt).press(0, p);
+        QTest::touchEvent(&banc.parent, doigt).release(0, p);
+    }
+    QCOMPARE(clic.count(), 4);
+    QTest::touchEvent(&banc.parent, doigt).press(0, p);
+    QTest::touchEvent(&banc.parent, doigt).move(0, p + QPoint(60, 0));
+    QTest::touchEvent(&banc.parent, doigt).release(0, p + QPoint(60, 0));
+    QCOMPARE(clic.count(), 4);
+    QCOMPARE(dbl.count(), 0);
 }
 
 QTEST_MAIN(TestGlimaud)
