@@ -2,6 +2,7 @@
 
 #include "app/Bureau.h"
 #include "app/Clavier.h"
+#include "app/ClavierEcran.h"
 #include "app/Tmonimage.h"
 #include "assets/XpmEmbarques.h"
 #include "controls/BoiteMessage.h"
@@ -27,11 +28,11 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString kTitre = QStringLiteral("Vistalou ?");
-const QSize kTailleClient(TCadreGeneral::kLargeurClient, TCadreGeneral::kHauteurClient);
 // Where the window stands at zoom 1.
 const QPoint kEndroit(301, 130);
 
@@ -65,6 +66,7 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
       bureauPleinEcran(&bureauMetEnPleinEcran),
       m_direLesMots(lisDireLesMots()),
       m_direLesLettres(lisDireLesLettres()),
+      m_lettresEcran(lisLettresEcran()),
       m_jeu(m_etat, m_canevas, [this](const QRect &zone) {
           if (ImageJeu)
               ImageJeu->repeint(zone);
@@ -83,9 +85,43 @@ TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
 
     creeBoutons();
     FormCreate();
+    // The window took the panel's height from the start; the panel comes once the first word
+    // is laid out.
+    const LettresEcran lettres = std::exchange(m_lettresEcran, LettresEcran::Non);
+    setLettresEcran(lettres);
 }
 
 TCadreGeneral::~TCadreGeneral() = default;
+
+QSize TCadreGeneral::tailleClient(LettresEcran lettres)
+{
+    return {kLargeurClient, kHauteurClient + ClavierEcran::hauteur(lettres)};
+}
+
+void TCadreGeneral::setLettresEcran(LettresEcran lettres)
+{
+    if (lettres == m_lettresEcran)
+        return;
+    m_lettresEcran = lettres;
+    if (!Clavier && lettres != LettresEcran::Non) {
+        // Made when first asked for: the window without it starts as it always did.
+        Clavier = new ClavierEcran(m_etat, lettres, this);
+        connect(Clavier, &ClavierEcran::tape, this, &TCadreGeneral::joue);
+        connect(Clavier, &ClavierEcran::reponse, this, &TCadreGeneral::Reponse);
+        connect(Clavier, &ClavierEcran::suite, this, &TCadreGeneral::Jeu_Suivant);
+        connect(this, &TCadreGeneral::tourJoue, Clavier, &ClavierEcran::suitTour);
+    }
+    if (Clavier) {
+        Clavier->setForme(lettres);
+        place(Clavier, "ClavierEcran",
+              {0, kHauteurClient, kLargeurClient, ClavierEcran::hauteur(lettres)});
+        Clavier->setVisible(lettres != LettresEcran::Non);
+    }
+    if (m_pleinEcran)
+        metAuZoom();
+    else
+        setZoom(m_zoomDemande);
+}
 
 void TCadreGeneral::creeBoutons()
 {
@@ -172,11 +208,16 @@ void TCadreGeneral::reprendsPartie(const std::function<bool(EtatJeu &)> &lecture
         bip();
     // A first picture that cannot be read leaves the play area empty until the next word.
     if (const auto illisible = m_jeu.MiseAJourImage()) {
+        if (Clavier)
+            Clavier->nouveauMot();
         signaleErreur(illisible->message);
         return;
     }
     m_etat.NumMotPrecedent = m_etat.NumMot;
     m_jeu.MiseAJourNom(Regles::kRedessine);
+    // Another child's game: their word, lettering and exercise on the keys.
+    if (Clavier)
+        Clavier->nouveauMot();
 }
 
 void TCadreGeneral::repond(const Tour &tour)
@@ -217,11 +258,13 @@ void TCadreGeneral::setZoom(int zoom)
 {
     // A window larger than its screen shows nothing more, and its pixels are memory.
     const QScreen *ecran = screen();
-    m_zoomFenetre = ecran ? Zoom::quiTient(ecran->geometry().size(), kTailleClient, zoom)
-                          : std::max(zoom, 1);
+    m_zoomDemande = std::max(zoom, 1);
+    m_zoomFenetre = ecran ? Zoom::quiTient(ecran->geometry().size(), tailleClient(m_lettresEcran),
+                                           m_zoomDemande)
+                          : m_zoomDemande;
     if (m_pleinEcran)
         return;
-    setFixedSize(kTailleClient * m_zoomFenetre);
+    setFixedSize(tailleClient(m_lettresEcran) * m_zoomFenetre);
     metAuZoom();
     if (m_zoomFenetre == 1) {
         move(kEndroit);
@@ -255,13 +298,13 @@ void TCadreGeneral::setPleinEcran(bool plein)
         }
     } else if (m_pleinEcranSansBureau) {
         setWindowFlags(m_drapeauxFenetre);
-        setFixedSize(kTailleClient * m_zoomFenetre);
+        setFixedSize(tailleClient(m_lettresEcran) * m_zoomFenetre);
         setGeometry(m_endroitFenetre);
         show();
         activateWindow();
     } else {
         showNormal();
-        setFixedSize(kTailleClient * m_zoomFenetre);
+        setFixedSize(tailleClient(m_lettresEcran) * m_zoomFenetre);
         setGeometry(m_endroitFenetre);
     }
     metAuZoom();
@@ -273,9 +316,10 @@ void TCadreGeneral::metAuZoom()
     QPoint origine;
     if (m_pleinEcran) {
         // No bound but the screen: full screen is for keeping the child in the game.
-        zoom = Zoom::quiTient(size(), kTailleClient);
-        origine = QPoint((width() - kLargeurClient * zoom) / 2,
-                         (height() - kHauteurClient * zoom) / 2);
+        const QSize client = tailleClient(m_lettresEcran);
+        zoom = Zoom::quiTient(size(), client);
+        origine = QPoint((width() - client.width() * zoom) / 2,
+                         (height() - client.height() * zoom) / 2);
     }
     if (zoom == Zoom::de(this) && origine == m_origine)
         return;
@@ -408,15 +452,21 @@ void TCadreGeneral::param()
 {
     const bool muet = sansSon && sansSon();
     bool carnet = false;
-    enSilence([this, muet, &carnet] {
+    LettresEcran lettres = m_lettresEcran;
+    enSilence([this, muet, &carnet, &lettres] {
         m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots, &m_direLesLettres,
-                                                  muet, ouvreCarnet ? &carnet : nullptr);
+                                                  muet, ouvreCarnet ? &carnet : nullptr,
+                                                  &lettres);
     });
     if (m_etat.ParamValides) {
         if (activeParole)
             activeParole(m_direLesMots);
         m_jeu.Efface();
         m_jeu.MiseAJourNom(char(Regles::kRedessine));
+        setLettresEcran(lettres);
+        // The lettering may have changed.
+        if (Clavier)
+            Clavier->metAJour();
     }
     // Opened once the dialog is gone: the notebook is a window of its own.
     if (carnet)

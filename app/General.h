@@ -3,11 +3,13 @@
 #include "game/Jeu.h"
 #include "game/Tour.h"
 #include "game/Tstade.h"
+#include "settings/ReglageLettres.h"
 
 #include <QWidget>
 
 #include <functional>
 
+class ClavierEcran;
 class TGlimaud;
 class Tmonimage;
 
@@ -18,6 +20,8 @@ class TCadreGeneral : public QWidget {
 public:
     static constexpr int kLargeurClient = 331;
     static constexpr int kHauteurClient = 291;
+    // The client area at zoom 1: the game, and under it the letters on the screen, if any.
+    static QSize tailleClient(LettresEcran lettres);
 
     // The saved-game errors beep through autreBip when one is given, the system beep otherwise;
     // Quit, once the game is saved, asks for the end through autreFin when one is given, and
@@ -63,6 +67,12 @@ public:
     // Whether the desktop puts the window full screen; tests stand in for a desktop without.
     std::function<bool()> bureauPleinEcran;
     bool pleinEcran() const { return m_pleinEcran; }
+    // "Lettres à l'écran", as read at start and then left by the parameters dialog: the window
+    // grows by the panel's height, or is the game alone.
+    void setLettresEcran(LettresEcran lettres);
+    LettresEcran lettresEcran() const { return m_lettresEcran; }
+    // The panel, while there is one.
+    ClavierEcran *clavierEcran() const { return Clavier; }
 
     EtatJeu &etat() { return m_etat; }
     Canevas &canevas() { return m_canevas; }
@@ -80,6 +90,9 @@ public:
     void Reponse();
     // A new word drawn for the settings of the moment, answered as a turn.
     void NouveauMot();
+    // Typed characters as Windows-1252 bytes, from the keyboard or the letters on the screen:
+    // one turn a byte.
+    void joue(const QByteArray &octets);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery requete) const override;
 
@@ -106,12 +119,14 @@ private:
     void ditLeMot();
     // Gives the controls and the hints their places and sizes for the zoom of the moment.
     void metAuZoom();
-    void joue(const QByteArray &octets);
 
     EtatJeu m_etat;
     bool m_direLesMots;
     bool m_direLesLettres;
+    LettresEcran m_lettresEcran;
     int m_zoomFenetre = 1;
+    // The zoom last asked for: a taller window may have had to take a smaller one.
+    int m_zoomDemande = 1;
     bool m_pleinEcran = false;
     // Full screen was made by the window itself, and is undone by it.
     bool m_pleinEcranSansBureau = false;
@@ -131,4 +146,5 @@ private:
     TGlimaud *GlimaudOK = nullptr;
     TGlimaud *GlimaudAnnul = nullptr;
     Tmonimage *ImageJeu = nullptr;
+    ClavierEcran *Clavier = nullptr;
 };

@@ -57,7 +57,6 @@ QString valeursZoom()
     return QStringLiteral("un nombre entier à partir de 1, ou auto");
 }
 
-const QSize kTailleFenetre(TCadreGeneral::kLargeurClient, TCadreGeneral::kHauteurClient);
 
 } // namespace
 
@@ -141,15 +140,15 @@ QString texteUsage()
                "Sans option, le jeu s'ouvre dans sa petite fenêtre.\n");
 }
 
-int zoomAutomatique(QSize disponible)
+int zoomAutomatique(QSize disponible, QSize client)
 {
     const QSize neufDixiemes(disponible.width() * 9 / 10, disponible.height() * 9 / 10);
-    return Zoom::quiTient(neufDixiemes - Zoom::kCadre, kTailleFenetre);
+    return Zoom::quiTient(neufDixiemes - Zoom::kCadre, client);
 }
 
-int zoomQuiTient(int demande, QSize disponible)
+int zoomQuiTient(int demande, QSize disponible, QSize client)
 {
-    return Zoom::quiTient(disponible - Zoom::kCadre, kTailleFenetre, std::max(demande, 1));
+    return Zoom::quiTient(disponible - Zoom::kCadre, client, std::max(demande, 1));
 }
 
 QString messageZoomRamene(int demande, int zoom)

@@ -40,9 +40,11 @@ QString texteUsage();
 
 // The zoom --zoom auto takes: the largest at which the main window with its frame fits in
 // nine tenths of the screen's available area. As full screen, it has no bound but the screen.
-int zoomAutomatique(QSize disponible);
+// The window's client area at zoom 1 is the game's alone unless told (the letters on the
+// screen make it taller).
+int zoomAutomatique(QSize disponible, QSize client = {331, 291});
 // The zoom a window asked at demande opens at: demande when the main window with its frame
 // fits in the screen's available area, the largest that fits otherwise (1 at least).
-int zoomQuiTient(int demande, QSize disponible);
+int zoomQuiTient(int demande, QSize disponible, QSize client = {331, 291});
 // The line said on the error output when the zoom asked for is brought down to the one given.
 QString messageZoomRamene(int demande, int zoom);

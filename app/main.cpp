@@ -182,9 +182,11 @@ int main(int argc, char *argv[])
     int zoom = options.zoom;
     if (const QScreen *ecran = QGuiApplication::primaryScreen()) {
         const QSize disponible = ecran->availableGeometry().size();
+        // The letters on the screen make the window taller.
+        const QSize client = TCadreGeneral::tailleClient(lisLettresEcran());
         if (zoom == OptionsLancement::kZoomAuto) {
-            zoom = zoomAutomatique(disponible);
-        } else if (const int tient = zoomQuiTient(zoom, disponible); tient < zoom) {
+            zoom = zoomAutomatique(disponible, client);
+        } else if (const int tient = zoomQuiTient(zoom, disponible, client); tient < zoom) {
             // A window larger than the screen hides its title bar and its buttons.
             std::fprintf(stderr, "%s\n", messageZoomRamene(zoom, tient).toLocal8Bit().constData());
             zoom = tient;

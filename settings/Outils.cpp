@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -85,11 +86,12 @@ void GroupeRadio::setItemIndex(int index)
 }
 
 TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool direLesMots,
-                                     bool direLesLettres, bool sansSon)
+                                     bool direLesLettres, bool sansSon, LettresEcran lettres)
     // A caption and nothing else in the title bar: no system menu, no close box.
     : DialogueJeu(proprietaire, "OKBottomDlgParam", QStringLiteral("Paramètres de Vistalou ?"),
                   {kLargeurClient, kHauteurClient}, BarreTitre::TitreSeul),
-      m_etat(etat), m_direLesMots(direLesMots), m_direLesLettres(direLesLettres)
+      m_etat(etat), m_direLesMots(direLesMots), m_direLesLettres(direLesLettres),
+      m_lettres(lettres)
 {
     setFont(policeDialogues(Zoom::de(this)));
     colorieFond(this, Couleurs::kAqua);
@@ -135,6 +137,12 @@ void TOKBottomDlgParam::creeControles()
     Label3 = new QLabel(QStringLiteral("Taille minimum (1 ou +)"), GroupeOptions);
     MaskMaxi = new ChampTaille(GroupeOptions);
     Label4 = new QLabel(QStringLiteral("Taille maximum (21 ou -)"), GroupeOptions);
+    // In the order of LettresEcran.
+    LabelLettres = new QLabel(QStringLiteral("Lettres à l'écran"), this);
+    ListeLettres = new QComboBox(this);
+    ListeLettres->addItems({QStringLiteral("non"), QStringLiteral("toutes les lettres"),
+                            QStringLiteral("quelques lettres")});
+    LabelLettres->setBuddy(ListeLettres);
 }
 
 void TOKBottomDlgParam::placeControles()
@@ -159,6 +167,8 @@ void TOKBottomDlgParam::placeControles()
         {Label3, "Label3", {40, 116, 107, 13}},
         {MaskMaxi, "MaskMaxi", {8, 136, 25, 21}},
         {Label4, "Label4", {40, 140, 113, 13}},
+        {LabelLettres, "LabelLettres", {16, 265, 97, 13}},
+        {ListeLettres, "ListeLettres", {120, 261, 193, 21}},
     };
     for (const Place &p : places)
         placeControle(p.controle, p.nom, p.endroit);
@@ -187,12 +197,13 @@ void TOKBottomDlgParam::ordonneClavier()
     setTabOrder(BoxParole, BoxLettres);
     setTabOrder(BoxLettres, MaskMini);
     setTabOrder(MaskMini, MaskMaxi);
+    setTabOrder(MaskMaxi, ListeLettres);
 }
 
 bool TOKBottomDlgParam::captionsTiennent() const
 {
-    const QList<QWidget *> controles = {BoxAccents, BoxTraits, BoxParole, BoxLettres, Label3,
-                                        Label4};
+    const QList<QWidget *> controles = {BoxAccents, BoxTraits, BoxParole,    BoxLettres,
+                                        Label3,     Label4,    LabelLettres, ListeLettres};
     for (QWidget *w : controles) {
         if (w->sizeHint().width() > w->width())
             return false;
@@ -245,10 +256,12 @@ void TOKBottomDlgParam::proposeCarnet()
 }
 
 bool TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
-                               bool *direLesLettres, bool sansSon, bool *carnet)
+                               bool *direLesLettres, bool sansSon, bool *carnet,
+                               LettresEcran *lettres)
 {
     TOKBottomDlgParam dialogue(etat, proprietaire, direLesMots,
-                               direLesLettres ? *direLesLettres : lisDireLesLettres(), sansSon);
+                               direLesLettres ? *direLesLettres : lisDireLesLettres(), sansSon,
+                               lettres ? *lettres : lisLettresEcran());
     if (carnet)
         dialogue.proposeCarnet();
     dialogue.exec();
@@ -256,6 +269,8 @@ bool TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat, bool direLe
         *carnet = dialogue.carnetDemande();
     if (direLesLettres)
         *direLesLettres = dialogue.direLesLettres();
+    if (lettres)
+        *lettres = dialogue.lettresEcran();
     return dialogue.direLesMots();
 }
 
@@ -279,6 +294,7 @@ void TOKBottomDlgParam::remplit()
     BoxParole->setChecked(m_direLesMots);
     BoxLettres->setChecked(m_direLesLettres);
     BoxLettres->setEnabled(m_direLesMots);
+    ListeLettres->setCurrentIndex(int(m_lettres));
     MaskMini->setText(QString::number(m_etat.TailleMini));
     MaskMaxi->setText(QString::number(m_etat.TailleMaxi));
 }
@@ -296,6 +312,8 @@ void TOKBottomDlgParam::ValideParam()
     ecritDireLesMots(m_direLesMots);
     m_direLesLettres = BoxLettres->isChecked();
     ecritDireLesLettres(m_direLesLettres);
+    m_lettres = LettresEcran(ListeLettres->currentIndex());
+    ecritLettresEcran(m_lettres);
     m_etat.TailleMini = valeurTexte(MaskMini->displayText());
     m_etat.TailleMaxi = valeurTexte(MaskMaxi->displayText());
     appliqueReglesTailles(m_etat.TailleMini, m_etat.TailleMaxi);

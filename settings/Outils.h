@@ -2,6 +2,7 @@
 
 #include "controls/Fenetres.h"
 #include "game/Tstade.h"
+#include "settings/ReglageLettres.h"
 #include "voix/ReglageParole.h"
 
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 class QLabel;
 class QLineEdit;
@@ -42,23 +44,26 @@ class TOKBottomDlgParam : public DialogueJeu {
 
 public:
     static constexpr int kLargeurClient = 321;
-    // Two rows more than the original dialog, for "Dire les mots" and "Dire les lettres".
-    static constexpr int kHauteurClient = 261;
+    // Two rows more than the original dialog, for "Dire les mots" and "Dire les lettres", and
+    // one under the boxes for "Lettres à l'écran".
+    static constexpr int kHauteurClient = 286;
 
     // The dialog filled from the state, and the voice's switches as the game has them now;
     // sansSon: the voice found no sound device, which the dialog says beside "Dire les mots".
     explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire = nullptr,
                                bool direLesMots = lisDireLesMots(),
-                               bool direLesLettres = lisDireLesLettres(), bool sansSon = false);
+                               bool direLesLettres = lisDireLesLettres(), bool sansSon = false,
+                               LettresEcran lettres = lisLettresEcran());
 
     // Makes a dialog owned by the owner, fills it from the state and the switch, and shows it
     // modally; it is gone when this returns, which gives the switch as the dialog leaves it.
-    // "Dire les lettres", when given, is read from and left in *direLesLettres the same way.
+    // "Dire les lettres", when given, is read from and left in *direLesLettres the same way,
+    // and so are the letters on the screen in *lettres.
     // With carnet given, the dialog offers "Carnet des parents", which closes it as Cancel
     // does and leaves *carnet true.
     static bool montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
                        bool *direLesLettres = nullptr, bool sansSon = false,
-                       bool *carnet = nullptr);
+                       bool *carnet = nullptr, LettresEcran *lettres = nullptr);
 
     // Shows the button that asks for the parents' notebook, below the OK and Cancel pictures,
     // where the dialog has room: it does not grow.
@@ -69,6 +74,8 @@ public:
     // The voice's switch: as given, or as OK took it from "Dire les mots".
     bool direLesMots() const { return m_direLesMots; }
     bool direLesLettres() const { return m_direLesLettres; }
+    // "Lettres à l'écran": as given, or as OK took it.
+    LettresEcran lettresEcran() const { return m_lettres; }
 
     // The value of a text as a name length: leading spaces skipped, then the digits up to the
     // first other character, in 8 bits; no digit gives 0.
@@ -97,6 +104,8 @@ public:
     QLabel *Label4 = nullptr;
     // Only where the computer has no sound.
     QLabel *LabelSansSon = nullptr;
+    QLabel *LabelLettres = nullptr;
+    QComboBox *ListeLettres = nullptr;
 
 public slots:
     // Escape, and the window manager's close, are Cancel.
@@ -123,4 +132,5 @@ private:
     bool m_direLesMots;
     bool m_direLesLettres;
     bool m_carnetDemande = false;
+    LettresEcran m_lettres;
 };

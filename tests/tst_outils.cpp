@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,10 +181,11 @@ void TestOutils::dialogIsFixedAquaWithNoTitleBarButtons()
     EtatJeu e = etatDeDepart();
     TOKBottomDlgParam d(e);
     QCOMPARE(d.windowTitle(), QStringLiteral("Paramètres de Vistalou ?"));
-    // Two rows taller than the original, for the voice's switches.
-    QCOMPARE(d.size(), QSize(321, 261));
-    QCOMPARE(d.minimumSize(), QSize(321, 261));
-    QCOMPARE(d.maximumSize(), QSize(321, 261));
+    // Taller than the original by two rows for the voice's switches, and one for the letters on
+    // the screen.
+    QCOMPARE(d.size(), QSize(321, 286));
+    QCOMPARE(d.minimumSize(), QSize(321, 286));
+    QCOMPARE(d.maximumSize(), QSize(321, 286));
     const Qt::WindowFlags f = d.windowFlags();
     QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(f.testFlag(Qt::WindowTitleHint));
@@ -229,6 +231,10 @@ void TestOutils::controlsTable_data()
     QTest::newRow("MaskMaxi") << "MaskMaxi" << "GroupeOptions" << QRect(8, 136, 25, 21) << "";
     QTest::newRow("Label4") << "Label4" << "GroupeOptions" << QRect(40, 140, 113, 13)
                             << "Taille maximum (21 ou -)";
+    QTest::newRow("LabelLettres") << "LabelLettres" << "OKBottomDlgParam"
+                                  << QRect(16, 265, 97, 13) << "Lettres à l'écran";
+    QTest::newRow("ListeLettres") << "ListeLettres" << "OKBottomDlgParam"
+                                  << QRect(120, 261, 193, 21) << "";
     QTest::newRow("Glimaud2") << "Glimaud2" << "OKBottomDlgParam" << QRect(176, 172, 36, 36)
                               << "";
     QTest::newRow("Glimaud1") << "Glimaud1" << "OKBottomDlgParam" << QRect(280, 173, 36, 36)
@@ -355,7 +361,7 @@ void TestOutils::keyboardOrder()
     QVERIFY(QTest::qWaitForWindowActive(&d));
     const QList<QWidget *> ordre = {d.GroupeExercices->item(2), d.GroupeCaract->item(1),
                                     d.BoxAccents, d.BoxTraits, d.BoxParole, d.BoxLettres,
-                                    d.MaskMini, d.MaskMaxi,
+                                    d.MaskMini, d.MaskMaxi, d.ListeLettres,
                                     d.GroupeExercices->item(2)};
     QTRY_COMPARE(QApplication::focusWidget(), ordre[0]);
     for (int i = 1; i < ordre.size(); ++i) {
