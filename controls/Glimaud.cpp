@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleHints>
+#include <QTimer>
 #include <QToolTip>
 #include <QTouchEvent>
 
@@ -105,16 +106,22 @@ void TGlimaud::bouge(Qt::MouseButtons boutons, Qt::KeyboardModifiers shift, QPoi
 
 bool TGlimaud::relache(Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPointF position)
 {
-    if (bouton == Qt::LeftButton && m_clicPossible) {
+    const bool clic = bouton == Qt::LeftButton && m_clicPossible && contient(position.toPoint());
+    if (bouton == Qt::LeftButton)
         m_clicPossible = false;
-        if (contient(position.toPoint())) {
-            // The click runs while the button still looks pressed; a handler may open a
-            // modal dialog, or end the window that owns the button.
-            QPointer<TGlimaud> vivant(this);
-            emit OnClick();
-            if (!vivant)
-                return false;
-        }
+    return termine(clic, bouton, shift, position);
+}
+
+bool TGlimaud::termine(bool clic, Qt::MouseButton bouton, Qt::KeyboardModifiers shift,
+                       QPointF position)
+{
+    if (clic) {
+        // The click runs while the button still looks pressed; a handler may open a modal
+        // dialog, or end the window that owns the button.
+        QPointer<TGlimaud> vivant(this);
+        emit OnClick();
+        if (!vivant)
+            return false;
     }
     const QPoint p = pointDuJeu(position);
     emit OnMouseUp(bouton, shift, p.x(), p.y());
@@ -213,17 +220,25 @@ bool TGlimaud::toucher(QTouchEvent *e)
     case QEventPoint::Updated:
         bouge(Qt::LeftButton, e->modifiers(), ici);
         break;
-    case QEventPoint::Released:
+    case QEventPoint::Released: {
         m_doigt = -1;
         bouge(Qt::LeftButton, e->modifiers(), ici);
-        if (!relache(Qt::LeftButton, e->modifiers(), ici))
-            return true;
-        // No pointer is left over the button once the finger is up.
-        if (m_pointerInside) {
-            m_pointerInside = false;
-            update();
-        }
+        const bool clic = m_clicPossible && contient(ici.toPoint());
+        m_clicPossible = false;
+        // The click and the release step run once the toolkit is done with this finger: until
+        // then it holds the finger's number, which the platform may give the next finger, and a
+        // dialog the click opens would not get that one's taps. The outcome is the release's.
+        QTimer::singleShot(0, this, [this, clic, shift = e->modifiers(), ici] {
+            if (!termine(clic, Qt::LeftButton, shift, ici))
+                return;
+            // No pointer is left over the button once the finger is up.
+            if (m_pointerInside) {
+                m_pointerInside = false;
+                update();
+            }
+        });
         break;
+    }
     default:
         break;
     }

@@ -15,7 +15,8 @@ class QTouchEvent;
 // before the release step), which is why it is not a QAbstractButton.
 // A finger works as the left button: a tap is a click, a finger slid off before it lifts is
 // no click, and a second tap as quick as a double click is a double click. A finger shows no
-// hint: hints are for the mouse.
+// hint: hints are for the mouse. A tap's click runs when the event loop is back, just after
+// the finger is up.
 class TGlimaud : public QWidget {
     Q_OBJECT
 
@@ -66,6 +67,7 @@ private:
     // The release step; a left release inside that may still click clicks first. False when
     // the click ended the button.
     bool relache(Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPointF p);
+    bool termine(bool clic, Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPointF p);
     // A finger: the first one down presses, the others are ignored.
     bool toucher(QTouchEvent *e);
 

@@ -393,10 +393,12 @@ void TestGlimaud::cancelledTouchDoesNotClick()
     QCoreApplication::processEvents();
     QCOMPARE(banc.look(), 'U');
     QTest::touchEvent(&banc.parent, doigt).release(0, b->mapTo(&banc.parent, QPoint(5, 5)));
+    QCoreApplication::processEvents();
     QCOMPARE(clic.count(), 0);
     // The next tap is a tap of its own.
     QTest::touchEvent(&banc.parent, doigt).press(0, b->mapTo(&banc.parent, QPoint(5, 5)));
     QTest::touchEvent(&banc.parent, doigt).release(0, b->mapTo(&banc.parent, QPoint(5, 5)));
+    QCoreApplication::processEvents();
     QCOMPARE(clic.count(), 1);
 }
 
@@ -420,14 +422,17 @@ void TestGlimaud::lettersTakeTwoQuickPressesAsTwoClicks()
     QCOMPARE(clic.count(), 2);
     QPointingDevice *doigt = QTest::createTouchDevice();
     const QPoint p = b->mapTo(&banc.parent, QPoint(5, 5));
+    // The two taps come before the event loop is back, as they may from a busy platform.
     for (int i = 0; i < 2; ++i) {
         QTest::touchEvent(&banc.parent, doigt).press(0, p);
         QTest::touchEvent(&banc.parent, doigt).release(0, p);
     }
+    QCoreApplication::processEvents();
     QCOMPARE(clic.count(), 4);
     QTest::touchEvent(&banc.parent, doigt).press(0, p);
     QTest::touchEvent(&banc.parent, doigt).move(0, p + QPoint(60, 0));
     QTest::touchEvent(&banc.parent, doigt).release(0, p + QPoint(60, 0));
+    QCoreApplication::processEvents();
     QCOMPARE(clic.count(), 4);
     QCOMPARE(dbl.count(), 0);
 }
