@@ -211,12 +211,13 @@ class Game:
     """The program started in a folder, and its main window on screen."""
 
     def __init__(self, display, program, folder, user=None, wait_main=True, options=(), zoom=1,
-                 full_screen=False):
+                 full_screen=False, client=(331, 291)):
         """options go to the program; its window is looked for at the zoom, or filling the
-        screen with the game centred."""
+        screen with the game centred; client is its size at zoom 1 (taller with the letters on
+        the screen)."""
         self.d = display
         self.folder = folder
-        self.zoom, self.full_screen = zoom, full_screen
+        self.zoom, self.full_screen, self.client = zoom, full_screen, client
         args = [program] + list(options)
         if user is not None:
             args = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"] + args
@@ -230,8 +231,8 @@ class Game:
         self.origin = self.client_origin(self.window)
         if self.full_screen:
             w, h = self.d.size
-            self.origin = (self.origin[0] + (w - 331 * self.zoom) // 2,
-                           self.origin[1] + (h - 291 * self.zoom) // 2)
+            self.origin = (self.origin[0] + (w - self.client[0] * self.zoom) // 2,
+                           self.origin[1] + (h - self.client[1] * self.zoom) // 2)
         self.activate()
 
     def windows(self, name):
@@ -252,7 +253,8 @@ class Game:
                 vals["Width:"], vals["Height:"])
 
     def find_main(self):
-        size = self.d.size if self.full_screen else (331 * self.zoom, 291 * self.zoom)
+        size = self.d.size if self.full_screen else (self.client[0] * self.zoom,
+                                                     self.client[1] * self.zoom)
         for wid in self.windows("^Vistalou \\?$"):
             try:
                 if self.geometry(wid)[2:] == size:
@@ -654,7 +656,7 @@ def dialog(g, title):
 # row), its title, its client size at zoom 1 and the centre of its closing button.
 DIALOGS = ((0 + 49, "La règle du jeu", (408, 352), (364 + 18, 310 + 18)),
            (197 + 18, "Fonctionnalités de Vistalou \\?", (449, 430), (408 + 18, 384 + 18)),
-           (134 + 31, "Paramètres de Vistalou \\?", (321, 261), (176 + 18, 172 + 18)))
+           (134 + 31, "Paramètres de Vistalou \\?", (321, 286), (176 + 18, 172 + 18)))
 
 
 def open_and_close_dialogs(s, g, escape=False):
@@ -1136,7 +1138,7 @@ def huge_display(s):
 def client_shot(g, name):
     """The window's client area, cut from a screenshot, as a file."""
     path = os.path.join(g.d.out, name + ".png")
-    w, h = (331 * g.zoom, 291 * g.zoom)
+    w, h = (g.client[0] * g.zoom, g.client[1] * g.zoom)
     g.d.screenshot(path)
     run([CONVERT, path, "-crop", "%dx%d+%d+%d" % (w, h, g.origin[0], g.origin[1]), "+repage",
          path])
@@ -2096,6 +2098,188 @@ def case_parents_notebook(s, d):
                   for j in range(y, y + h // 2, 2)), "%s: no day shown as played" % name)
 
 
+# ---------------------------------------------------------------------------------------------
+# Letters on the screen, played with the mouse alone.
+
+LETTERS = "abcdefghijklmnopqrstuvwxyz"
+# The panel under the game (at y 291): its height, and where its answer and next buttons are.
+PANEL = {"toutes": 152, "quelques": 72}
+PANEL_BUTTONS = {"toutes": ((21, 291 + 130), (309, 291 + 130)),
+                 "quelques": ((21, 291 + 40), (310, 291 + 40))}
+
+
+def letters_settings(form):
+    config = tempfile.mkdtemp(prefix="vistalou-e2e-config-")
+    FOLDERS.append(config)
+    os.mkdir(os.path.join(config, "vistalou"))
+    with open(os.path.join(config, "vistalou", "vistalou.conf"), "w") as f:
+        f.write("[lettres]\necran=%s\n" % form)
+    return config
+
+
+def key_of(c, style):
+    """The key that types a letter of a name: capitals draw an accented letter plain."""
+    if style == 3 and c in ACCENTS:
+        return PLAIN[ACCENTS.index(c)]
+    return c
+
+
+def doubled(rows, k):
+    return [[c for c in row for _ in range(k)] for row in rows for _ in range(k)]
+
+
+def all_keys(name, style):
+    """Every letter's key centre, a to z on rows of nine, then the word's accented letters
+    between the answer and next buttons."""
+    keys = {}
+    for i, c in enumerate(LETTERS):
+        keys[c] = (3 + 36 * (i % 9), 295 + 36 * (i // 9))
+    accents = []
+    for c in name:
+        if style != 3 and c in ACCENTS and c not in accents:
+            accents.append(c)
+    start = 1 + (7 - len(accents)) // 2
+    for k, c in enumerate(accents):
+        keys[c] = (3 + 36 * (start + k), 295 + 108)
+    return keys
+
+
+def few_keys(s, view, style):
+    """The few big keys on the screen, read from their glyphs: [(letter, key corner)]."""
+    glyphs = {c: doubled(s.art.glyphs[style][glyph_index(c, style)], 2)
+              for c in LETTERS + (ACCENTS if style != 3 else "")}
+    for n in (6, 5, 4):
+        found = []
+        for i in range(n):
+            x0, y0 = 39 + (6 - n) * 21 + i * 42, 295
+            c = next((c for c, rows in glyphs.items() if view.matches(x0 + 9, y0 + 3, rows)),
+                     None)
+            if c is None:
+                break
+            found.append((c, (x0, y0)))
+        if len(found) == n:
+            return found
+    return None
+
+
+def word_shown(s, view, previous):
+    """The catalogue index of the word whose picture is shown, not previous."""
+    colour = view.pixel(166, 80)
+    for i in range(len(s.words)):
+        if i != previous and s.picture_at(view, i) and picture_color(i) == colour:
+            return i
+    return None
+
+
+def play_on_panel(s, g, form, style, index, label):
+    """Plays the word from its start to its end by clicking the panel's keys, each checked
+    to show its letter's glyph first; exercise 4: the letters from left to right."""
+    name = s.words[index][0]
+    shown = [c in " '-" for c in name]
+    v = g.shot(label + "_start")
+    for i, c in enumerate(name):
+        if shown[i]:
+            continue
+        key = key_of(c, style)
+        if form == "toutes":
+            x0, y0 = all_keys(name, style)[key]
+            check(v.matches(x0 + 12, y0 + 3, s.art.glyphs[style][glyph_index(key, style)]),
+                  "%s: the key of %s does not show its glyph" % (label, key))
+        else:
+            keys = few_keys(s, v, style)
+            check(keys is not None, "%s: the few keys cannot be read" % label)
+            corner = dict(keys).get(key)
+            check(corner is not None, "%s: no key for %s among %s" % (
+                label, key, "".join(k for k, _ in keys)))
+            x0, y0 = corner
+        g.click(x0 + 18, y0 + 18)
+        shown[i] = True
+        v = g.expect(label + "_%d" % i,
+                     lambda v: s.name_shown(v, name, style, shown) is None,
+                     "%s: the click on %s did not show it" % (label, key))
+    return v
+
+
+def case_letters_on_screen(s, d):
+    """The letters on the screen, every letter and a few, at zoom 1, zoom 2 and in full screen:
+    two whole words played with the mouse alone, each key showing its glyph, the panel's own
+    next button between them."""
+    big = big_display(s)
+    runs = (("toutes", d, 1, False), ("quelques", d, 1, False),
+            ("toutes", big, 2, False), ("quelques", big, 2, False),
+            ("toutes", big, 2, True), ("quelques", big, 2, True))
+    for form, disp, zoom, full in runs:
+        label = "%s_%s" % (form, "full" if full else "zoom%d" % zoom)
+        style = 2 if form == "toutes" else 1
+        exercise = 5 if form == "toutes" else 4
+        client = (331, 291 + PANEL[form])
+        options = ["--plein-ecran"] if full else (["--zoom", "2"] if zoom == 2 else [])
+        folder = make_folder(s.source, saved_game(style=style, exercise=exercise))
+        with environment(disp, {"XDG_CONFIG_HOME": letters_settings(form)}):
+            g = Game(disp, s.program, folder, options=options, zoom=zoom, full_screen=full,
+                     client=client)
+        try:
+            g.expect(label, lambda v: s.picture_at(v, CANARD), "%s: no picture" % label)
+            if full:
+                check(g.geometry(g.window) == (0, 0) + disp.size, "the screen is not covered")
+            play_on_panel(s, g, form, style, CANARD, label + "_canard")
+            following = PANEL_BUTTONS[form][1]
+            if exercise == 5:
+                g.click(following[0] - 8, following[1])
+                g.expect(label + "_rosette", lambda v: s.icon_at(v, 4, 150, 219),
+                         "%s: the panel's next button gave no rosette" % label)
+            # Away from the last click, so that it is no double click.
+            g.click(following[0] + 8, following[1])
+            v = g.expect(label + "_next", lambda v: word_shown(s, v, CANARD) is not None,
+                         "%s: the panel's next button brought no new word" % label)
+            second = word_shown(s, v, CANARD)
+            play_on_panel(s, g, form, style, second, label + "_second")
+            client_view = client_shot(g, label + "_window")
+            print("      %s: %s and %s played; %s" % (label, "canard", s.words[second][0],
+                                                     os.path.basename(client_view)))
+        finally:
+            g.stop()
+
+
+def case_letters_chosen_in_parameters(s, d):
+    """"Lettres à l'écran" in the parameters dialog: "quelques lettres" makes the window grow
+    by the panel at once and at the next start; "non" gives the window of 331 x 291 again."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    config = tempfile.mkdtemp(prefix="vistalou-e2e-config-")
+    FOLDERS.append(config)
+
+    def choose(g, downs, client):
+        g.click(134 + 31, 255 + 18)
+        wid = dialog(g, "Paramètres de Vistalou \\?")
+        ox, oy, _, _ = g.geometry(wid)
+        g.activate(wid)
+        # The list opens under a click; its keys choose in it.
+        g.click(120 + 96, 237 + 10, origin=(ox, oy))
+        g.settle()
+        g.key("Home", *["Down"] * downs, "Return")
+        g.d.screenshot(os.path.join(s.out, "letters_dialog_%d.png" % downs))
+        g.click(280 + 18, 173 + 18, origin=(ox, oy))
+        wait_for("the dialog to close", lambda: not g.windows("^Paramètres"))
+        g.client = client
+        g.window = wait_for("the window at %dx%d" % client, g.find_main)
+        g.origin = g.client_origin(g.window)
+
+    with environment(d, {"XDG_CONFIG_HOME": config}):
+        g = s.start(d, folder)
+        try:
+            choose(g, 2, (331, 291 + PANEL["quelques"]))
+            g.expect("letters_chosen", lambda v: few_keys(s, v, 1) is not None,
+                     "the few keys are not shown")
+            g.stop()
+            g = Game(d, s.program, folder, client=(331, 291 + PANEL["quelques"]))
+            choose(g, 0, (331, 291))
+            g.stop()
+            g = Game(d, s.program, folder)
+            g.expect("letters_off", lambda v: s.picture_at(v, CANARD), "no picture")
+        finally:
+            g.stop()
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -2133,6 +2317,8 @@ CASES = [
     case_second_start_brings_the_first_forward,
     case_killed_at_random,
     case_parents_notebook,
+    case_letters_on_screen,
+    case_letters_chosen_in_parameters,
 ]
 
 
