@@ -1,6 +1,7 @@
 #include "app/ChoixTouches.h"
 #include "app/ClavierEcran.h"
 #include "app/General.h"
+#include "app/Options.h"
 #include "app/StyleVistalou.h"
 #include "assets/XpmEmbarques.h"
 #include "controls/Glimaud.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QInputDevice>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointingDevice>
 #include <QRadioButton>
 #include <QScreen>
@@ -197,6 +200,8 @@ private slots:
     void windowGrowsByThePanelAtEveryZoom_data();
     void windowGrowsByThePanelAtEveryZoom();
     void fullScreenCentresGameAndPanelOnBlue();
+    void automaticZoomCountsThePanel_data();
+    void automaticZoomCountsThePanel();
 
     void keysTypeAsTheKeyboard_data();
     void keysTypeAsTheKeyboard();
@@ -427,6 +432,35 @@ void TestClavierEcran::fullScreenCentresGameAndPanelOnBlue()
     w.setPleinEcran(false);
     QTRY_COMPARE(w.size(), client);
     QCOMPARE(c->geometry(), QRect(0, 291, 331, 152));
+}
+
+void TestClavierEcran::automaticZoomCountsThePanel_data()
+{
+    QTest::addColumn<QSize>("disponible");
+    QTest::addColumn<int>("forme");
+    QTest::addColumn<int>("zoom");
+    const int non = int(LettresEcran::Non);
+    const int toutes = int(LettresEcran::Toutes);
+    const int quelques = int(LettresEcran::Quelques);
+    QTest::newRow("1024x768, none") << QSize(1024, 768) << non << 2;
+    QTest::newRow("1024x768, every letter") << QSize(1024, 768) << toutes << 1;
+    QTest::newRow("1024x768, a few") << QSize(1024, 768) << quelques << 1;
+    QTest::newRow("1366x741, a few") << QSize(1366, 741) << quelques << 1;
+    QTest::newRow("1920x1080, none") << QSize(1920, 1080) << non << 3;
+    QTest::newRow("1920x1080, every letter") << QSize(1920, 1080) << toutes << 2;
+    QTest::newRow("1920x1080, a few") << QSize(1920, 1080) << quelques << 2;
+    QTest::newRow("2560x1440, every letter") << QSize(2560, 1440) << toutes << 2;
+    QTest::newRow("2560x1440, a few") << QSize(2560, 1440) << quelques << 3;
+    QTest::newRow("3840x2160, every letter") << QSize(3840, 2160) << toutes << 4;
+}
+
+// --zoom auto makes the whole window fit, the panel with the game.
+void TestClavierEcran::automaticZoomCountsThePanel()
+{
+    QFETCH(QSize, disponible);
+    QFETCH(int, forme);
+    QFETCH(int, zoom);
+    QCOMPARE(zoomAutomatique(disponible, TCadreGeneral::tailleClient(LettresEcran(forme))), zoom);
 }
 
 void TestClavierEcran::keysTypeAsTheKeyboard_data()
@@ -862,6 +896,32 @@ void TestClavierEcran::dialogsAndPictureTakeTaps()
         QTRY_VERIFY(!d.isVisible());
     }
     ecritLettresEcran(LettresEcran::Non);
+
+    // The error box's own button: a start without the first word's picture.
+    QFile::remove(QStringLiteral("images/CANARD.bmp"));
+    bool tapee = false;
+    bool restee = false;
+    QTimer minuterie;
+    connect(&minuterie, &QTimer::timeout, this, [&tapee, &restee] {
+        auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!boite || !boite->isVisible())
+            return;
+        if (!tapee) {
+            tapee = true;
+            tapeDoigt(boite->button(QMessageBox::Ok));
+        } else {
+            // The tap did not close it: a failure, not a hang.
+            restee = true;
+            boite->reject();
+        }
+    });
+    minuterie.start(20);
+    { TCadreGeneral sansImage; }
+    minuterie.stop();
+    QVERIFY(tapee);
+    QVERIFY(!restee);
+    m_dossier->ajouteImage(QStringLiteral("CANARD"));
+
     TCadreGeneral w;
     QList<QByteArray> dits;
     w.dire = [&dits](const QByteArray &nom) { dits << nom; };
