@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -91,10 +93,14 @@ private slots:
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
+    QTemporaryDir m_config;
 };
 
 void TestGeneral::initTestCase()
 {
+    // The window's size follows the game's own settings (the letters on the screen): the
+    // tests' settings, never the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     // As the program does: the hint delay comes with the application's style.
     QApplication::setStyle(new StyleVistalou);
 }

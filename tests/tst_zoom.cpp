@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -88,10 +90,14 @@ private slots:
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
+    QTemporaryDir m_config;
 };
 
 void TestZoom::initTestCase()
 {
+    // The window's size follows the game's own settings (the letters on the screen): the
+    // tests' settings, never the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     QApplication::setStyle(new StyleVistalou);
 }
 
