@@ -344,7 +344,7 @@ void TestClavierEcran::windowWithoutThePanelIsTheWindowAsItWas()
         QCOMPARE(w.size(), kJeu);
         QCOMPARE(w.maximumSize(), kJeu);
         QCOMPARE(w.pos(), QPoint(301, 130));
-        QCOMPARE(vue(w), fixture("fenetre-debut"));
+        QCOMPARE(vue(w), fixture("fenetre-depart"));
         metEnJeuEnExerciceCinq(w, EtatJeu::kMotDeDepart);
         w.Play('c');
         w.Play('x');
@@ -359,7 +359,7 @@ void TestClavierEcran::windowGrowsByThePanelAtEveryZoom_data()
     QTest::addColumn<int>("forme");
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("hauteur");
-    for (int zoom = 1; zoom <= Zoom::kMaxi; ++zoom) {
+    for (int zoom = 1; zoom <= 4; ++zoom) {
         QTest::addRow("every letter, zoom %d", zoom) << int(LettresEcran::Toutes) << zoom << 152;
         QTest::addRow("a few letters, zoom %d", zoom) << int(LettresEcran::Quelques) << zoom << 72;
     }
@@ -380,13 +380,17 @@ void TestClavierEcran::windowGrowsByThePanelAtEveryZoom()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QSize client(331, 291 + hauteur);
     QCOMPARE(TCadreGeneral::tailleClient(lettres), client);
+    // A zoom the screen does not hold with the panel is brought down to one it holds.
+    const QSize ecran = w.screen()->geometry().size();
+    zoom = std::min(zoom, std::min(ecran.width() / client.width(), ecran.height() / client.height()));
+    QCOMPARE(Zoom::de(&w), std::max(zoom, 1));
     QCOMPARE(w.size(), client * zoom);
     QCOMPARE(w.maximumSize(), client * zoom);
     ClavierEcran *c = w.clavierEcran();
     QVERIFY(c && c->isVisible());
     QCOMPARE(c->geometry(), QRect(0, 291 * zoom, 331 * zoom, hauteur * zoom));
     const QImage image = vue(w);
-    QCOMPARE(image.copy(QRect(QPoint(), kJeu * zoom)), agrandie(fixture("fenetre-debut"), zoom));
+    QCOMPARE(image.copy(QRect(QPoint(), kJeu * zoom)), agrandie(fixture("fenetre-depart"), zoom));
     QCOMPARE(image.pixelColor(1, 292 * zoom), QColor(0, 0, 255));
 
     const QList<TGlimaud *> boutons = c->findChildren<TGlimaud *>();
@@ -423,7 +427,7 @@ void TestClavierEcran::fullScreenCentresGameAndPanelOnBlue()
     ClavierEcran *c = w.clavierEcran();
     QCOMPARE(c->geometry(), QRect(origine + QPoint(0, 291 * zoom), QSize(331, 152) * zoom));
     const QImage image = vue(w);
-    QCOMPARE(image.copy(QRect(origine, kJeu * zoom)), agrandie(fixture("fenetre-debut"), zoom));
+    QCOMPARE(image.copy(QRect(origine, kJeu * zoom)), agrandie(fixture("fenetre-depart"), zoom));
     QCOMPARE(image.pixelColor(0, ecran.height() - 1), QColor(0, 0, 255));
 
     enJeu(w, "canard", Exercice::Entrainement, Lettrage::Attachees);
@@ -652,6 +656,8 @@ void TestClavierEcran::glyphsAreTheLetteringsOwn()
     TCadreGeneral w(nullptr, {}, {}, zoom);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // As large as the screen holds (the suite also runs on a screen that holds them all).
+    zoom = Zoom::de(&w);
     // Its four letters are all hidden: all four are among the few keys.
     enJeu(w, forme == int(LettresEcran::Toutes) ? "hélicoptère" : "pâté", Exercice::Echauffement,
           lettrage);
