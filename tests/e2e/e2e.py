@@ -2254,7 +2254,7 @@ def case_letters_chosen_in_parameters(s, d):
         ox, oy, _, _ = g.geometry(wid)
         g.activate(wid)
         # The list opens under a click; its keys choose in it.
-        g.click(120 + 96, 237 + 10, origin=(ox, oy))
+        g.click(120 + 96, 261 + 10, origin=(ox, oy))
         g.settle()
         g.key("Home", *["Down"] * downs, "Return")
         g.d.screenshot(os.path.join(s.out, "letters_dialog_%d.png" % downs))
