@@ -70,6 +70,13 @@ Qt::MouseButton bouton(QChar c)
     }
 }
 
+// One touch screen for the whole run: the toolkit keeps every device it is told of.
+QPointingDevice *ecranTactile()
+{
+    static QPointingDevice *const ecran = QTest::createTouchDevice();
+    return ecran;
+}
+
 } // namespace
 
 class TestGlimaud : public QObject {
@@ -351,7 +358,7 @@ void TestGlimaud::touchSequences()
         }
     } souris;
     b->installEventFilter(&souris);
-    QPointingDevice *doigt = QTest::createTouchDevice();
+    QPointingDevice *doigt = ecranTactile();
 
     const QStringList liste = etapes.split(QStringLiteral("; "));
     QCOMPARE(liste.size(), looks.size());
@@ -384,7 +391,7 @@ void TestGlimaud::cancelledTouchDoesNotClick()
     Banc banc;
     TGlimaud *b = banc.bouton;
     QSignalSpy clic(b, &TGlimaud::OnClick);
-    QPointingDevice *doigt = QTest::createTouchDevice();
+    QPointingDevice *doigt = ecranTactile();
     QTest::touchEvent(&banc.parent, doigt).press(0, b->mapTo(&banc.parent, QPoint(5, 5)));
     QCoreApplication::processEvents();
     QCOMPARE(banc.look(), 'D');
@@ -420,7 +427,7 @@ void TestGlimaud::lettersTakeTwoQuickPressesAsTwoClicks()
         QCoreApplication::sendEvent(b, &e);
     }
     QCOMPARE(clic.count(), 2);
-    QPointingDevice *doigt = QTest::createTouchDevice();
+    QPointingDevice *doigt = ecranTactile();
     const QPoint p = b->mapTo(&banc.parent, QPoint(5, 5));
     // The two taps come before the event loop is back, as they may from a busy platform.
     for (int i = 0; i < 2; ++i) {
