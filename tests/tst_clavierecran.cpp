@@ -882,7 +882,7 @@ void TestClavierEcran::dialogsAndPictureTakeTaps()
     EtatJeu e;
     e.Init();
     {
-        TOKBottomDlgParam d(e, nullptr, true, false, LettresEcran::Non);
+        TOKBottomDlgParam d(e, nullptr, true, false, false, LettresEcran::Non);
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         tapeDoigt(d.GroupeExercices->item(4));
