@@ -77,7 +77,7 @@ PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libes
 # sound server and its recorder for it to hear the words, and the checkers of the installed
 # files and of the Debian package.
 PAQUETS_TESTS=(clang libclang-rt-14-dev python3 xvfb openbox xdotool x11-utils imagemagick sqlite3
-              pulseaudio pulseaudio-utils
+              pulseaudio pulseaudio-utils poppler-utils
               desktop-file-utils appstream lintian dpkg-dev debootstrap man-db)
 
 # Qt warns when the runtime folder is missing, which happens as root and in CI.
