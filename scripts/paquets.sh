@@ -74,10 +74,10 @@ PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libes
 # And those the tests need besides: clang and its libFuzzer for the fuzzers, Python, SQLite's
 # shell to read a journal back, and a real X server with a window manager, a robot and
 # screenshots for the acceptance suite, a
-# sound server and its recorder for it to hear the words, and the checkers of the installed
-# files and of the Debian package.
+# sound server and its recorder for it to hear the words, the checkers of the installed
+# files and of the Debian package, and Qt's WebP reader for the picture import's tests.
 PAQUETS_TESTS=(clang libclang-rt-14-dev python3 xvfb openbox xdotool x11-utils imagemagick sqlite3
-              pulseaudio pulseaudio-utils poppler-utils
+              pulseaudio pulseaudio-utils poppler-utils qt6-image-formats-plugins
               desktop-file-utils appstream lintian dpkg-dev debootstrap man-db)
 
 # Qt warns when the runtime folder is missing, which happens as root and in CI.
