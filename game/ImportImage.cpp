@@ -88,7 +88,7 @@ QSize tailleBmp(const QByteArray &o)
     const quint32 entete = le(14, 4);
     if (entete == 12)
         return {int(le(18, 2)), int(le(20, 2))};
-    if (entete < 40 || o.size() < 26)
+    if (entete < 40)
         return {};
     const qint64 largeur = qint32(le(18, 4)), hauteur = qint32(le(22, 4));
     // A negative height is a picture stored top down.
