@@ -374,8 +374,9 @@ def catalogue(source):
 
 
 def picture_color(index):
-    # A colour of its own for every word, never aqua.
-    return ((index * 37) % 200 + 30, (index * 91) % 200 + 30, (index * 53) % 150)
+    # A colour of its own for every word, never aqua: red and green together tell the index
+    # (the former mix gave words 0 to 7 the colours of words 600 to 607).
+    return (index % 200 + 30, (index // 200) * 60 + 30, (index * 53) % 150)
 
 
 # The game folders of the run, removed at its end.
