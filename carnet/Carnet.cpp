@@ -497,6 +497,12 @@ bool DialogueEnfants::changeImage(int64_t id, int image)
 
 bool DialogueEnfants::retire(int64_t id, bool confirme)
 {
+    // The game always plays for someone: its saved game is theirs.
+    if (m_source.enfants().size() <= 1) {
+        dis(QStringLiteral("Le jeu garde toujours au moins un enfant : ajoutez-en un autre "
+                           "avant de retirer celui-ci."));
+        return false;
+    }
     if (!confirme)
         return false;
     if (!m_source.retireEnfant(id)) {

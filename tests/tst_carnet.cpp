@@ -426,10 +426,16 @@ void TestCarnet::childrenAreAddedRenamedAndRemoved()
     QCOMPARE(prenoms(source), (QStringList{"Léa", "Jean-Édouard"}));
     QVERIFY(d.change());
 
+    // The last child stays: the game always plays for someone.
+    QVERIFY(d.retire(source.liste.last().id, true));
+    QVERIFY(!d.retire(source.liste.first().id, true));
+    QVERIFY(d.message()->text().startsWith(QStringLiteral("Le jeu garde toujours au moins un enfant")));
+    QCOMPARE(prenoms(source), QStringList{"Léa"});
+
     source.ecrit = false;
     QVERIFY(!d.ajoute(QStringLiteral("Zoé"), 12));
     QVERIFY(d.message()->text().contains(QStringLiteral("le journal ne peut pas être écrit")));
-    QCOMPARE(prenoms(source), (QStringList{"Léa", "Jean-Édouard"}));
+    QCOMPARE(prenoms(source), QStringList{"Léa"});
 }
 
 // The page shows the figures of the child and period chosen: Léa's week, then Hugo's empty
