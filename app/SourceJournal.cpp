@@ -56,12 +56,11 @@ QuestionsJournal &SourceJournal::questions()
 QList<EnfantCarnet> SourceJournal::enfants()
 {
     QList<EnfantCarnet> liste;
-    for (const journal::Enfant &e : m_journal.enfants()) {
+    const QList<journal::Enfant> enfants = m_journal.enfants();
+    for (const journal::Enfant &e : enfants) {
         // The child of a journal begun before anyone was registered has no name yet.
-        if (e.prenom.isEmpty() && m_journal.enfants().size() == 1)
-            liste.append({e.id, QStringLiteral("L'enfant"), std::max(e.image, 0)});
-        else
-            liste.append({e.id, e.prenom, std::max(e.image, 0)});
+        const QString prenom = e.prenom.isEmpty() ? QStringLiteral("L'enfant") : e.prenom;
+        liste.append({e.id, prenom, std::max(e.image, 0)});
     }
     return liste;
 }

@@ -1,22 +1,22 @@
 #include "app/Accueil.h"
 #include "app/Famille.h"
-#include "app/SourceJournal.h"
-#include "carnet/Carnet.h"
-#include "carnet/QuestionAdulte.h"
 #include "app/General.h"
 #include "app/InstanceUnique.h"
 #include "app/Options.h"
 #include "app/ParoleDesTours.h"
 #include "app/PartieGardee.h"
+#include "app/SourceJournal.h"
 #include "app/StyleVistalou.h"
+#include "carnet/Carnet.h"
+#include "carnet/QuestionAdulte.h"
 #include "dialogs/Accueil.h"
 #include "game/FichierParametres.h"
 #include "journal/Journal.h"
 #include "voix/Voix.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
