@@ -1,25 +1,21 @@
 #include "voix/Louanges.h"
 
 #include "game/Lettrage.h"
+#include "game/LignesDonnees.h"
 
 #include <QFile>
 
 ListeLouanges lisLouanges(QByteArrayView utf8)
 {
     ListeLouanges liste;
-    const QString texte = QString::fromUtf8(utf8);
-    for (QStringView ligne : QStringView(texte).split(u'\n')) {
-        if (ligne.endsWith(u'\r'))
-            ligne.chop(1);
-        if (ligne.isEmpty() || ligne.startsWith(u'#'))
-            continue;
-        const auto champs = ligne.split(u'\t');
+    for (const QString &ligne : lignesDonnees(utf8)) {
+        const QStringList champs = ligne.split(u'\t');
         if (champs.size() < 2 || champs[1].trimmed().isEmpty())
             continue;
         if (champs[0] == u"bravo")
-            liste.bravo << champs[1].toString();
+            liste.bravo << champs[1];
         else if (champs[0] == u"trophee")
-            liste.trophee << champs[1].toString();
+            liste.trophee << champs[1];
     }
     return liste;
 }
