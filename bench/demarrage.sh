@@ -29,8 +29,17 @@ case $zoom in
 esac
 travail=$(mktemp -d)
 fin() {
-    kill "${parec:-}" "${pulse:-}" "${xvfb:-}" 2>/dev/null || true
-    wait 2>/dev/null || true
+    local p
+    for p in ${parec:-} ${pulse:-} ${xvfb:-}; do
+        kill "$p" 2>/dev/null || true
+        # Waited for with a deadline: none outlives the benchmark, nor hangs it.
+        for _ in $(seq 100); do
+            kill -0 "$p" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$p" 2>/dev/null || true
+        wait "$p" 2>/dev/null || true
+    done
     rm -rf "$travail"
 }
 trap fin EXIT
@@ -51,11 +60,15 @@ mkdir -p "$travail/partie"
 ln -s "$PWD/pictures/images" "$travail/partie/images"
 
 # The server picks a free display itself and writes its number once it answers.
-Xvfb -displayfd 3 -screen 0 "${ecran}x24" -nolisten tcp 3>"$travail/display" >/dev/null 2>&1 &
+# -noreset: by default it resets whenever its last client leaves, here after every program
+# measured, and the next one, connecting during the reset, fails or waits for it.
+Xvfb -displayfd 3 -noreset -screen 0 "${ecran}x24" -nolisten tcp 3>"$travail/display" \
+    >"$travail/xvfb.log" 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do
+debut=$SECONDS
+while [ $((SECONDS - debut)) -lt 60 ]; do
     [ -s "$travail/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start" >&2; cat "$travail/xvfb.log" >&2; exit 1; }
     sleep 0.1
 done
 [ -s "$travail/display" ] || { echo "Xvfb did not answer" >&2; exit 1; }
@@ -79,8 +92,9 @@ if [ "${SON:-0}" = 1 ]; then
         --load="module-null-sink sink_name=rec" --load=module-always-sink \
         </dev/null >/dev/null 2>"$travail/pulseaudio.log" &
     pulse=$!
-    for _ in $(seq 100); do
-        pactl info >/dev/null 2>&1 && break
+    debut=$SECONDS
+    until pactl info >/dev/null 2>&1; do
+        [ $((SECONDS - debut)) -lt 60 ] || { echo "PulseAudio did not answer" >&2; exit 1; }
         kill -0 "$pulse" 2>/dev/null || { cat "$travail/pulseaudio.log" >&2; exit 1; }
         sleep 0.1
     done

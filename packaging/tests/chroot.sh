@@ -48,8 +48,20 @@ flock -u 9
 racine=$travail/racine
 xvfb='' jeu=''
 nettoie() {
-    [ -z "$jeu" ] || kill "$jeu" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    if [ -n "$jeu" ]; then
+        kill -KILL "$jeu" 2>/dev/null || true
+        wait "$jeu" 2>/dev/null || true
+    fi
+    # The server is waited for, so that none outlives the test.
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        for _ in $(seq 100); do
+            kill -0 "$xvfb" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
     if mountpoint -q "$racine/proc"; then umount -l "$racine/proc" || true; fi
     # Nothing is mounted in the root any more: remove it, never leaving its file system.
     if ! grep -qF " $racine/" /proc/mounts; then
@@ -93,11 +105,20 @@ install -d -o "$uid" -g "$gid" -m 700 "$racine/tmp/run-enfant"
 # An X server of this machine: the root shares its network, so the game reaches the server
 # on its abstract socket. The server takes the first display number free (-displayfd), so
 # that runs beside this one never meet on a number, and tells it once it accepts clients.
-Xvfb -displayfd 8 -screen 0 800x600x24 -nolisten tcp 8>"$travail/xvfb.display" \
+# -noreset: by default the server resets when its last client leaves (the probe below, the
+# game after the first Quit), and a client that comes during the reset cannot connect.
+# The file is made first: the shell opens it for the server only once the server's process
+# runs, and reading a file not there yet would end this test.
+: >"$travail/xvfb.display"
+Xvfb -displayfd 8 -noreset -screen 0 800x600x24 -nolisten tcp 8>"$travail/xvfb.display" \
     >"$travail/xvfb.log" 2>&1 &
 xvfb=$!
+# Every wait below has a generous deadline, for a small or busy machine, and ends as soon as
+# its condition holds.
+delai=60
 n=
-for _ in $(seq 150); do
+debut=$SECONDS
+while [ $((SECONDS - debut)) -lt "$delai" ]; do
     n=$(tr -dc 0-9 <"$travail/xvfb.display")
     if [ -n "$n" ] || ! kill -0 "$xvfb" 2>/dev/null; then break; fi
     sleep 0.2
@@ -109,8 +130,8 @@ fi
 export DISPLAY=:$n
 # And the game starts only once the server answers a client.
 repond() { xdpyinfo -display ":$n" >/dev/null 2>&1; }
-for _ in $(seq 100); do
-    repond && break
+debut=$SECONDS
+until repond || [ $((SECONDS - debut)) -ge "$delai" ]; do
     sleep 0.1
 done
 check "the X server :$n answers" repond
@@ -130,11 +151,11 @@ joue() { # joue FOLDER COMMAND...
 # Waits for the game's main window; sets fenetre and its top left corner x, y.
 attend_fenetre() {
     fenetre=
-    local w
-    for _ in $(seq 100); do
+    local w debut=$SECONDS
+    while [ $((SECONDS - debut)) -lt "$delai" ]; do
         for w in $(xdotool search --onlyvisible --name '^Vistalou \?$' 2>/dev/null); do
-            if xwininfo -id "$w" | grep -q 'Width: 331' &&
-               xwininfo -id "$w" | grep -q 'Height: 291'; then
+            if xwininfo -id "$w" 2>/dev/null | grep -q 'Width: 331' &&
+               xwininfo -id "$w" 2>/dev/null | grep -q 'Height: 291'; then
                 fenetre=$w
             fi
         done
@@ -146,24 +167,39 @@ attend_fenetre() {
         cat "$travail/jeu.log"
         fin
     fi
-    sleep 1
+    place
+}
+# Where the window is now: x, y of its top left corner.
+place() {
     x=$(xwininfo -id "$fenetre" | awk '/Absolute upper-left X/ { print $4 }')
     y=$(xwininfo -id "$fenetre" | awk '/Absolute upper-left Y/ { print $4 }')
 }
 # The first word is "canard": its picture at (134, 50) of the play area, pixel for pixel.
 "$CONVERT" "$source/pictures/images/CANARD.bmp" "$travail/canard.png"
-image_montree() {
+# A window is shown before it is painted: screenshots are taken until the picture is there.
+montree() {
+    place
     /usr/bin/import -window root "$travail/ecran-$1.png"
     "$CONVERT" "$travail/ecran-$1.png" -crop "64x64+$((x + 134))+$((y + 50))" +repage \
         "$travail/image-$1.png"
-    check "$1: the installed picture of the first word is shown" \
-        test "$("$COMPARE" -metric AE "$travail/image-$1.png" "$travail/canard.png" null: 2>&1)" = 0
+    test "$("$COMPARE" -metric AE "$travail/image-$1.png" "$travail/canard.png" null: 2>&1)" = 0
+}
+image_montree() {
+    local debut=$SECONDS
+    until montree "$1" || [ $((SECONDS - debut)) -ge "$delai" ]; do
+        sleep 0.1
+    done
+    check "$1: the installed picture of the first word is shown" montree "$1"
 }
 # Quit (the door) saves the game and ends the program.
 quitte() {
+    place
+    # mousemove --sync waits for a motion, and stalls when the pointer is already there (the
+    # first game's Quit is where the second's is).
+    xdotool mousemove $((x + 98 + 19)) $((y + 255 + 19))
     xdotool mousemove --sync $((x + 98 + 18)) $((y + 255 + 18)) click 1
-    for _ in $(seq 50); do
-        kill -0 "$jeu" 2>/dev/null || break
+    local debut=$SECONDS
+    while kill -0 "$jeu" 2>/dev/null && [ $((SECONDS - debut)) -lt "$delai" ]; do
         sleep 0.2
     done
     if kill -0 "$jeu" 2>/dev/null; then ko "$1: Quit ends the game"; else ok "$1: Quit ends the game"; jeu=; fi
