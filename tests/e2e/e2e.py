@@ -161,7 +161,7 @@ class Display:
         try:
             wait_for("the X server", lambda: subprocess.run(
                 ["xdotool", "getdisplaygeometry"], env=self.env, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL).returncode == 0, timeout=10)
+                stderr=subprocess.DEVNULL).returncode == 0, timeout=60)
         except Failure:
             self.close()
             raise Skip("the X server did not answer")
@@ -170,9 +170,15 @@ class Display:
             return
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        wait_for("the window manager", lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, text=True,
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout, timeout=10)
+        # A busy machine may take a while; a window manager that never comes leaves no server
+        # behind.
+        try:
+            wait_for("the window manager", lambda: "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, text=True,
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout, timeout=60)
+        except BaseException:
+            self.close()
+            raise
 
     def x(self, *args):
         return run(list(args), env=self.env)
