@@ -11,9 +11,11 @@ whose own tools are missing (the sound server for the spoken words) is skipped.
 Screenshots of failing cases are kept in OUTPUT_DIR (of every case with E2E_KEEP=1).
 """
 
+import atexit
 import contextlib
 import os
 import random
+import select
 import shutil
 import signal
 import sqlite3
@@ -54,7 +56,14 @@ def run(args, **kw):
                           text=True, **kw).stdout
 
 
-def wait_for(what, predicate, timeout=10.0, step=0.1):
+# How long a wait goes on before it fails, and for a program to start or end: generous, for a
+# machine with two cores, busy besides, and the sanitizers' build. A wait ends as soon as its
+# condition holds.
+DEADLINE = 30.0
+START = 60.0
+
+
+def wait_for(what, predicate, timeout=DEADLINE, step=0.1):
     end = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -124,61 +133,155 @@ def glyph_index(c, style):
 # ---------------------------------------------------------------------------------------------
 # The X server and the program.
 
+# The helpers the suite starts (X servers, window managers), each the leader of a process group
+# of its own, stopped whatever happens: by the case's finally, by close(), at exit.
+HELPERS = []
+# Every process the suite starts carries this variable in its environment, so that the end of
+# the run can tell whether one is left, whoever started it.
+RUN_MARK = "VISTALOU_E2E_RUN"
+
+
+def start_helper(args, **kw):
+    """Starts a server of the suite's: in a process group of its own, so that whatever it
+    starts ends with it, and sent SIGTERM by the kernel if the suite itself is killed."""
+    p = subprocess.Popen(["setpriv", "--pdeathsig", "TERM", "--"] + list(args),
+                         start_new_session=True, stdin=subprocess.DEVNULL, **kw)
+    HELPERS.append(p)
+    return p
+
+
+def helper_alive(p):
+    """Whether the helper runs, without reaping it: until it is reaped, its process group's id
+    cannot go to another process, so stop_helper signals only the suite's own."""
+    if p.returncode is not None:
+        return False
+    try:
+        return os.waitid(os.P_PID, p.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is None
+    except ChildProcessError:
+        return False
+
+
+def stop_helper(p, grace=10.0):
+    """SIGTERM to the helper's group, SIGKILL to what is left of it after the grace time."""
+    if p.returncode is None:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(p.pid, signal.SIGTERM)
+        end = time.monotonic() + grace
+        while helper_alive(p) and time.monotonic() < end:
+            time.sleep(0.05)
+        # The leader, ended or not, is not reaped yet: the group is still the helper's.
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+    if p in HELPERS:
+        HELPERS.remove(p)
+
+
+def stop_helpers():
+    # Window managers first, then their servers.
+    for p in reversed(list(HELPERS)):
+        stop_helper(p)
+
+
+def leftovers():
+    """The processes other than the suite itself that carry this run's mark."""
+    mark = ("%s=%s" % (RUN_MARK, os.environ.get(RUN_MARK, ""))).encode()
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if mark not in f.read().split(b"\0"):
+                    continue
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                found.append("%s (%s)" % (f.read().replace(b"\0", b" ").decode(
+                    errors="replace").strip(), pid))
+        except OSError:
+            continue        # ended meanwhile, or not ours to read
+    return found
+
+
+def tail(path, lines=5):
+    try:
+        with open(path, errors="replace") as f:
+            return " | ".join(f.read().splitlines()[-lines:])
+    except OSError:
+        return ""
+
+
 class Display:
-    def __init__(self, out, size=(1024, 768), wm=True):
-        """An X server of that size, with openbox unless wm is False (a kiosk)."""
+    """An X server of its own, with openbox unless wm is False (a kiosk); close() stops
+    both, and so does a failure to start either."""
+
+    def __init__(self, out, size=(1024, 768), wm=True, logs=None):
         self.out, self.size = out, size
-        for tool in ("Xvfb", "openbox", "xdotool", "xwininfo"):
+        for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "setpriv"):
             if not shutil.which(tool):
                 raise Skip(tool + " is not installed")
         if not os.path.exists(CONVERT) or not os.path.exists(IMPORT):
             raise Skip("ImageMagick is not installed")
-        self.xvfb = None
-        for n in range(91, 120):
-            if os.path.exists("/tmp/.X%d-lock" % n):
-                continue
-            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % size, "-ac",
-                                     "-nolisten", "tcp", "-noreset"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # A server that lost the race for this display number ends at once.
-            try:
-                proc.wait(0.3)
-            except subprocess.TimeoutExpired:
-                pass
-            if proc.poll() is None:
-                self.xvfb, self.name = proc, ":%d" % n
-                break
-        if self.xvfb is None:
-            raise Skip("no X server could be started")
-        self.env = dict(os.environ, DISPLAY=self.name)
-        self.env.pop("QT_QPA_PLATFORM", None)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        runtime = tempfile.mkdtemp(prefix="e2e-runtime-")
-        os.chmod(runtime, 0o700)
-        self.env["XDG_RUNTIME_DIR"] = runtime
-        # The game's own settings (the voice's switch) stay out of the user's folder.
-        self.env["XDG_CONFIG_HOME"] = os.path.join(runtime, "config")
+        self.xvfb = self.wm = None
+        self.want_wm = wm
+        self.last_click = None
+        tag = "%dx%d" % size
+        self.xvfb_log = os.path.join(logs or out, "xvfb-%s.log" % tag)
+        self.wm_log = os.path.join(logs or out, "openbox-%s.log" % tag)
+        self.runtime = tempfile.mkdtemp(prefix="e2e-runtime-")
+        os.chmod(self.runtime, 0o700)
         try:
-            wait_for("the X server", lambda: subprocess.run(
-                ["xdotool", "getdisplaygeometry"], env=self.env, stdout=subprocess.DEVNULL,
-                stderr=subprocess.DEVNULL).returncode == 0, timeout=60)
-        except Failure:
-            self.close()
-            raise Skip("the X server did not answer")
-        if not wm:
-            self.wm = None
-            return
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        # A busy machine may take a while; a window manager that never comes leaves no server
-        # behind.
-        try:
-            wait_for("the window manager", lambda: "window id" in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, text=True,
-                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout, timeout=60)
+            self.start()
         except BaseException:
             self.close()
             raise
+
+    def start(self):
+        # The server takes the first free display number itself and writes it once it takes
+        # clients. -noreset: by default it resets when its last client leaves, and a client
+        # that comes during the reset, the window manager as the game, fails to connect.
+        reader, writer = os.pipe()
+        try:
+            with open(self.xvfb_log, "w") as log:
+                self.xvfb = start_helper(
+                    ["Xvfb", "-displayfd", str(writer), "-noreset", "-screen", "0",
+                     "%dx%dx24" % self.size, "-ac", "-nolisten", "tcp"],
+                    pass_fds=(writer,), stdout=log, stderr=subprocess.STDOUT)
+            os.close(writer)
+            writer = None
+            number = b""
+            end = time.monotonic() + 60
+            while not number.endswith(b"\n"):
+                left = end - time.monotonic()
+                if left <= 0 or not select.select([reader], [], [], left)[0]:
+                    raise Skip("the X server did not start in 60 s: " + tail(self.xvfb_log))
+                chunk = os.read(reader, 16)
+                if not chunk:
+                    raise Skip("the X server ended: " + tail(self.xvfb_log))
+                number += chunk
+        finally:
+            os.close(reader)
+            if writer is not None:
+                os.close(writer)
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
+        # The game's own settings (the voice's switch) stay out of the user's folder.
+        self.env["XDG_CONFIG_HOME"] = os.path.join(self.runtime, "config")
+        if not self.want_wm:
+            return
+        with open(self.wm_log, "w") as log:
+            self.wm = start_helper(["openbox"], env=self.env, stdout=log,
+                                   stderr=subprocess.STDOUT)
+
+        def managing():
+            if not helper_alive(self.wm):
+                raise Failure("the window manager ended: " + tail(self.wm_log))
+            return "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, text=True,
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        wait_for("the window manager on %s" % self.name, managing, timeout=60)
 
     def x(self, *args):
         return run(list(args), env=self.env)
@@ -188,13 +291,11 @@ class Display:
         return Shot(path)
 
     def close(self):
-        for p in (getattr(self, "wm", None), self.xvfb):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
+        for p in (self.wm, self.xvfb):
+            if p is not None:
+                stop_helper(p)
+        self.wm = self.xvfb = None
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class Shot:
@@ -227,19 +328,41 @@ class Game:
         args = [program] + list(options)
         if user is not None:
             args = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"] + args
-        self.proc = subprocess.Popen(args, cwd=folder, env=display.env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        # Its output goes to a file: a pipe nobody reads would stop it once full.
+        Game.started += 1
+        self.log_path = os.path.join(display.out, "game-%d.log" % Game.started)
+        with open(self.log_path, "w") as log:
+            self.proc = subprocess.Popen(args, cwd=folder, env=display.env,
+                                         stdin=subprocess.DEVNULL, stdout=log,
+                                         stderr=subprocess.STDOUT)
+        self.window = None
         if wait_main:
-            self.wait_main()
+            try:
+                self.wait_main()
+            except BaseException:
+                self.stop()
+                raise
+
+    started = 0
 
     def wait_main(self):
-        self.window = wait_for("the main window", self.find_main, timeout=15)
-        self.origin = self.client_origin(self.window)
+        def found():
+            if self.proc.poll() is not None:
+                raise Failure("the program ended (%d): %s" % (self.proc.returncode,
+                                                              tail(self.log_path)))
+            return self.find_main()
+        self.window = wait_for("the main window", found, timeout=START)
+        self.activate()
+
+    @property
+    def origin(self):
+        """The top left corner of the game in the main window, read at every use: the window
+        manager may still be placing the window when it is first seen."""
+        x, y = self.client_origin(self.window)
         if self.full_screen:
             w, h = self.d.size
-            self.origin = (self.origin[0] + (w - self.client[0] * self.zoom) // 2,
-                           self.origin[1] + (h - self.client[1] * self.zoom) // 2)
-        self.activate()
+            x, y = x + (w - self.client[0] * self.zoom) // 2, y + (h - self.client[1] * self.zoom) // 2
+        return x, y
 
     def windows(self, name):
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
@@ -269,13 +392,43 @@ class Game:
                 pass
         return None
 
+    def error_box(self):
+        """The program's error box: a window of its title that is not the main window."""
+        for wid in self.windows("^Vistalou \\?$"):
+            try:
+                if self.geometry(wid)[2:] != self.client:
+                    return wid
+            except subprocess.CalledProcessError:
+                pass
+        return None
+
     def client_origin(self, wid):
         x, y, _, _ = self.geometry(wid)
         return x, y
 
     def activate(self, wid=None):
-        subprocess.run(["xdotool", "windowactivate", "--sync", wid or self.window],
-                       env=self.d.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        """Asks the window manager to activate the window and waits until the window has the
+        keyboard: keys sent before go elsewhere. (xdotool's own --sync waits for no end when
+        the activation does not come.)"""
+        wid = wid or self.window
+        asked = [0.0]
+
+        def focused():
+            if time.monotonic() - asked[0] > 2:
+                subprocess.run(["xdotool", "windowactivate", wid], env=self.d.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                asked[0] = time.monotonic()
+            return all(self.query(tool) == int(wid)
+                       for tool in ("getactivewindow", "getwindowfocus"))
+        wait_for("the window %s to take the keyboard" % wid, focused)
+
+    def query(self, what):
+        r = subprocess.run(["xdotool", what], env=self.d.env, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+        try:
+            return int(r.stdout.strip())
+        except ValueError:
+            return None
 
     def key(self, *keys):
         """Presses keys by keysym, one after the other, as a keyboard sends them; modifiers
@@ -293,29 +446,40 @@ class Game:
         """A click at (x, y) of the game's coordinates in the main window or, from origin, in
         a dialog at the same zoom."""
         ox, oy = origin or self.origin
-        x, y = x * self.zoom + self.zoom // 2, y * self.zoom + self.zoom // 2
+        x, y = ox + x * self.zoom + self.zoom // 2, oy + y * self.zoom + self.zoom // 2
+        # A second press at the same place within the double-click interval (400 ms) is a
+        # double click, not a click: wait for the interval to pass. The interval counts in
+        # the server's time, and xdotool returns once the server has the press.
+        last = self.d.last_click
+        if last and abs(last[1] - x) + abs(last[2] - y) <= 10:
+            time.sleep(max(0.0, last[0] + 0.5 - time.monotonic()))
         # mousemove --sync waits for a motion, and stalls when the pointer is already there.
-        self.d.x("xdotool", "mousemove", str(ox + x + 1), str(oy + y + 1))
-        self.d.x("xdotool", "mousemove", "--sync", str(ox + x), str(oy + y))
+        self.d.x("xdotool", "mousemove", str(x + 1), str(y + 1))
+        self.d.x("xdotool", "mousemove", "--sync", str(x), str(y))
         self.d.x("xdotool", "click", "1")
+        self.d.last_click = (time.monotonic(), x, y)
 
     def settle(self):
-        """For a check that something did not happen, there is nothing to wait for: give the
-        program a moment to handle what was sent."""
+        """For a check that something did not happen, where no later action shows that the
+        program has handled what was sent: give it a moment."""
         time.sleep(0.3)
 
-    def shot(self, name, until=None, timeout=10.0):
+    def shot(self, name, until=None, timeout=DEADLINE):
         """A screenshot of the screen; with until, taken again until until(view) holds or the
-        time is up (the last one is returned for the checks to report)."""
+        time is up (the last one is returned for the checks to report). A screenshot taken
+        while the window moved is taken again."""
         path = os.path.join(self.d.out, name + ".png")
         end = time.monotonic() + timeout
         while True:
-            view = View(self.d.screenshot(path), self.origin, self.zoom)
+            origin = self.origin
+            view = View(self.d.screenshot(path), origin, self.zoom)
+            if self.origin != origin:
+                continue
             if until is None or until(view) or time.monotonic() > end:
                 return view
             time.sleep(0.05)
 
-    def expect(self, name, what, message, timeout=10.0):
+    def expect(self, name, what, message, timeout=DEADLINE):
         """A screenshot taken again until what(view) holds; a failure with the message when the
         time is up."""
         view = self.shot(name, until=what, timeout=timeout)
@@ -325,16 +489,16 @@ class Game:
     def running(self):
         return self.proc.poll() is None
 
-    def wait_end(self, timeout=10):
+    def wait_end(self, timeout=START):
         try:
             self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise Failure("the program did not end")
+            raise Failure("the program did not end in %d s" % timeout)
 
     def stop(self):
         if self.proc.poll() is None:
             self.proc.kill()
-            self.proc.wait(5)
+        self.proc.wait()
 
 
 class View:
@@ -424,6 +588,7 @@ def read_saved(folder):
 class Suite:
     def __init__(self, program, source, out):
         self.program, self.source, self.out = program, source, out
+        self.root = out
         self.art = Art(source)
         self.words = catalogue(source)
 
@@ -484,7 +649,7 @@ def case_first_start(s, d):
         check(v.pixel(0, 0) == (0, 0, 255) and v.pixel(5, 5) == AQUA, "play area frame")
         # A click on the play area does nothing.
         g.click(150, 120)
-        g.settle()
+        handled(g)
         check(s.name_shown(g.shot("first_start_click"), "canard", 1, [True] * 6) is None,
               "a click on the play area changed the name")
     finally:
@@ -655,8 +820,7 @@ def case_close_box_saves_nothing(s, d):
 
 
 def dialog(g, title):
-    return wait_for("the dialog " + title, lambda: (g.windows("^%s$" % title) or [None])[0],
-                    timeout=8)
+    return wait_for("the dialog " + title, lambda: (g.windows("^%s$" % title) or [None])[0])
 
 
 # The three dialogs: the main window's button that opens each (x of its centre, on the bottom
@@ -677,8 +841,16 @@ def open_and_close_dialogs(s, g, escape=False):
         g.d.screenshot(os.path.join(s.out, "dialog_%s.png" % name))
         # The main window takes no keys while a dialog is shown.
         g.key("a")
-        ox, oy, w, h = g.geometry(wid)
         want = (size[0] * g.zoom, size[1] * g.zoom)
+
+        def placed():
+            ox, oy, w, h = g.geometry(wid)
+            return (w, h) == want and abs(ox + w // 2 - g.d.size[0] // 2) <= 1 and \
+                abs(oy + h // 2 - g.d.size[1] // 2) <= 1
+        # The window manager places the dialog once it is shown.
+        with contextlib.suppress(Failure):
+            wait_for("the dialog to be placed", placed)
+        ox, oy, w, h = g.geometry(wid)
         check((w, h) == want, "%s is %dx%d, not %dx%d" % (title, w, h, *want))
         check(abs(ox + w // 2 - g.d.size[0] // 2) <= 1 and abs(oy + h // 2 - g.d.size[1] // 2) <= 1,
               "%s is not centred" % title)
@@ -691,6 +863,19 @@ def open_and_close_dialogs(s, g, escape=False):
         g.expect("after_%s" % name,
                  lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5) is None,
                  "after the %s dialog the game changed" % title)
+
+
+def handled(g):
+    """Opens the rules dialog and closes it again: the program handles what it is sent in
+    order, so once the dialog is gone, all that was sent before has been handled. For the
+    checks that something did not happen."""
+    x, title, _, close = DIALOGS[0]
+    g.click(x, 255 + 18)
+    wid = dialog(g, title)
+    ox, oy, _, _ = g.geometry(wid)
+    g.click(close[0], close[1], origin=(ox, oy))
+    wait_for("the dialog to close", lambda: not g.windows("^%s$" % title))
+    g.activate()
 
 
 def case_dialogs(s, d):
@@ -721,8 +906,7 @@ def case_missing_picture(s, d):
     # The error box comes before the main window.
     g = Game(d, s.program, folder, wait_main=False)
     try:
-        box = wait_for("the error box", lambda: next(
-            (w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)), None))
+        box = wait_for("the error box", g.error_box)
         d.screenshot(os.path.join(s.out, "missing_picture.png"))
         g.activate(box)
         g.key("Return")
@@ -831,7 +1015,6 @@ def case_menu_launcher_read_only(s, d):
                 g.activate(wid)
                 g.key("alt+p")
                 g.window = wait_for(label + ": the main window", g.find_main, timeout=15)
-                g.origin = g.client_origin(g.window)
                 box = wait_for(label + ": the box", lambda: next(
                     (w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)),
                     None))
@@ -1000,10 +1183,9 @@ def case_broken_picture_gives_no_free_word(s, d):
     try:
         g.type("canard")
         g.key("Return")
-        check(s.icon_at(g.shot("broken_perfect"), 4, 150, 219), "canard: no rosette")
+        g.expect("broken_perfect", lambda v: s.icon_at(v, 4, 150, 219), "canard: no rosette")
         g.key("Return")
-        box = wait_for("the error box", lambda: next(
-            (w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)), None))
+        box = wait_for("the error box", g.error_box)
         g.activate(box)
         g.key("Return")
         wait_for("the error box to close", lambda: box not in g.windows("^Vistalou \\?$"))
@@ -1129,7 +1311,7 @@ BIG = {}
 def big_display(s):
     """A 1920 x 1080 screen, started once for the cases that need it."""
     if "d" not in BIG:
-        BIG["d"] = Display(s.out, (1920, 1080))
+        BIG["d"] = Display(s.out, (1920, 1080), logs=s.root)
     BIG["d"].out = s.out
     return BIG["d"]
 
@@ -1146,8 +1328,12 @@ def client_shot(g, name):
     """The window's client area, cut from a screenshot, as a file."""
     path = os.path.join(g.d.out, name + ".png")
     w, h = (g.client[0] * g.zoom, g.client[1] * g.zoom)
-    g.d.screenshot(path)
-    run([CONVERT, path, "-crop", "%dx%d+%d+%d" % (w, h, g.origin[0], g.origin[1]), "+repage",
+    while True:
+        origin = g.origin
+        g.d.screenshot(path)
+        if g.origin == origin:
+            break
+    run([CONVERT, path, "-crop", "%dx%d+%d+%d" % (w, h, origin[0], origin[1]), "+repage",
          path])
     return path
 
@@ -1159,10 +1345,19 @@ def same_pixels(a, b):
 
 
 def check_centred(g, screen):
-    x, y, w, h = g.geometry(g.window)
-    # The client area is centred; the frame's title bar moves it down by at most its height.
-    check(abs(x + w // 2 - screen[0] // 2) <= 1 and -1 <= y + h // 2 - screen[1] // 2 <= 32,
-          "the %dx%d window at (%d, %d) is not centred on %dx%d" % (w, h, x, y, *screen))
+    """Waits for the window to be centred: the window manager places a window after it shows
+    it, and after F11 the window comes back to its place in steps."""
+    def centred():
+        x, y, w, h = g.geometry(g.window)
+        # The client area is centred; the frame's title bar moves it down by at most its
+        # height.
+        return abs(x + w // 2 - screen[0] // 2) <= 1 and -1 <= y + h // 2 - screen[1] // 2 <= 32
+    try:
+        wait_for("the window to be centred", centred)
+    except Failure:
+        x, y, w, h = g.geometry(g.window)
+        raise Failure("the %dx%d window at (%d, %d) is not centred on %dx%d"
+                      % (w, h, x, y, *screen))
 
 
 def case_zoom_two_is_the_small_window_doubled(s, d):
@@ -1180,7 +1375,8 @@ def case_zoom_two_is_the_small_window_doubled(s, d):
                     check_centred(g, disp.size)
                 else:
                     check(g.origin[0] >= 301, "the small window left its place")
-                g.shot("start", until=lambda v: s.picture_at(v, CANARD))
+                g.expect("start", lambda v: s.picture_at(v, CANARD),
+                         "%s, zoom %d: no picture" % (tag, zoom))
                 before = client_shot(g, "%s_zoom%d_start" % (tag, zoom))
                 g.type("c")
                 g.expect("typed", lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5)
@@ -1222,13 +1418,13 @@ def case_full_screen(s, d):
             w, h = disp.size
             corners = [v.shot.pixel(x, y) for x in (0, w - 1) for y in (0, h - 1)]
             check(corners == [(0, 0, 255)] * 4, "the field around the game is not blue")
-            # A click on the field, beside the game.
+            # A click on the field, beside the game; once the c typed after it shows, the
+            # click has been handled.
             g.click(-5, -5)
-            g.settle()
-            check(g.geometry(g.window) == (0, 0) + disp.size, "a click on the field left it")
             g.type("c")
             g.expect("typed", lambda v: s.name_shown(v, "canard", 1, [True] + [False] * 5)
                      is None, "the c typed is not shown")
+            check(g.geometry(g.window) == (0, 0) + disp.size, "a click on the field left it")
             # The answer button shows the next letter.
             g.click(2 + 18, 217 + 18)
             g.expect("answer", lambda v: s.name_shown(v, "canard", 1, [True, True] + [False] * 4)
@@ -1236,7 +1432,6 @@ def case_full_screen(s, d):
             g.key("F11")
             g.full_screen = False
             g.window = wait_for("the window", g.find_main)
-            g.origin = g.client_origin(g.window)
             check_centred(g, disp.size)
             g.expect("window", lambda v: s.name_shown(v, "canard", 1, [True, True] + [False] * 4)
                      is None, "the window does not show the game as it was")
@@ -1374,7 +1569,6 @@ def case_full_screen_without_window_manager(s, d):
         g.key("F11")
         g.full_screen = False
         g.window = wait_for("the window", g.find_main)
-        g.origin = g.client_origin(g.window)
         check_centred(g, disp.size)
         v = g.expect("kiosk_window", lambda v: s.name_shown(
             v, "canard", 1, [True] + [False] * 5) is None, "the window lost the game")
@@ -1448,7 +1642,7 @@ class Sound:
             try:
                 wait_for("PulseAudio", lambda: self.daemon.poll() is not None or subprocess.run(
                     ["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL).returncode == 0, timeout=15)
+                    stderr=subprocess.DEVNULL).returncode == 0)
             except Failure:
                 pass
             if self.daemon.poll() is not None:
@@ -1462,7 +1656,7 @@ class Sound:
                 stderr=self.log)
             self.reader = threading.Thread(target=self.read, daemon=True)
             self.reader.start()
-            wait_for("the recording", lambda: self.count() >= self.RATE // 5, timeout=15)
+            wait_for("the recording", lambda: self.count() >= self.RATE // 5)
         except BaseException:
             self.close()
             raise
@@ -1492,7 +1686,7 @@ class Sound:
         """What a game started on the display needs to play here, with its own settings."""
         return {"PULSE_SERVER": self.server, "XDG_CONFIG_HOME": config}
 
-    def mark(self, action, quiet=0.5, timeout=15):
+    def mark(self, action, quiet=0.5, timeout=DEADLINE):
         """Waits until the last quiet seconds were silent and returns the sample count: the
         time of the action that follows."""
         windows = int(quiet * self.RATE / self.WINDOW)
@@ -1504,7 +1698,7 @@ class Sound:
         wait_for("silence before " + action, silent, timeout=timeout)
         return self.count()
 
-    def heard(self, mark, what, timeout=15):
+    def heard(self, mark, what, timeout=DEADLINE):
         """Waits for speech after mark, to its end; returns its delay and length in seconds.
         A word is at least 0.15 s of sound; it has ended after 0.4 s of silence."""
         end = time.monotonic() + timeout
@@ -2269,7 +2463,6 @@ def case_letters_chosen_in_parameters(s, d):
         wait_for("the dialog to close", lambda: not g.windows("^Paramètres"))
         g.client = client
         g.window = wait_for("the window at %dx%d" % client, g.find_main)
-        g.origin = g.client_origin(g.window)
 
     with environment(d, {"XDG_CONFIG_HOME": config}):
         g = s.start(d, folder)
@@ -2329,18 +2522,31 @@ CASES = [
 ]
 
 
+def stop_on_signal(number, frame):
+    # CTest's timeout and an interrupted run end the suite through its finally clauses.
+    raise SystemExit(128 + number)
+
+
 def main():
     program, source, out = (os.path.abspath(a) for a in sys.argv[1:4])
     wanted = sys.argv[4:]
     os.makedirs(out, exist_ok=True)
-    try:
-        display = Display(out)
-    except Skip as e:
-        print("SKIP: %s" % e)
-        return 77
+    os.environ[RUN_MARK] = "%d-%s" % (os.getpid(), os.urandom(6).hex())
+    atexit.register(stop_helpers)
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, stop_on_signal)
     suite = Suite(program, source, out)
     failed = []
+    display = None
     try:
+        try:
+            display = Display(out)
+        except Skip as e:
+            print("SKIP: %s" % e)
+            return 77
+        except Failure as e:
+            print("FAIL  the 1024 x 768 screen: %s (logs in %s)" % (e, out))
+            return 1
         for case in CASES:
             name = case.__name__[len("case_"):]
             if wanted and name not in wanted:
@@ -2364,18 +2570,28 @@ def main():
                 print("      screenshots kept in %s" % case_out)
             sys.stdout.flush()
     finally:
-        display.close()
+        if display is not None:
+            display.close()
         if "d" in BIG:
-            BIG["d"].close()
-            shutil.rmtree(BIG["d"].env["XDG_RUNTIME_DIR"], ignore_errors=True)
+            BIG.pop("d").close()
         for key in ("huge", "kiosk"):
             if key in BIG:
-                BIG[key].close()
-                shutil.rmtree(BIG[key].env["XDG_RUNTIME_DIR"], ignore_errors=True)
+                BIG.pop(key).close()
+        stop_helpers()
         for folder in FOLDERS:
-            os.chmod(folder, 0o755)
+            with contextlib.suppress(OSError):
+                os.chmod(folder, 0o755)
             shutil.rmtree(folder, ignore_errors=True)
-        shutil.rmtree(display.env["XDG_RUNTIME_DIR"], ignore_errors=True)
+        # Nothing the suite started may outlive it: servers, window managers, games.
+        try:
+            wait_for("the suite's processes to end", lambda: not leftovers())
+        except Failure:
+            left = leftovers()
+            failed.append("leftovers")
+            print("FAIL  processes left running: " + "; ".join(left))
+            for pid in (int(p.rsplit("(", 1)[1].rstrip(")")) for p in left):
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGKILL)
     print("%d cases, %d failed" % (len(wanted or CASES), len(failed)))
     return 1 if failed else 0
 
