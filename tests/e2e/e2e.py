@@ -473,9 +473,8 @@ class Game:
         while True:
             origin = self.origin
             view = View(self.d.screenshot(path), origin, self.zoom)
-            if self.origin != origin:
-                continue
-            if until is None or until(view) or time.monotonic() > end:
+            moved = self.origin != origin
+            if time.monotonic() > end or not moved and (until is None or until(view)):
                 return view
             time.sleep(0.05)
 
@@ -1328,10 +1327,11 @@ def client_shot(g, name):
     """The window's client area, cut from a screenshot, as a file."""
     path = os.path.join(g.d.out, name + ".png")
     w, h = (g.client[0] * g.zoom, g.client[1] * g.zoom)
+    end = time.monotonic() + DEADLINE
     while True:
         origin = g.origin
         g.d.screenshot(path)
-        if g.origin == origin:
+        if g.origin == origin or time.monotonic() > end:
             break
     run([CONVERT, path, "-crop", "%dx%d+%d+%d" % (w, h, origin[0], origin[1]), "+repage",
          path])
