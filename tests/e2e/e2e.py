@@ -412,14 +412,18 @@ class Game:
         the activation does not come.)"""
         wid = wid or self.window
         asked = [0.0]
+        # With no window manager (a kiosk) the focus is given directly, and nothing is active.
+        if self.d.want_wm:
+            ask, tools = "windowactivate", ("getactivewindow", "getwindowfocus")
+        else:
+            ask, tools = "windowfocus", ("getwindowfocus",)
 
         def focused():
             if time.monotonic() - asked[0] > 2:
-                subprocess.run(["xdotool", "windowactivate", wid], env=self.d.env,
+                subprocess.run(["xdotool", ask, wid], env=self.d.env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 asked[0] = time.monotonic()
-            return all(self.query(tool) == int(wid)
-                       for tool in ("getactivewindow", "getwindowfocus"))
+            return all(self.query(tool) == int(wid) for tool in tools)
         wait_for("the window %s to take the keyboard" % wid, focused)
 
     def query(self, what):
@@ -484,6 +488,11 @@ class Game:
         view = self.shot(name, until=what, timeout=timeout)
         check(what(view), message)
         return view
+
+    def output(self):
+        """What the program wrote so far, on stdout and stderr."""
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
 
     def running(self):
         return self.proc.poll() is None
@@ -1036,7 +1045,7 @@ def case_menu_launcher_read_only(s, d):
                       label + ": a second box")
             finally:
                 g.stop()
-            said = [l for l in g.proc.stdout.read().decode("utf-8", "replace").splitlines() if l]
+            said = [l for l in g.output().splitlines() if l]
             print("      %s, stderr: %s" % (label, " | ".join(said)))
             check(not [l for l in said if not l.startswith(("vistalou-menu : ", "vistalou : "))],
                   label + ": lines of another program on stderr: %r" % said)
@@ -1469,7 +1478,7 @@ def case_zoom_that_does_not_fit(s, d):
         g.expect("zoom4_on_1080", lambda v: s.picture_at(v, CANARD), "no picture at zoom 3")
     finally:
         g.stop()
-    output = g.proc.stdout.read().decode("utf-8", "replace")
+    output = g.output()
     said = [line for line in output.splitlines() if "ne tient pas" in line]
     check(len(said) == 1, "the error output does not say it once: %r" % output)
     check("zoom 4" in said[0] and "zoom 3" in said[0], "the line says: " + said[0])
@@ -1950,18 +1959,11 @@ def case_no_sound_is_said(s, d):
         # A machine with a sound card: ALSA is given a configuration with none.
         values["ALSA_CONFIG_PATH"] = os.path.join(nowhere, "alsa.conf")
         open(values["ALSA_CONFIG_PATH"], "w").close()
-    lines = []
-
-    def read(pipe):
-        for line in pipe:
-            lines.append(line.decode("utf-8", "replace").rstrip("\n"))
     with environment(d, values):
         g = s.start(d, folder)
-    reader = threading.Thread(target=read, args=(g.proc.stdout,), daemon=True)
-    reader.start()
     try:
-        wait_for("the voice to find no sound",
-                 lambda: any(line.startswith("Speech: neither") for line in lines), timeout=20)
+        wait_for("the voice to find no sound", lambda: any(
+            line.startswith("Speech: neither") for line in g.output().splitlines()))
         g.click(134 + 31, 255 + 18)
         wid = dialog(g, "Paramètres de Vistalou \\?")
         ox, oy, _, _ = g.geometry(wid)
@@ -1983,7 +1985,7 @@ def case_no_sound_is_said(s, d):
         check(g.running(), "the game ended")
     finally:
         g.stop()
-        reader.join(5)
+    lines = g.output().splitlines()
     print("      output: " + " | ".join(lines))
     check(not [line for line in lines if line.startswith("ALSA lib")], "ALSA wrote to the output")
     check(len([line for line in lines if line.startswith("Speech:")]) == 1,
