@@ -1,6 +1,7 @@
 #pragma once
 
 #include "carnet/Fiche.h"
+#include "game/ListeMots.h"
 
 #include <QDate>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 // What the notebook reads and changes, given by the program: the children, each one's figures
 // for a period, the journal's rows for the export, the pictures of the words, and the trouble
@@ -20,6 +22,14 @@ struct EnfantCarnet {
     int image = 0;  // the catalogue word whose picture is the child's
 
     bool operator==(const EnfantCarnet &) const = default;
+};
+
+// A word an adult added, with its picture (64 x 64) and what the voice says for it.
+struct MotPropreCarnet {
+    int numMot = 0;  // 608 and up; 0 for a word not added yet
+    QString mot;
+    QImage image;
+    QString prononciation;  // empty: said as written
 };
 
 // A word of the set, for choosing a child's picture.
@@ -49,6 +59,20 @@ public:
     virtual bool renommeEnfant(int64_t enfant, const QString &prenom) = 0;
     virtual bool changeImage(int64_t enfant, int image) = 0;
     virtual bool retireEnfant(int64_t enfant) = 0;
+
+    // The words adults added, by index; their pictures come with them.
+    virtual QList<MotPropreCarnet> motsPropres() { return {}; }
+    // Adds a word (numMot ignored) and gives its index; none when it cannot be kept.
+    virtual std::optional<int> ajouteMotPropre(const MotPropreCarnet &) { return std::nullopt; }
+    virtual bool modifieMotPropre(const MotPropreCarnet &) { return false; }
+    virtual bool retireMotPropre(int) { return false; }
+    virtual ChoixMots liste(int64_t) { return {}; }
+    virtual bool changeListe(int64_t, const ChoixMots &) { return false; }
+    // The 40 bytes of the child's saved game (their options: lettering, lengths, accents);
+    // none when they have not played yet.
+    virtual std::optional<QByteArray> partie(int64_t) { return std::nullopt; }
+    // Says a text with the game's voice (the "Écouter" button); silent when there is none.
+    virtual void dis(const QString &) {}
 
     // What went wrong with the journal, in French for the adult (where a damaged file was set
     // aside included); empty when nothing did.

@@ -75,10 +75,11 @@ constexpr std::array<Champ, kNombreChamps> kChamps = [] {
               .cible = &EtatJeu::Accents};
     t[n++] = {.debut = 7, .largeur = 1, .conversion = Conversion::Booleen,
               .cible = &EtatJeu::Traits};
-    // The index picks a catalogue entry as soon as the game starts.
+    // The index picks a word as soon as the game starts; whether it names one is asked of
+    // the words in play once it is read.
     t[n++] = {.debut = 8, .largeur = 3, .conversion = Conversion::Chiffres32,
               .cible = &EtatJeu::NumMot,
-              .mini = 0, .maxi = kTailleCatalogue - 1, .hors = HorsPlage::Repli,
+              .mini = 0, .maxi = 999, .hors = HorsPlage::Repli,
               .repli = EtatJeu::kMotDeDepart};
     for (int i = 1; i <= EtatJeu::kTailleNomMax; ++i)
         t[n++] = {.debut = kPremierePosition + i - 1, .largeur = 1,
@@ -202,7 +203,12 @@ QByteArray ecritParametres(EtatJeu &e)
     return octets;
 }
 
-void litParametres(QByteArrayView octets, EtatJeu &e)
+bool estMotDuCatalogue(int32_t index)
+{
+    return index >= 0 && index < kTailleCatalogue;
+}
+
+void litParametres(QByteArrayView octets, EtatJeu &e, const MotExiste &motExiste)
 {
     if (octets.isEmpty())
         return;
@@ -216,10 +222,12 @@ void litParametres(QByteArrayView octets, EtatJeu &e)
             v = c.hors == HorsPlage::Repli ? c.repli : std::clamp(v, c.mini, c.maxi);
         donne(e, c.cible, v);
     }
+    if (!(motExiste ? motExiste(e.NumMot) : estMotDuCatalogue(e.NumMot)))
+        e.NumMot = EtatJeu::kMotDeDepart;
     appliqueReglesTailles(e.TailleMini, e.TailleMaxi);
 }
 
-bool litFichierParametres(EtatJeu &e, const QString &chemin)
+bool litFichierParametres(EtatJeu &e, const QString &chemin, const MotExiste &motExiste)
 {
     QFile fichier(chemin);
     if (!fichier.open(QIODevice::ReadOnly))
@@ -228,7 +236,7 @@ bool litFichierParametres(EtatJeu &e, const QString &chemin)
     const QByteArray octets = fichier.read(kTailleFichierParametres);
     if (fichier.error() != QFileDevice::NoError)
         return false;
-    litParametres(octets, e);
+    litParametres(octets, e, motExiste);
     return true;
 }
 

@@ -45,8 +45,77 @@ const QList<QByteArray> &Regles::catalogueParDefaut()
     return catalogueEmbarque();
 }
 
+void Regles::setMotsAjoutes(QList<MotAjouteJeu> mots)
+{
+    mots.removeIf([this](const MotAjouteJeu &m) {
+        return m.index < m_catalogue.size() || m.index > kIndexMotMax || m.nom.isEmpty();
+    });
+    std::sort(mots.begin(), mots.end(),
+              [](const MotAjouteJeu &a, const MotAjouteJeu &b) { return a.index < b.index; });
+    m_ajoutes = std::move(mots);
+    m_candidatsAjoutes.clear();
+    for (const MotAjouteJeu &m : m_ajoutes)
+        m_candidatsAjoutes.append({m.nom.left(EtatJeu::kTailleNomMax), aUnAccent(m.nom)});
+}
+
+void Regles::setListe(QList<int> liste)
+{
+    m_liste = std::move(liste);
+}
+
+const MotAjouteJeu *Regles::motAjoute(int32_t index) const
+{
+    const auto it = std::lower_bound(
+        m_ajoutes.begin(), m_ajoutes.end(), index,
+        [](const MotAjouteJeu &m, int32_t i) { return m.index < i; });
+    return it != m_ajoutes.end() && it->index == index ? &*it : nullptr;
+}
+
+bool Regles::motExiste(int32_t index) const
+{
+    return (index >= 0 && index < m_catalogue.size()) || motAjoute(index);
+}
+
+const Regles::Candidat *Regles::candidat(int index) const
+{
+    if (index >= 0 && index < m_candidats.size())
+        return &m_candidats[index];
+    if (const MotAjouteJeu *m = motAjoute(index))
+        return &m_candidatsAjoutes[m - m_ajoutes.data()];
+    return nullptr;
+}
+
+bool Regles::convient(int index, const Candidat &candidat, bool sansAccents) const
+{
+    const EtatJeu &e = m_etat;
+    const auto l = candidat.nom.size();
+    if (l < e.TailleMini || l > e.TailleMaxi)
+        return false;
+    if ((index == kMinitel || index == kTourEiffel)
+        && (e.Caracteres == Lettrage::Attachees || e.Caracteres == Lettrage::Imprimerie))
+        return false;
+    return !(sansAccents && candidat.accentue);
+}
+
+QList<int> Regles::jouables() const
+{
+    QList<int> r;
+    const bool sansAccents = !m_etat.Accents || m_etat.TypeExercice == Exercice::PremiersPas;
+    for (const int i : m_liste)
+        if (const Candidat *c = i >= 1 ? candidat(i) : nullptr; c && convient(i, *c, sansAccents))
+            r.append(i);
+    return r;
+}
+
 void Regles::prendsEntree()
 {
+    if (!motExiste(m_etat.NumMot) && m_etat.NumMot >= m_catalogue.size())
+        m_etat.NumMot = EtatJeu::kMotDeDepart;
+    if (const MotAjouteJeu *m = motAjoute(m_etat.NumMot)) {
+        m_etat.CodeImage.clear();
+        m_etat.Nom = m->nom.left(EtatJeu::kTailleNomMax);
+        return;
+    }
     const EntreeCatalogue entree = decoupeEntree(
         m_etat.NumMot >= 0 && m_etat.NumMot < m_catalogue.size() ? m_catalogue[m_etat.NumMot]
                                                                  : QByteArray());
@@ -118,6 +187,19 @@ MotTire Regles::tireMot()
     EtatJeu &e = m_etat;
     e.ResultatAffiche = false;
     m_generateur.seed(m_graine());
+    if (const QList<int> dansListe = jouables(); dansListe.size() >= 2) {
+        // Within a child's list: one draw among its playable words but the last one.
+        QList<int> autres = dansListe;
+        autres.removeAll(e.NumMotPrecedent);
+        std::uniform_int_distribution<qsizetype> dans(0, autres.size() - 1);
+        e.NumMot = autres[dans(m_generateur)];
+        e.Nom = candidat(e.NumMot)->nom;
+        m_tirages = 1;
+        e.NumMotPrecedent = e.NumMot;
+        e.NbAides = 0;
+        e.NbErreurs = 0;
+        return {e.NumMot, e.Nom, m_tirages};
+    }
     // Entry 0 is never drawn.
     std::uniform_int_distribution<int> tirage(1, kTailleCatalogue - 1);
     const bool sansAccents = !e.Accents || e.TypeExercice == Exercice::PremiersPas;
@@ -131,15 +213,9 @@ MotTire Regles::tireMot()
         const Candidat &candidat =
             e.NumMot < m_candidats.size() ? m_candidats[e.NumMot] : kAucun;
         e.Nom = candidat.nom;
-        const auto l = e.Nom.size();
-        if (l < e.TailleMini || l > e.TailleMaxi)
-            acceptable = false;
-        if ((e.NumMot == kMinitel || e.NumMot == kTourEiffel)
-            && (e.Caracteres == Lettrage::Attachees || e.Caracteres == Lettrage::Imprimerie))
+        if (!convient(e.NumMot, candidat, sansAccents))
             acceptable = false;
         if (e.NumMot == e.NumMotPrecedent)
-            acceptable = false;
-        if (sansAccents && candidat.accentue)
             acceptable = false;
     } while (!acceptable && m_tirages < kTiragesMax);
     e.NumMotPrecedent = e.NumMot;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/ListeMots.h"
 #include "game/Tour.h"
 #include "game/Tstade.h"
 
@@ -37,7 +38,23 @@ public:
     // The draws of the last new word.
     int derniersTirages() const { return m_tirages; }
 
-    // The name and picture code of entry NumMot of the catalogue.
+    // The words adults added, playable from now on, and the words a child is drawn from (from
+    // the next word; empty: the whole catalogue, as the game always drew).
+    void setMotsAjoutes(QList<MotAjouteJeu> mots);
+    const QList<MotAjouteJeu> &motsAjoutes() const { return m_ajoutes; }
+    void setListe(QList<int> liste);
+    const QList<int> &liste() const { return m_liste; }
+    // A catalogue entry or an added word.
+    bool motExiste(int32_t index) const;
+    // The added word of that index, or null.
+    const MotAjouteJeu *motAjoute(int32_t index) const;
+    // The list's words that the options in force let a new word be (every rule of the draw
+    // but the one against the last word). With fewer than two the draw ignores the list and
+    // takes the whole catalogue, rather than stop or repeat a word.
+    QList<int> jouables() const;
+
+    // The name and picture code of word NumMot; a word that went away (an added word removed)
+    // is replaced by the first start's word.
     void prendsEntree();
     // A key or a command applied to the current name.
     ResultatNom appliqueTouche(uint8_t cle);
@@ -56,7 +73,13 @@ private:
         QByteArray nom;
         bool accentue = false;
     };
+    bool convient(int index, const Candidat &candidat, bool sansAccents) const;
+    const Candidat *candidat(int index) const;
+
     QList<Candidat> m_candidats;
+    QList<MotAjouteJeu> m_ajoutes;
+    QList<Candidat> m_candidatsAjoutes;  // in the order of m_ajoutes
+    QList<int> m_liste;
     std::function<uint32_t()> m_graine;
     std::mt19937 m_generateur;
     int m_tirages = 0;

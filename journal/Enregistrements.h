@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -27,6 +28,30 @@ struct Enfant {
     bool partieDansFichier = false;
 
     bool operator==(const Enfant &) const = default;
+};
+
+// A word an adult added, with its own picture, kept in the journal.
+struct MotAjoute {
+    // 608 and up, in the three digits of a saved game (so at most 999); given when the word
+    // is added and never given to another word afterwards.
+    int numMot = 0;
+    QString mot;            // as the game shows it, once checked
+    QByteArray image;       // the 64 x 64 picture, as a PNG file's bytes
+    QString prononciation;  // what the voice is given in its place; empty: said as written
+
+    bool operator==(const MotAjoute &) const = default;
+};
+
+// Which words are drawn for a child, as the journal keeps the choice: with tous, the whole
+// catalogue; otherwise the union of the themes' words, every added word when propres, and the
+// words ticked one by one (catalogue or added).
+struct ListeMots {
+    bool tous = true;
+    QStringList themes;  // theme codes
+    bool propres = false;
+    QList<int> mots;
+
+    bool operator==(const ListeMots &) const = default;
 };
 
 // How a word was left.

@@ -812,3 +812,12 @@ void Journal::termine(IdMot mot, const FinMot &fin)
         e->m_suivis.remove(ligne);
     });
 }
+
+// TODO(journal helper): real implementation.
+QList<MotAjoute> Journal::motsAjoutes() { return {}; }
+std::optional<int> Journal::ajouteMot(const MotAjoute &) { return std::nullopt; }
+bool Journal::modifieMot(const MotAjoute &) { return false; }
+bool Journal::retireMot(int) { return false; }
+ListeMots Journal::liste(IdEnfant) { return {}; }
+bool Journal::changeListe(IdEnfant, const ListeMots &) { return false; }
+QList<MotAjoute> Journal::litMotsAjoutes(const QString &) { return {}; }

@@ -85,6 +85,25 @@ public:
     // Queued: the saved game of a child whose game is not the file.
     void sauvePartie(journal::IdEnfant id, const QByteArray &octets);
 
+    // The words adults added, by index. These wait for the writer too.
+    QList<journal::MotAjoute> motsAjoutes();
+    // Adds a word (its numMot is ignored) and gives its index, the next never given; none when
+    // the journal cannot be written or every index up to 999 has been given.
+    std::optional<int> ajouteMot(const journal::MotAjoute &mot);
+    // Changes the word, picture and pronunciation of the added word mot.numMot.
+    bool modifieMot(const journal::MotAjoute &mot);
+    // Forgets an added word; its index is not given again, and the turns played on it stay.
+    bool retireMot(int numMot);
+    // The words drawn for a child: the whole catalogue until an adult chooses.
+    journal::ListeMots liste(journal::IdEnfant id);
+    bool changeListe(journal::IdEnfant id, const journal::ListeMots &liste);
+
+    // The added words of the journal in dossier, read at once on a read-only connection of
+    // the caller's: for the start of a game whose saved word is one of them, before the
+    // journal opens. Empty when there is no journal or it cannot be read; never creates or
+    // changes a file.
+    static QList<journal::MotAjoute> litMotsAjoutes(const QString &dossier = QStringLiteral("."));
+
     // Turns, queued, never waiting. A word laid out gets an id that the other calls name;
     // 0 when the journal does not write (the calls then do nothing).
     journal::IdMot poseMot(const journal::MotPose &mot);
