@@ -2,10 +2,13 @@
 
 #include "app/ChoixEnfant.h"
 #include "app/General.h"
+#include "app/MotsAjoutes.h"
 #include "game/Catalogue.h"
 #include "game/Cp1252.h"
 #include "game/FichierParametres.h"
 #include "game/LecteurBmp.h"
+#include "game/MotPropre.h"
+#include "game/Themes.h"
 #include "journal/Journal.h"
 
 #include <QApplication>
@@ -50,11 +53,30 @@ QImage Famille::imageDe(int index)
         : lue.image.scaled(64, 64, Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
+bool Famille::motExiste(int32_t index) const
+{
+    return m_cadre.jeu().regles().motExiste(index);
+}
+
+void Famille::chargeMots()
+{
+    const QList<journal::MotAjoute> mots = m_journal.motsAjoutes();
+    const QList<MotAjouteJeu> jeu = motsPourLeJeu(mots);
+    m_cadre.jeu().regles().setMotsAjoutes(jeu);
+    m_prononciations.clear();
+    for (const journal::MotAjoute &m : mots) {
+        const QString dire = m.prononciation.trimmed();
+        if (!dire.isEmpty())
+            m_prononciations.insert(verifieMotPropre(m.mot, {}).mot, dire);
+    }
+}
+
 void Famille::journalPret()
 {
     if (m_pret)
         return;
     m_pret = true;
+    chargeMots();
     m_enfants = m_journal.enfants();
     // The game of the file is in play since the start: its child plays unless another is chosen.
     for (const journal::Enfant &e : m_enfants)
@@ -108,6 +130,13 @@ void Famille::sauveCourant()
 void Famille::prends(const journal::Enfant &enfant)
 {
     m_enfant = enfant;
+    // The child's words, from their next one.
+    QList<int> ajoutes;
+    for (const MotAjouteJeu &m : m_cadre.jeu().regles().motsAjoutes())
+        ajoutes.append(m.index);
+    m_cadre.jeu().regles().setListe(
+        enfant.id ? resoudsChoix(choixDe(m_journal.liste(enfant.id)), themesEmbarques(), ajoutes)
+                  : QList<int>());
     if (enfant.partieDansFichier) {
         m_cadre.ecritPartie = [](EtatJeu &e) { return ecritFichierParametres(e); };
     } else {
@@ -140,13 +169,16 @@ void Famille::choisis(journal::IdEnfant id)
     if (autre) {
         const journal::Enfant nouveau = *choisi;
         if (nouveau.partieDansFichier) {
-            m_cadre.reprendsPartie([](EtatJeu &e) { return litFichierParametres(e); });
+            m_cadre.reprendsPartie([this](EtatJeu &e) {
+                return litFichierParametres(e, QStringLiteral("vslecrit.dat"),
+                                            [this](int32_t i) { return motExiste(i); });
+            });
         } else {
             const std::optional<QByteArray> partie = m_journal.partie(nouveau.id);
             // A child who has not played yet starts as a first start does, without the beep.
-            m_cadre.reprendsPartie([&partie](EtatJeu &e) {
+            m_cadre.reprendsPartie([this, &partie](EtatJeu &e) {
                 if (partie)
-                    litParametres(*partie, e);
+                    litParametres(*partie, e, [this](int32_t i) { return motExiste(i); });
                 return true;
             });
         }
@@ -164,6 +196,7 @@ void Famille::recharge()
     if (!m_pret)
         return;
     const QList<journal::Enfant> avant = m_enfants;
+    chargeMots();
     m_enfants = m_journal.enfants();
     const journal::Enfant *courant = nullptr;
     const journal::Enfant *fichier = nullptr;
@@ -185,6 +218,9 @@ void Famille::recharge()
     }
     if (courant) {
         prends(*courant);
+        // The word in play was removed: the child goes on with another.
+        if (!motExiste(m_cadre.etat().NumMot))
+            m_cadre.NouveauMot();
         return;
     }
     // The child in play was removed: nothing of theirs is saved again, least of all over the
@@ -198,7 +234,10 @@ void Famille::recharge()
     }
     if (fichier) {
         const journal::Enfant seul = *fichier;
-        m_cadre.reprendsPartie([](EtatJeu &e) { return litFichierParametres(e); });
+        m_cadre.reprendsPartie([this](EtatJeu &e) {
+            return litFichierParametres(e, QStringLiteral("vslecrit.dat"),
+                                        [this](int32_t i) { return motExiste(i); });
+        });
         prends(seul);
         m_enregistreur.commence(seul.id);
         emit joue();

@@ -3,6 +3,7 @@
 #include "app/EnregistreurTours.h"
 #include "journal/Enregistrements.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 
@@ -48,6 +49,12 @@ public:
     // A catalogue entry's picture from images/<CODE>.bmp, 64 x 64; null when unreadable.
     static QImage imageDe(int index);
 
+    // What the voice says for a name of the game in place of the name itself: an added
+    // word's pronunciation; empty for every other word.
+    QString prononciation(const QByteArray &nom) const { return m_prononciations.value(nom); }
+    // Whether a saved word index names a word in play now.
+    bool motExiste(int32_t index) const;
+
 signals:
     // A child's game is in play: at the start (once chosen, when the chooser shows) and after
     // each change of child. The word may be said.
@@ -57,6 +64,8 @@ private:
     void journalPret();
     void sauveCourant();
     void prends(const journal::Enfant &enfant);
+    // The added words from the journal, into the game and the voice.
+    void chargeMots();
 
     TCadreGeneral &m_cadre;
     Journal &m_journal;
@@ -65,5 +74,6 @@ private:
     journal::Enfant m_enfant;
     ChoixEnfant *m_choix = nullptr;
     BoutonEnfant *m_bouton = nullptr;
+    QHash<QByteArray, QString> m_prononciations;
     bool m_pret = false;
 };

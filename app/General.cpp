@@ -194,7 +194,10 @@ void TCadreGeneral::videAire()
 
 void TCadreGeneral::Init()
 {
-    reprendsPartie([](EtatJeu &e) { return litFichierParametres(e); });
+    reprendsPartie([this](EtatJeu &e) {
+        return litFichierParametres(e, QStringLiteral("vslecrit.dat"),
+                                    [this](int32_t i) { return m_jeu.regles().motExiste(i); });
+    });
 }
 
 void TCadreGeneral::reprendsPartie(const std::function<bool(EtatJeu &)> &lecture)

@@ -1,6 +1,7 @@
 #include "app/SourceJournal.h"
 
 #include "app/Famille.h"
+#include "app/MotsAjoutes.h"
 #include "game/Catalogue.h"
 #include "game/Cp1252.h"
 #include "game/FichierParametres.h"
@@ -8,6 +9,7 @@
 #include "journal/Journal.h"
 #include "journal/Questions.h"
 
+#include <QFile>
 #include <QHash>
 
 namespace {
@@ -160,7 +162,78 @@ QList<MotCarnet> SourceJournal::mots()
 
 QImage SourceJournal::image(int numMot)
 {
+    if (numMot >= kTailleCatalogue) {
+        for (const journal::MotAjoute &m : m_journal.motsAjoutes())
+            if (m.numMot == numMot)
+                return imageDuMotAjoute(m.image);
+        return {};
+    }
     return Famille::imageDe(numMot);
+}
+
+QList<MotPropreCarnet> SourceJournal::motsPropres()
+{
+    QList<MotPropreCarnet> liste;
+    for (const journal::MotAjoute &m : m_journal.motsAjoutes())
+        liste.append({m.numMot, m.mot, imageDuMotAjoute(m.image), m.prononciation});
+    return liste;
+}
+
+namespace {
+
+journal::MotAjoute versJournal(const MotPropreCarnet &mot)
+{
+    return {mot.numMot, mot.mot, octetsDuMotAjoute(mot.image), mot.prononciation};
+}
+
+} // namespace
+
+std::optional<int> SourceJournal::ajouteMotPropre(const MotPropreCarnet &mot)
+{
+    if (mot.image.isNull())
+        return std::nullopt;
+    return m_journal.ajouteMot(versJournal(mot));
+}
+
+bool SourceJournal::modifieMotPropre(const MotPropreCarnet &mot)
+{
+    return !mot.image.isNull() && m_journal.modifieMot(versJournal(mot));
+}
+
+bool SourceJournal::retireMotPropre(int numMot)
+{
+    return m_journal.retireMot(numMot);
+}
+
+ChoixMots SourceJournal::liste(int64_t enfant)
+{
+    return choixDe(m_journal.liste(enfant));
+}
+
+bool SourceJournal::changeListe(int64_t enfant, const ChoixMots &choix)
+{
+    return m_journal.changeListe(enfant, listeDe(choix));
+}
+
+std::optional<QByteArray> SourceJournal::partie(int64_t enfant)
+{
+    for (const journal::Enfant &e : m_journal.enfants()) {
+        if (e.id != enfant)
+            continue;
+        if (!e.partieDansFichier)
+            return m_journal.partie(enfant);
+        QFile fichier(QStringLiteral("vslecrit.dat"));
+        if (!fichier.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return fichier.read(kTailleFichierParametres);
+    }
+    return std::nullopt;
+}
+
+void SourceJournal::dis(const QString &texte)
+{
+    if (dire)
+        dire(texte);
 }
 
 bool SourceJournal::ajouteEnfant(const QString &prenom, int image)
@@ -185,7 +258,7 @@ bool SourceJournal::retireEnfant(int64_t enfant)
         // The child who takes the file over brings their own game to it.
         EtatJeu etat;
         etat.Init();
-        litParametres(retrait.partiePourFichier, etat);
+        litParametres(retrait.partiePourFichier, etat, motExisteParmi(m_journal.motsAjoutes()));
         ecritFichierParametres(etat);
     }
     return retrait.fait;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 class Journal;
@@ -28,7 +30,18 @@ public:
     bool renommeEnfant(int64_t enfant, const QString &prenom) override;
     bool changeImage(int64_t enfant, int image) override;
     bool retireEnfant(int64_t enfant) override;
+    QList<MotPropreCarnet> motsPropres() override;
+    std::optional<int> ajouteMotPropre(const MotPropreCarnet &mot) override;
+    bool modifieMotPropre(const MotPropreCarnet &mot) override;
+    bool retireMotPropre(int numMot) override;
+    ChoixMots liste(int64_t enfant) override;
+    bool changeListe(int64_t enfant, const ChoixMots &choix) override;
+    std::optional<QByteArray> partie(int64_t enfant) override;
+    void dis(const QString &texte) override;
     QString souci() override;
+
+    // The voice of the "Écouter" button; silent when not given.
+    std::function<void(const QString &)> dire;
 
 private:
     QuestionsJournal &questions();

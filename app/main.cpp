@@ -2,6 +2,7 @@
 #include "app/Famille.h"
 #include "app/General.h"
 #include "app/InstanceUnique.h"
+#include "app/MotsAjoutes.h"
 #include "app/Options.h"
 #include "app/ParoleDesTours.h"
 #include "app/PartieGardee.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
@@ -85,7 +87,7 @@ int changeEnfants(const OptionsLancement &options)
             // The child who takes the file over brings their own game to it.
             EtatJeu etat;
             etat.Init();
-            litParametres(retrait.partiePourFichier, etat);
+            litParametres(retrait.partiePourFichier, etat, motExisteParmi(journal.motsAjoutes()));
             if (!ecritFichierParametres(etat))
                 statut = 1;
         }
@@ -107,18 +109,43 @@ void ouvreCarnet(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix 
     if (DialogueQuestionAdulte::demande(&cadre)) {
         journal.attendsOuverture();
         SourceJournal source(journal);
+        // The game waits behind the notebook: the voice is the notebook's "Écouter".
+        voix.setSuspendue(false);
+        source.dire = [&voix](const QString &texte) { voix.disTexte(texte); };
         TCarnet carnet(source, &cadre);
         carnet.setWindowModality(Qt::ApplicationModal);
-        bool change = false;
         QEventLoop boucle;
-        QObject::connect(&carnet, &TCarnet::enfantsChanges, [&change] { change = true; });
         QObject::connect(&carnet, &TCarnet::ferme, &boucle, &QEventLoop::quit);
         carnet.show();
         boucle.exec();
-        if (change)
-            famille.recharge();
+        // The children, the added words or a list may have changed: read again.
+        famille.recharge();
     }
     voix.setSuspendue(false);
+}
+
+// A saved game left on an added word takes it up again: the added words are read at once from
+// the journal, which otherwise opens after the first paint. Only then, so that a start on a
+// catalogue word reads nothing more.
+void reprendsMotAjoute(TCadreGeneral &cadre)
+{
+    QFile fichier(QStringLiteral("vslecrit.dat"));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return;
+    EtatJeu etat;
+    etat.Init();
+    litParametres(fichier.read(kTailleFichierParametres), etat, [](int32_t) { return true; });
+    if (estMotDuCatalogue(etat.NumMot))
+        return;
+    const QList<MotAjouteJeu> mots = motsPourLeJeu(Journal::litMotsAjoutes());
+    if (mots.isEmpty())
+        return;
+    cadre.jeu().regles().setMotsAjoutes(mots);
+    cadre.reprendsPartie([&cadre](EtatJeu &e) {
+        return litFichierParametres(e, QStringLiteral("vslecrit.dat"), [&cadre](int32_t i) {
+            return cadre.jeu().regles().motExiste(i);
+        });
+    });
 }
 
 // vistalou --carnet: the notebook alone, behind the adults' question.
@@ -130,6 +157,8 @@ int carnetSeul()
     journal.ouvre();
     journal.attendsOuverture();
     SourceJournal source(journal);
+    Voix voix;
+    source.dire = [&voix](const QString &texte) { voix.disTexte(texte); };
     TCarnet carnet(source);
     carnet.show();
     return QApplication::exec();
@@ -198,6 +227,7 @@ int main(int argc, char *argv[])
     // Made first, so that it goes last: what is queued reaches the file before the end.
     Journal journal;
     TCadreGeneral cadre(nullptr, {}, {}, zoom);
+    reprendsMotAjoute(cadre);
     // Before the window shows and before the voice is given to it: the first word said is the
     // one of the age chosen.
     if (options.accueil)
@@ -206,7 +236,6 @@ int main(int argc, char *argv[])
                                         DialogueAge::lignesAccueil());
         });
     voix.setActive(cadre.direLesMots());
-    cadre.dire = [&voix](const QByteArray &nom) { voix.dis(nom); };
     cadre.suspendParole = [&voix](bool suspendue) { voix.setSuspendue(suspendue); };
     cadre.activeParole = [&voix](bool active) { voix.setActive(active); };
     ParoleDesTours parole(
@@ -215,10 +244,17 @@ int main(int argc, char *argv[])
         QRandomGenerator::global()->generate());
     cadre.sansSon = [&voix] { return voix.sansSon(); };
     Famille famille(cadre, journal);
+    // An added word is said as the adult wrote how to say it.
+    cadre.dire = [&voix, &famille](const QByteArray &nom) {
+        if (const QString dire = famille.prononciation(nom); !dire.isEmpty())
+            voix.disTexte(dire);
+        else
+            voix.dis(nom);
+    };
     famille.direPrenom = [&voix](const QString &prenom) { voix.disTexte(prenom); };
-    QObject::connect(&famille, &Famille::joue, &cadre, [&cadre, &voix] {
+    QObject::connect(&famille, &Famille::joue, &cadre, [&cadre] {
         if (!QApplication::activeModalWidget())
-            voix.dis(cadre.etat().Nom);
+            cadre.dire(cadre.etat().Nom);
     });
     cadre.ouvreCarnet = [&cadre, &journal, &famille, &voix] {
         ouvreCarnet(cadre, journal, famille, voix);

@@ -36,7 +36,7 @@ struct MotAjoute {
     // is added and never given to another word afterwards.
     int numMot = 0;
     QString mot;            // as the game shows it, once checked
-    QByteArray image;       // the 64 x 64 picture, as a PNG file's bytes
+    QByteArray image;       // the 64 x 64 picture, as a BMP file's bytes (the game's own reader)
     QString prononciation;  // what the voice is given in its place; empty: said as written
 
     bool operator==(const MotAjoute &) const = default;

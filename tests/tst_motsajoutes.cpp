@@ -1,0 +1,239 @@
+// Words adults add, and the lists a child's words are drawn from, in the engine: an added
+// word plays with its own picture in every exercise, the draw keeps to a list and its rules,
+// and a saved game keeps an added word's index only while the word is there.
+
+#include "FixturesJeu.h"
+
+#include "game/Catalogue.h"
+#include "game/FichierParametres.h"
+#include "game/Lettrage.h"
+#include "game/ListeMots.h"
+#include "game/Themes.h"
+
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+QImage carre(QColor couleur)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(couleur);
+    return image;
+}
+
+const QColor kRouge(200, 20, 30);
+
+// Léa (accented) at 608, Jules at 609, Tom at 650.
+QList<MotAjouteJeu> troisMots()
+{
+    return {{608, cp("léa"), carre(kRouge)},
+            {609, cp("jules"), carre(Qt::darkGreen)},
+            {650, cp("tom"), carre(Qt::darkBlue)}};
+}
+
+int indexDe(const char *nom)
+{
+    const QList<QByteArray> &catalogue = catalogueEmbarque();
+    for (int i = 0; i < catalogue.size(); ++i)
+        if (decoupeEntree(catalogue[i]).Nom == cp(nom))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestMotsAjoutes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addedWordShowsItsOwnPicture_data();
+    void addedWordShowsItsOwnPicture();
+    void drawKeepsToTheList_data();
+    void drawKeepsToTheList();
+    void drawWithoutListIsUnchanged();
+    void savedIndexOfAnAddedWord_data();
+    void savedIndexOfAnAddedWord();
+    void wordThatWentAwayGivesTheFirstWord();
+    void choiceResolves_data();
+    void choiceResolves();
+};
+
+// The word comes with its picture, not from the images folder (there is none here), and is
+// played to the end as any word in each exercise and lettering.
+void TestMotsAjoutes::addedWordShowsItsOwnPicture_data()
+{
+    QTest::addColumn<int>("exercice");
+    QTest::addColumn<int>("lettrage");
+    for (int ex = 1; ex <= 6; ++ex)
+        for (int style = 1; style <= 3; ++style)
+            QTest::addRow("exercise %d lettering %d", ex, style) << ex << style;
+}
+
+void TestMotsAjoutes::addedWordShowsItsOwnPicture()
+{
+    QFETCH(int, exercice);
+    QFETCH(int, lettrage);
+    Partie p;
+    p.jeu.regles().setMotsAjoutes(troisMots());
+    p.etat.TypeExercice = uint8_t(exercice);
+    p.etat.Caracteres = uint8_t(lettrage);
+    p.etat.NumMot = 608;
+    QVERIFY(!p.jeu.MiseAJourImage());
+    QCOMPARE(p.etat.Nom, cp("léa"));
+    QVERIFY(p.etat.CodeImage.isEmpty());
+    QCOMPARE(p.canevas.image.pixelColor(PlanJeu::kImageX + 10, PlanJeu::kImageY + 10), kRouge);
+    QCOMPARE(p.canevas.image.pixelColor(PlanJeu::kImageX + 63, PlanJeu::kImageY + 63), kRouge);
+
+    p.nouveauNom(p.etat.Nom, exercice, lettrage);
+    if (exercice == Exercice::Decouverte) {
+        QCOMPARE(drapeaux(p.etat), u"111"_qs);
+        return;
+    }
+    const std::vector<Tour> tours = p.joue(cp("léa"));
+    QVERIFY(tours.back().motComplet());
+    if (exercice >= 5) {
+        const Tour bilan = p.jeu.Play(13);
+        QVERIFY(bilan.bilan);
+        QVERIFY(bilan.bilan->parfait);
+    }
+}
+
+// Seeded draws within a list: every word drawn is in it and fits the options, never twice in
+// a row; a list that leaves fewer than two words gives way to the whole catalogue.
+void TestMotsAjoutes::drawKeepsToTheList_data()
+{
+    QTest::addColumn<QList<int>>("liste");
+    QTest::addColumn<bool>("accents");
+    QTest::addColumn<QList<int>>("attendus");  // empty: the whole catalogue
+
+    const QList<int> animaux = themesEmbarques().motsDuTheme(u"animaux");
+    QTest::newRow("a theme") << animaux << true << animaux;
+    QTest::newRow("added words") << QList<int>{608, 609, 650} << true
+                                 << QList<int>{608, 609, 650};
+    QTest::newRow("added words, no accents") << QList<int>{608, 609, 650} << false
+                                             << QList<int>{609, 650};
+    QTest::newRow("mixed") << QList<int>{indexDe("chat"), 609} << false
+                           << QList<int>{indexDe("chat"), 609};
+    QTest::newRow("one word") << QList<int>{608} << true << QList<int>{};
+    QTest::newRow("one word left by the options") << QList<int>{608, 609} << false
+                                                  << QList<int>{};
+    QTest::newRow("an index that names nothing") << QList<int>{608, 700} << true
+                                                 << QList<int>{};
+    QTest::newRow("empty list") << QList<int>{} << true << QList<int>{};
+}
+
+void TestMotsAjoutes::drawKeepsToTheList()
+{
+    QFETCH(QList<int>, liste);
+    QFETCH(bool, accents);
+    QFETCH(QList<int>, attendus);
+    Partie p;
+    p.jeu.regles().setMotsAjoutes(troisMots());
+    p.jeu.regles().setListe(liste);
+    p.etat.Accents = accents;
+    p.etat.TypeExercice = 3;
+    p.etat.TailleMini = 1;
+    p.etat.TailleMaxi = 21;
+    const QSet<int> permis(attendus.begin(), attendus.end());
+    QSet<int> vus;
+    int precedent = p.etat.NumMotPrecedent;
+    for (int n = 0; n < 2000; ++n) {
+        const MotTire tire = p.jeu.regles().tireMot();
+        QVERIFY(tire.numMot != precedent);
+        precedent = tire.numMot;
+        vus.insert(tire.numMot);
+        if (permis.isEmpty())
+            QVERIFY2(tire.numMot >= 1 && tire.numMot < kTailleCatalogue,
+                     qPrintable(QString::number(tire.numMot)));
+        else
+            QVERIFY2(permis.contains(tire.numMot), qPrintable(QString::number(tire.numMot)));
+        QCOMPARE(tire.nom.isEmpty(), false);
+    }
+    if (!permis.isEmpty())
+        QCOMPARE(vus, permis);
+}
+
+// Without a list the draw is the one the game always made: the same seed gives the same words
+// with or without added words.
+void TestMotsAjoutes::drawWithoutListIsUnchanged()
+{
+    Partie avant;
+    Partie apres;
+    apres.jeu.regles().setMotsAjoutes(troisMots());
+    for (int n = 0; n < 50; ++n) {
+        const MotTire a = avant.jeu.regles().tireMot();
+        const MotTire b = apres.jeu.regles().tireMot();
+        QCOMPARE(b.numMot, a.numMot);
+        QCOMPARE(b.tirages, a.tirages);
+    }
+}
+
+void TestMotsAjoutes::savedIndexOfAnAddedWord_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<bool>("avecMots");
+    QTest::addColumn<int>("lu");
+    QTest::addColumn<QByteArray>("reecrit");
+    QTest::newRow("added word there") << QByteArray("609") << true << 609 << QByteArray("609");
+    QTest::newRow("added word gone") << QByteArray("610") << true << 100 << QByteArray("100");
+    QTest::newRow("no added words") << QByteArray("608") << false << 100 << QByteArray("100");
+    QTest::newRow("catalogue word") << QByteArray("607") << true << 607 << QByteArray("607");
+    QTest::newRow("not digits") << QByteArray("6:9") << true << 100 << QByteArray("100");
+}
+
+void TestMotsAjoutes::savedIndexOfAnAddedWord()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(bool, avecMots);
+    QFETCH(int, lu);
+    QFETCH(QByteArray, reecrit);
+    Partie p;
+    if (avecMots)
+        p.jeu.regles().setMotsAjoutes(troisMots());
+    const QByteArray octets = "13020810" + index + QByteArray(29, '0');
+    QCOMPARE(octets.size(), kTailleFichierParametres);
+    litParametres(octets, p.etat, [&p](int32_t i) { return p.jeu.regles().motExiste(i); });
+    QCOMPARE(p.etat.NumMot, lu);
+    QCOMPARE(ecritParametres(p.etat).mid(8, 3), reecrit);
+}
+
+// An added word removed while it is in play: the game goes on with the first start's word.
+void TestMotsAjoutes::wordThatWentAwayGivesTheFirstWord()
+{
+    Partie p;
+    p.jeu.regles().setMotsAjoutes(troisMots());
+    p.etat.NumMot = 650;
+    p.jeu.regles().setMotsAjoutes({});
+    p.jeu.regles().prendsEntree();
+    QCOMPARE(p.etat.NumMot, EtatJeu::kMotDeDepart);
+    QCOMPARE(p.etat.Nom, decoupeEntree(catalogueEmbarque()[EtatJeu::kMotDeDepart]).Nom);
+}
+
+void TestMotsAjoutes::choiceResolves_data()
+{
+    QTest::addColumn<ChoixMots>("choix");
+    QTest::addColumn<QList<int>>("attendus");
+    const Themes &t = themesEmbarques();
+    QList<int> deuxThemes = t.motsDuTheme(u"animaux") + t.motsDuTheme(u"fruits");
+    std::sort(deuxThemes.begin(), deuxThemes.end());
+    deuxThemes.erase(std::unique(deuxThemes.begin(), deuxThemes.end()), deuxThemes.end());
+    QTest::newRow("everything") << ChoixMots{true, {u"animaux"_qs}, true, {5}} << QList<int>{};
+    QTest::newRow("two themes") << ChoixMots{false, {u"animaux"_qs, u"fruits"_qs}, false, {}}
+                                << deuxThemes;
+    QTest::newRow("own words") << ChoixMots{false, {}, true, {}} << QList<int>{608, 650};
+    QTest::newRow("ticked, with ones that name nothing")
+        << ChoixMots{false, {u"inconnu"_qs}, false, {0, 12, 12, 609, 650, 608, 1000, -3}}
+        << QList<int>{12, 608, 650};
+    QTest::newRow("nothing") << ChoixMots{false, {}, false, {}} << QList<int>{};
+}
+
+void TestMotsAjoutes::choiceResolves()
+{
+    QFETCH(ChoixMots, choix);
+    QFETCH(QList<int>, attendus);
+    QCOMPARE(resoudsChoix(choix, themesEmbarques(), {608, 650}), attendus);
+}
+
+QTEST_GUILESS_MAIN(TestMotsAjoutes)
+#include "tst_motsajoutes.moc"
