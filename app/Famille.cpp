@@ -12,6 +12,7 @@
 #include "journal/Journal.h"
 
 #include <QApplication>
+#include <QFile>
 
 Famille::Famille(TCadreGeneral &cadre, Journal &journal, QObject *parent)
     : QObject(parent), m_cadre(cadre), m_journal(journal), m_enregistreur(journal, cadre.etat())
@@ -51,6 +52,27 @@ QImage Famille::imageDe(int index)
     return lue.image.size() == QSize(64, 64)
         ? lue.image
         : lue.image.scaled(64, 64, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+void Famille::reprendsMotAjoute(TCadreGeneral &cadre)
+{
+    QFile fichier(QStringLiteral("vslecrit.dat"));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return;
+    EtatJeu etat;
+    etat.Init();
+    litParametres(fichier.read(kTailleFichierParametres), etat, [](int32_t) { return true; });
+    if (estMotDuCatalogue(etat.NumMot))
+        return;
+    const QList<MotAjouteJeu> mots = motsPourLeJeu(Journal::litMotsAjoutes());
+    if (mots.isEmpty())
+        return;
+    cadre.jeu().regles().setMotsAjoutes(mots);
+    cadre.reprendsPartie([&cadre](EtatJeu &e) {
+        return litFichierParametres(e, QStringLiteral("vslecrit.dat"), [&cadre](int32_t i) {
+            return cadre.jeu().regles().motExiste(i);
+        });
+    });
 }
 
 bool Famille::motExiste(int32_t index) const

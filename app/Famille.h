@@ -25,6 +25,11 @@ public:
     Famille(TCadreGeneral &cadre, Journal &journal, QObject *parent = nullptr);
     ~Famille() override;
 
+    // A saved game left on an added word takes it up again, before the window shows: the
+    // added words are read at once from the journal, which otherwise opens after the first
+    // paint. Nothing more is read for a game on a catalogue word.
+    static void reprendsMotAjoute(TCadreGeneral &cadre);
+
     // Opens the journal (after the window's first paint); joue() follows.
     void demarre();
     // Says a first name; silent when not given.

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
@@ -124,30 +123,6 @@ void ouvreCarnet(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix 
     voix.setSuspendue(false);
 }
 
-// A saved game left on an added word takes it up again: the added words are read at once from
-// the journal, which otherwise opens after the first paint. Only then, so that a start on a
-// catalogue word reads nothing more.
-void reprendsMotAjoute(TCadreGeneral &cadre)
-{
-    QFile fichier(QStringLiteral("vslecrit.dat"));
-    if (!fichier.open(QIODevice::ReadOnly))
-        return;
-    EtatJeu etat;
-    etat.Init();
-    litParametres(fichier.read(kTailleFichierParametres), etat, [](int32_t) { return true; });
-    if (estMotDuCatalogue(etat.NumMot))
-        return;
-    const QList<MotAjouteJeu> mots = motsPourLeJeu(Journal::litMotsAjoutes());
-    if (mots.isEmpty())
-        return;
-    cadre.jeu().regles().setMotsAjoutes(mots);
-    cadre.reprendsPartie([&cadre](EtatJeu &e) {
-        return litFichierParametres(e, QStringLiteral("vslecrit.dat"), [&cadre](int32_t i) {
-            return cadre.jeu().regles().motExiste(i);
-        });
-    });
-}
-
 // vistalou --carnet: the notebook alone, behind the adults' question.
 int carnetSeul()
 {
@@ -227,7 +202,7 @@ int main(int argc, char *argv[])
     // Made first, so that it goes last: what is queued reaches the file before the end.
     Journal journal;
     TCadreGeneral cadre(nullptr, {}, {}, zoom);
-    reprendsMotAjoute(cadre);
+    Famille::reprendsMotAjoute(cadre);
     // Before the window shows and before the voice is given to it: the first word said is the
     // one of the age chosen.
     if (options.accueil)
