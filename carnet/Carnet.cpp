@@ -3,6 +3,7 @@
 #include "carnet/Conseils.h"
 #include "carnet/ExportCsv.h"
 #include "carnet/Graphiques.h"
+#include "carnet/MotsPropres.h"
 #include "carnet/Rapport.h"
 
 #include <QCloseEvent>
@@ -157,6 +158,10 @@ void TCarnet::construit()
     auto *bas = new QHBoxLayout;
     auto *enfants = new QPushButton(QStringLiteral("Les &enfants…"), this);
     enfants->setObjectName(QStringLiteral("BoutonEnfants"));
+    auto *motsPropres = new QPushButton(QStringLiteral("Les &mots à soi…"), this);
+    motsPropres->setObjectName(QStringLiteral("BoutonMotsPropres"));
+    motsPropres->setToolTip(QStringLiteral("Le prénom de l'enfant, « maman », le nom du chien… "
+                                           "avec leurs images"));
     m_imprimer = new QPushButton(QStringLiteral("&Imprimer…"), this);
     m_imprimer->setObjectName(QStringLiteral("BoutonImprimer"));
     m_imprimer->setToolTip(QStringLiteral("Une page par enfant, en PDF"));
@@ -166,6 +171,7 @@ void TCarnet::construit()
     auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
     fermer->setObjectName(QStringLiteral("BoutonFermer"));
     bas->addWidget(enfants);
+    bas->addWidget(motsPropres);
     bas->addStretch(1);
     bas->addWidget(m_imprimer);
     bas->addWidget(m_exporter);
@@ -175,6 +181,7 @@ void TCarnet::construit()
     connect(m_enfants, &QComboBox::currentIndexChanged, this, [this] { montre(); });
     connect(m_periode, &QComboBox::currentIndexChanged, this, [this] { montre(); });
     connect(enfants, &QPushButton::clicked, this, &TCarnet::gereEnfants);
+    connect(motsPropres, &QPushButton::clicked, this, &TCarnet::gereMotsPropres);
     connect(m_imprimer, &QPushButton::clicked, this, [this] { imprime(); });
     connect(m_exporter, &QPushButton::clicked, this, [this] { exporte(); });
     connect(fermer, &QPushButton::clicked, this, &QWidget::close);
@@ -346,6 +353,17 @@ void TCarnet::gereEnfants()
         rechargeEnfants(enfantChoisi());
         montre();
         emit enfantsChanges();
+    }
+}
+
+void TCarnet::gereMotsPropres()
+{
+    DialogueMotsPropres dialogue(m_source, this);
+    dialogue.exec();
+    if (dialogue.change()) {
+        // The words missed may be own words, with their new pictures.
+        montre();
+        emit motsChanges();
     }
 }
 

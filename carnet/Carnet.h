@@ -39,10 +39,13 @@ public:
     bool imprime(const QString &chemin = {});
     bool exporte(const QString &chemin = {});
     void gereEnfants();
+    void gereMotsPropres();
 
 signals:
     // The children were changed: the game's chooser must read them again.
     void enfantsChanges();
+    // The own words were changed: the game must read them again.
+    void motsChanges();
     // The window was closed.
     void ferme();
 
