@@ -113,7 +113,7 @@ T *enfant(QWidget *w, const char *nom)
 // Runs f on the next modal window of type D as soon as it shows; the window is closed after,
 // should f have left it open (a failed check), so that no test waits for ever.
 template <class D, class F>
-void quandOuvert(F f)
+QPointer<QTimer> quandOuvert(F f)
 {
     auto *minuterie = new QTimer;
     minuterie->setInterval(5);
@@ -129,6 +129,7 @@ void quandOuvert(F f)
             garde->reject();
     });
     minuterie->start();
+    return minuterie;
 }
 
 void tape(EditeurMot &e, const QString &mot)
@@ -623,12 +624,11 @@ void TestMotsPropres::unRefusDeLaSourceEstDit()
     QFETCH(QString, message);
 
     SourceMots source;
-    source.ecrit = action != u"plein";
+    // A full list is refused before the journal is asked, so that one can be written.
+    source.ecrit = action == u"plein";
     if (action == u"plein") {
         for (int n = 609; n < 608 + kMotsPropresMax; ++n)
             source.propres.append({n, u"mot"_qs, quartiers(), QString()});
-    } else {
-        source.ecrit = false;
     }
     const QList<MotPropreCarnet> avant = source.propres;
     DialogueMotsPropres dialogue(source);
@@ -648,8 +648,10 @@ void TestMotsPropres::unRefusDeLaSourceEstDit()
     // A full list is said before the journal is asked.
     QCOMPARE(source.ajouts, action == u"ajoute" ? 1 : 0);
     if (action == u"plein") {
-        quandOuvert<EditeurMot>([](EditeurMot *e) { QFAIL(qPrintable(e->windowTitle())); });
+        const QPointer<QTimer> guet =
+            quandOuvert<EditeurMot>([](EditeurMot *e) { QFAIL(qPrintable(e->windowTitle())); });
         QTest::mouseClick(enfant<QPushButton>(&dialogue, "BoutonAjouter"), Qt::LeftButton);
+        delete guet.data();
         QCOMPARE(dialogue.message()->text(), message);
     }
 }
