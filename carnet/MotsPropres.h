@@ -1,6 +1,8 @@
 #pragma once
 
 #include "carnet/SourceCarnet.h"
+#include "game/Catalogue.h"
+#include "game/ListeMots.h"
 
 #include <QDialog>
 
@@ -8,8 +10,9 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// The most own words the game holds: their indices run from 608 to 999.
-inline constexpr int kMotsPropresMax = 392;
+// The most own words the game holds: their indices follow the catalogue's, up to 999.
+inline constexpr int kMotsPropresMax = kIndexMotMax - kTailleCatalogue + 1;
+static_assert(kMotsPropresMax == 392);
 
 // "Les mots à soi": the words adults added, with their pictures; add one, change one, remove
 // one after a confirmation.
