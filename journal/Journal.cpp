@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMetaObject>
 #include <QSet>
 #include <QtDebug>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -813,11 +817,303 @@ void Journal::termine(IdMot mot, const FinMot &fin)
     });
 }
 
-// TODO(journal helper): real implementation.
-QList<MotAjoute> Journal::motsAjoutes() { return {}; }
-std::optional<int> Journal::ajouteMot(const MotAjoute &) { return std::nullopt; }
-bool Journal::modifieMot(const MotAjoute &) { return false; }
-bool Journal::retireMot(int) { return false; }
-ListeMots Journal::liste(IdEnfant) { return {}; }
-bool Journal::changeListe(IdEnfant, const ListeMots &) { return false; }
-QList<MotAjoute> Journal::litMotsAjoutes(const QString &) { return {}; }
+// --- Added words and word lists
+
+namespace {
+
+// Characters, as a person counts them: a letter beyond the BMP is one.
+qsizetype caracteres(QStringView texte)
+{
+    qsizetype n = 0;
+    for (QChar c : texte)
+        n += c.isLowSurrogate() ? 0 : 1;
+    return n;
+}
+
+bool acceptable(const MotAjoute &m)
+{
+    return !m.mot.trimmed().isEmpty() && caracteres(m.mot) <= Journal::kLongueurMotMax
+        && !m.image.isEmpty() && m.image.size() <= Journal::kOctetsImageMax
+        && caracteres(m.prononciation) <= Journal::kLongueurPrononciationMax;
+}
+
+bool indiceAjoute(int64_t num)
+{
+    return num >= Journal::kPremierMotAjoute && num <= Journal::kDernierMotAjoute;
+}
+
+// The added words of an open journal, each as acceptable as when it was added (a row that is
+// not, written by hand or damaged, is left out); SQLite's code when the reading fails.
+int lisMots(sqlite::Base &base, QList<MotAjoute> &mots)
+{
+    sqlite::Requete r;
+    // The picture's size is looked at before its bytes are read.
+    int code = r.prepare(base, "SELECT num, mot, image, prononciation FROM mots_ajoutes"
+                               " WHERE num BETWEEN ?1 AND ?2 AND length(image) BETWEEN 1 AND ?3"
+                               " ORDER BY num");
+    if (code != SQLITE_OK)
+        return code;
+    r.lie(1, int64_t(Journal::kPremierMotAjoute))
+        .lie(2, int64_t(Journal::kDernierMotAjoute))
+        .lie(3, int64_t(Journal::kOctetsImageMax));
+    while ((code = r.avance()) == SQLITE_ROW) {
+        MotAjoute m{int(r.entier(0)), r.texte(1), r.octets(2), r.texte(3)};
+        if (acceptable(m))
+            mots << m;
+    }
+    return code;
+}
+
+QString enJson(const QJsonArray &tableau)
+{
+    return QString::fromUtf8(QJsonDocument(tableau).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QJsonArray> tableauJson(const QString &texte)
+{
+    QJsonParseError erreur;
+    const QJsonDocument doc = QJsonDocument::fromJson(texte.toUtf8(), &erreur);
+    if (erreur.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    return doc.array();
+}
+
+// A list as it was stored; the whole catalogue when any part of it does not read back.
+ListeMots listeDe(const sqlite::Requete &r)
+{
+    const auto themes = tableauJson(r.texte(1));
+    const auto mots = tableauJson(r.texte(3));
+    if (!themes || !mots)
+        return {};
+    ListeMots liste;
+    liste.tous = r.entier(0) != 0;
+    liste.propres = r.entier(2) != 0;
+    for (const QJsonValue &v : *themes) {
+        if (!v.isString())
+            return {};
+        liste.themes << v.toString();
+    }
+    for (const QJsonValue &v : *mots) {
+        const double d = v.toDouble(-1);
+        if (!v.isDouble() || d != std::trunc(d) || d < 0 || d > Journal::kDernierMotAjoute)
+            return {};
+        liste.mots << int(d);
+    }
+    return liste;
+}
+
+} // namespace
+
+QList<MotAjoute> Journal::motsAjoutes()
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<QList<MotAjoute>>(
+        [e] {
+            QList<MotAjoute> mots;
+            e->etape(lisMots(e->m_base, mots));
+            return mots;
+        },
+        {});
+}
+
+std::optional<int> Journal::ajouteMot(const MotAjoute &mot)
+{
+    if (!m_ecrivain || !acceptable(mot))
+        return std::nullopt;
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<std::optional<int>>(
+        [e, mot]() -> std::optional<int> {
+            sqlite::Requete r;
+            // After every index given, and after any word's should the two disagree.
+            if (!e->etape(r.prepare(e->m_base,
+                                    "SELECT max(coalesce((SELECT dernier FROM indices_mots), 0),"
+                                    " coalesce((SELECT max(num) FROM mots_ajoutes), 0), ?1)")))
+                return {};
+            r.lie(1, int64_t(kPremierMotAjoute - 1));
+            const int code = r.avance();
+            if (code != SQLITE_ROW) {
+                e->etape(code);
+                return {};
+            }
+            const int64_t num = r.entier(0) + 1;
+            if (!indiceAjoute(num))
+                return {};
+            if (!e->etape(r.prepare(e->m_base, "INSERT OR REPLACE INTO indices_mots"
+                                               " (seul, dernier) VALUES (1, ?1)")))
+                return {};
+            r.lie(1, num);
+            if (!e->etape(r.executeEtRemets()))
+                return {};
+            if (!e->etape(r.prepare(e->m_base, "INSERT INTO mots_ajoutes (num, mot, image,"
+                                               " prononciation) VALUES (?1, ?2, ?3, ?4)")))
+                return {};
+            r.lie(1, num).lie(2, mot.mot).lie(3, mot.image).lie(4, mot.prononciation);
+            if (!e->etape(r.executeEtRemets()))
+                return {};
+            return int(num);
+        },
+        std::nullopt);
+}
+
+bool Journal::modifieMot(const MotAjoute &mot)
+{
+    if (!m_ecrivain || !acceptable(mot) || !indiceAjoute(mot.numMot))
+        return false;
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<bool>(
+        [e, mot] {
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, "UPDATE mots_ajoutes SET mot = ?2, image = ?3,"
+                                               " prononciation = ?4 WHERE num = ?1")))
+                return false;
+            r.lie(1, int64_t(mot.numMot)).lie(2, mot.mot).lie(3, mot.image).lie(4, mot.prononciation);
+            return e->etape(r.executeEtRemets()) && sqlite3_changes(e->m_base.poignee()) == 1;
+        },
+        false);
+}
+
+bool Journal::retireMot(int numMot)
+{
+    if (!m_ecrivain || !indiceAjoute(numMot))
+        return false;
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<bool>(
+        [e, numMot] {
+            // indices_mots keeps the index given; the turns and the name in noms stay.
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, "DELETE FROM mots_ajoutes WHERE num = ?1")))
+                return false;
+            r.lie(1, int64_t(numMot));
+            return e->etape(r.executeEtRemets()) && sqlite3_changes(e->m_base.poignee()) == 1;
+        },
+        false);
+}
+
+ListeMots Journal::liste(IdEnfant id)
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<ListeMots>(
+        [e, id] {
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, "SELECT tous, themes, propres, mots FROM listes"
+                                               " WHERE enfant = ?1")))
+                return ListeMots{};
+            r.lie(1, id);
+            const int code = r.avance();
+            if (code != SQLITE_ROW) {
+                e->etape(code);
+                return ListeMots{};
+            }
+            return listeDe(r);
+        },
+        ListeMots{});
+}
+
+bool Journal::changeListe(IdEnfant id, const ListeMots &liste)
+{
+    // What would not read back is not written.
+    if (!m_ecrivain
+        || std::any_of(liste.mots.begin(), liste.mots.end(),
+                       [](int num) { return num < 0 || num > kDernierMotAjoute; }))
+        return false;
+    QJsonArray themes;
+    for (const QString &code : liste.themes)
+        themes.append(code);
+    QJsonArray mots;
+    for (int num : liste.mots)
+        mots.append(num);
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<bool>(
+        [e, id, liste, themes = enJson(themes), mots = enJson(mots)] {
+            sqlite::Requete r;
+            // A stranger is refused here, not by the foreign key: a refused statement would
+            // take the turns queued with it.
+            if (!e->etape(r.prepare(e->m_base, "SELECT 1 FROM enfants WHERE id = ?1")))
+                return false;
+            r.lie(1, id);
+            const int code = r.avance();
+            if (code != SQLITE_ROW) {
+                e->etape(code);
+                return false;
+            }
+            if (!e->etape(r.prepare(e->m_base, "INSERT OR REPLACE INTO listes (enfant, tous,"
+                                               " themes, propres, mots)"
+                                               " VALUES (?1, ?2, ?3, ?4, ?5)")))
+                return false;
+            r.lie(1, id)
+                .lie(2, int64_t(liste.tous))
+                .lie(3, themes)
+                .lie(4, int64_t(liste.propres))
+                .lie(5, mots);
+            return e->etape(r.executeEtRemets());
+        },
+        false);
+}
+
+namespace {
+
+// The added words of the file, or none when it is not a journal of this version that reads.
+QList<MotAjoute> lisMotsAjoutesDe(sqlite::Base &base)
+{
+    sqlite3_busy_timeout(base.poignee(), 200);
+    sqlite::Requete quoi;
+    if (quoi.prepare(base, "SELECT (SELECT application_id FROM pragma_application_id),"
+                           " (SELECT user_version FROM pragma_user_version)")
+            != SQLITE_OK
+        || quoi.avance() != SQLITE_ROW || quoi.entier(0) != schema::kApplication
+        || quoi.entier(1) != schema::kVersion)
+        return {};
+    quoi.finalise();
+    QList<MotAjoute> mots;
+    if (lisMots(base, mots) != SQLITE_DONE)
+        return {};
+    return mots;
+}
+
+struct Empreinte {
+    qint64 taille = -1;
+    QDateTime modifie;
+
+    bool operator==(const Empreinte &) const = default;
+};
+
+Empreinte empreinte(const QString &chemin)
+{
+    const QFileInfo info(chemin);
+    return {info.size(), info.lastModified()};
+}
+
+} // namespace
+
+QList<MotAjoute> Journal::litMotsAjoutes(const QString &dossier)
+{
+    const QString chemin = QFileInfo(QDir(dossier).filePath(kNomFichier)).absoluteFilePath();
+    // A file only: SQLite would wait on a FIFO in its place.
+    if (!QFileInfo(chemin).isFile())
+        return {};
+    const auto aCote = [&chemin](const char *suffixe) {
+        return QFileInfo::exists(chemin + QLatin1String(suffixe));
+    };
+    // Without a -wal beside it, no game has the journal open and the file holds everything
+    // written: it is read as it lies. A read-only connection opened the usual way would make
+    // a -wal and a -shm beside it and could not remove them. Should the file change during
+    // the reading (a game opening it), it is read again the usual way, with locks.
+    if (!aCote("-wal") && !aCote("-journal")) {
+        const Empreinte avant = empreinte(chemin);
+        sqlite::Base base;
+        if (base.ouvreTelQuel(chemin) != SQLITE_OK)
+            return {};
+        QList<MotAjoute> mots = lisMotsAjoutesDe(base);
+        base.ferme();
+        if (!aCote("-wal") && empreinte(chemin) == avant)
+            return mots;
+    }
+    sqlite::Base base;
+    if (base.ouvre(chemin, true) != SQLITE_OK)
+        return {};
+    return lisMotsAjoutesDe(base);
+}

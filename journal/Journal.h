@@ -85,6 +85,14 @@ public:
     // Queued: the saved game of a child whose game is not the file.
     void sauvePartie(journal::IdEnfant id, const QByteArray &octets);
 
+    // What an added word may be: ajouteMot and modifieMot refuse a word beyond these (an
+    // empty word or picture too). Lengths are in characters.
+    static constexpr int kPremierMotAjoute = 608;
+    static constexpr int kDernierMotAjoute = 999;
+    static constexpr int kLongueurMotMax = 64;
+    static constexpr qsizetype kOctetsImageMax = 1024 * 1024;
+    static constexpr int kLongueurPrononciationMax = 200;
+
     // The words adults added, by index. These wait for the writer too.
     QList<journal::MotAjoute> motsAjoutes();
     // Adds a word (its numMot is ignored) and gives its index, the next never given; none when
@@ -96,6 +104,7 @@ public:
     bool retireMot(int numMot);
     // The words drawn for a child: the whole catalogue until an adult chooses.
     journal::ListeMots liste(journal::IdEnfant id);
+    // False for an unknown child, or a word index outside 0 to kDernierMotAjoute.
     bool changeListe(journal::IdEnfant id, const journal::ListeMots &liste);
 
     // The added words of the journal in dossier, read at once on a read-only connection of

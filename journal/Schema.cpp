@@ -92,6 +92,31 @@ const char *const kEtapes[] = {
     CREATE INDEX touches_mot_fausses
         ON touches(enfant, num_mot, jour, attendue, tapee) WHERE juste = 0;
     )sql",
+    // 2 -> 3: the words adults add, with their pictures, and the words drawn for each child.
+    R"sql(
+    CREATE TABLE mots_ajoutes (
+        num INTEGER PRIMARY KEY CHECK (num BETWEEN 608 AND 999),
+        mot TEXT NOT NULL,
+        image BLOB NOT NULL,
+        prononciation TEXT NOT NULL DEFAULT ''
+    );
+    -- The last index given to an added word (607 before the first). Turns name words by
+    -- index, so an index is never given again, even once its word is removed.
+    CREATE TABLE indices_mots (
+        seul INTEGER PRIMARY KEY CHECK (seul = 1),
+        dernier INTEGER NOT NULL
+    );
+    INSERT INTO indices_mots VALUES (1, 607);
+    -- A child's choice of words; a child without a row draws from the whole catalogue.
+    -- themes: a JSON array of theme codes; mots: a JSON array of word indices.
+    CREATE TABLE listes (
+        enfant INTEGER PRIMARY KEY REFERENCES enfants(id) ON DELETE CASCADE,
+        tous INTEGER NOT NULL,
+        themes TEXT NOT NULL,
+        propres INTEGER NOT NULL,
+        mots TEXT NOT NULL
+    );
+    )sql",
 };
 static_assert(std::size(kEtapes) == kVersion);
 
@@ -102,9 +127,13 @@ bool vide(sqlite::Base &base)
 
 } // namespace
 
-Resultat metAJour(sqlite::Base &base, int &code)
+Resultat metAJour(sqlite::Base &base, int &code, int cible)
 {
     code = SQLITE_OK;
+    if (cible < 1 || cible > kVersion) {
+        code = SQLITE_MISUSE;
+        return Resultat::Echec;
+    }
     // Read first, without a write lock: an up-to-date journal needs no transaction.
     sqlite::Requete lecture;
     if (lecture.prepare(base, "SELECT (SELECT user_version FROM pragma_user_version),"
@@ -119,7 +148,7 @@ Resultat metAJour(sqlite::Base &base, int &code)
     int application = int(lecture.entier(1));
     bool sansTables = lecture.entier(2) == 0;
     lecture.finalise();
-    if (version == kVersion && application == kApplication)
+    if (version == cible && application == kApplication)
         return Resultat::Pret;
 
     if (base.execute("BEGIN IMMEDIATE") != SQLITE_OK) {
@@ -135,9 +164,11 @@ Resultat metAJour(sqlite::Base &base, int &code)
         resultat = Resultat::Etranger;
     else if (version > kVersion)
         resultat = Resultat::VersionFuture;
-    else if (version < 0)
+    else if (version < 0 || version > cible) {
+        code = version < 0 ? base.codeEtendu() : SQLITE_MISUSE;
         resultat = Resultat::Echec;
-    for (int v = version; resultat == Resultat::Pret && v < kVersion; ++v)
+    }
+    for (int v = version; resultat == Resultat::Pret && v < cible; ++v)
         if (base.execute(kEtapes[v]) != SQLITE_OK) {
             code = base.codeEtendu();
             resultat = Resultat::Echec;
@@ -145,7 +176,7 @@ Resultat metAJour(sqlite::Base &base, int &code)
     if (resultat == Resultat::Pret) {
         const QByteArray pragmas = QByteArray("PRAGMA application_id = ")
             + QByteArray::number(kApplication) + "; PRAGMA user_version = "
-            + QByteArray::number(kVersion);
+            + QByteArray::number(cible);
         if (base.execute(pragmas.constData()) != SQLITE_OK
             || base.execute("COMMIT") != SQLITE_OK) {
             code = base.codeEtendu();

@@ -7,7 +7,7 @@
 namespace schema {
 
 // The version this game writes.
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 // PRAGMA application_id of the game's journals ("VstL").
 constexpr int kApplication = 0x5673744c;
 
@@ -19,7 +19,8 @@ enum class Resultat {
 };
 
 // Brings the open connection's file to kVersion; on Echec, code receives SQLite's code (the
-// file is then as it was).
-Resultat metAJour(sqlite::Base &base, int &code);
+// file is then as it was). A lower cible stops at that version, as an older game left its
+// files (for tests of the upgrade).
+Resultat metAJour(sqlite::Base &base, int &code, int cible = kVersion);
 
 } // namespace schema

@@ -1,5 +1,8 @@
 #include "journal/Sqlite.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include <sqlite3.h>
 
 namespace sqlite {
@@ -17,6 +20,23 @@ int Base::ouvre(const QString &chemin, bool lectureSeule)
                                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
         | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     const int code = sqlite3_open_v2(chemin.toUtf8().constData(), &m_base, drapeaux, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_close_v2(m_base);
+        m_base = nullptr;
+    }
+    return code;
+}
+
+int Base::ouvreTelQuel(const QString &chemin)
+{
+    ferme();
+    // A URI, so that the path's own characters ('?', '#', '%') stay part of the path.
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()).toEncoded()
+        + "?immutable=1";
+    const int code = sqlite3_open_v2(uri.constData(), &m_base,
+                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                                         | SQLITE_OPEN_EXRESCODE,
+                                     nullptr);
     if (code != SQLITE_OK) {
         sqlite3_close_v2(m_base);
         m_base = nullptr;

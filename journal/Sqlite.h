@@ -25,6 +25,9 @@ public:
     // SQLITE_OK or the code that refused. lectureSeule opens an existing file for reading;
     // otherwise the file is made when missing.
     int ouvre(const QString &chemin, bool lectureSeule);
+    // Opens an existing file for reading as it lies: no lock taken, the -wal and -shm beside
+    // it neither read nor made. Only for a file that no connection writes meanwhile.
+    int ouvreTelQuel(const QString &chemin);
     void ferme();
     bool ouverte() const { return m_base != nullptr; }
     sqlite3 *poignee() const { return m_base; }

@@ -307,7 +307,7 @@ void TestJournal::miseAJourDepuisLaVersionUn()
     QCOMPARE(j.partie(2), std::optional<QByteArray>("1234"));
     {
         LectureJournal l(chemin());
-        QCOMPARE(l.valeur("PRAGMA user_version"), QStringLiteral("2"));
+        QCOMPARE(l.valeur("PRAGMA user_version"), QString::number(schema::kVersion));
         QCOMPARE(l.valeur("PRAGMA integrity_check"), QStringLiteral("ok"));
         QCOMPARE(l.valeur("SELECT jour || '|' || (dernier - debut) FROM mots"),
                  QStringLiteral("20250601|7000"));
