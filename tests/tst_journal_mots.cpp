@@ -7,6 +7,7 @@
 #include "journal/Schema.h"
 #include "journal/Sqlite.h"
 #include "FixturesJournal.h"
+#include "SansPrivileges.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -85,6 +86,7 @@ private slots:
     void lectureAuDemarrageSansRien_data();
     void lectureAuDemarrageSansRien();
     void lectureAuDemarrageVerrouillee();
+    void lectureAuDemarrageDansUnDossierEnLecture();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dossier;
@@ -422,7 +424,7 @@ void TestJournalMots::lectureAuDemarrage()
     QVERIFY(QFile::copy(chemin(), QDir(drole).filePath(Journal::kNomFichier)));
     QCOMPARE(Journal::litMotsAjoutes(drole + QStringLiteral("/./")), QList<MotAjoute>{medor});
     QCOMPARE(contenu(drole).size(), 1);
-    // A later journal whose -wal a game left behind is read with it.
+    // Open again: a change still in the -wal is read with it.
     Journal j(m_dossier->path());
     j.ouvre();
     QVERIFY(j.attendsOuverture());
@@ -503,6 +505,32 @@ void TestJournalMots::lectureAuDemarrageVerrouillee()
     QCOMPARE(autre.execute("COMMIT"), SQLITE_OK);
     autre.ferme();
     QCOMPARE(Journal::litMotsAjoutes(m_dossier->path()).value(0).mot, QStringLiteral("Zoé"));
+}
+
+// A game installed in a folder it may not write (a classroom's shared copy) still plays its
+// added words.
+void TestJournalMots::lectureAuDemarrageDansUnDossierEnLecture()
+{
+    sansPrivileges([] {
+        QTemporaryDir dossier;
+        QVERIFY(dossier.isValid());
+        {
+            Journal j(dossier.path());
+            j.ouvre();
+            QVERIFY(j.attendsOuverture());
+            QVERIFY(j.ajouteMot(motAjoute(QStringLiteral("Léa"))));
+        }
+        QVERIFY(QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const auto avant = contenu(dossier.path());
+        const QList<MotAjoute> mots = Journal::litMotsAjoutes(dossier.path());
+        const auto apres = contenu(dossier.path());
+        QVERIFY(QFile::setPermissions(dossier.path(), QFile::ReadOwner | QFile::WriteOwner
+                                                          | QFile::ExeOwner));
+        QCOMPARE(mots.size(), 1);
+        QCOMPARE(mots[0].mot, QStringLiteral("Léa"));
+        QCOMPARE(apres, avant);
+        QVERIFY(dossier.remove());
+    });
 }
 
 QTEST_GUILESS_MAIN(TestJournalMots)
