@@ -21,10 +21,10 @@ using namespace journal;
 
 namespace {
 
-// The journal does not decode pictures: any bytes stand for a PNG here.
+// The journal does not decode pictures: any bytes stand for one here.
 QByteArray image(const QByteArray &graine, qsizetype taille = 300)
 {
-    QByteArray octets("\x89PNG\r\n\x1a\n");
+    QByteArray octets("BM");
     while (octets.size() < taille)
         octets += graine;
     return octets.left(taille);
