@@ -105,8 +105,10 @@ void Famille::journalPret()
         if (e.partieDansFichier)
             m_enfant = e;
     if (m_enfants.size() < 2) {
-        if (m_enfant.id)
+        if (m_enfant.id) {
+            prends(m_enfant);
             m_enregistreur.commence(m_enfant.id);
+        }
         emit joue();
         return;
     }

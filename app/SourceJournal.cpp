@@ -163,7 +163,7 @@ QList<MotCarnet> SourceJournal::mots()
 QImage SourceJournal::image(int numMot)
 {
     if (numMot >= kTailleCatalogue) {
-        for (const journal::MotAjoute &m : m_journal.motsAjoutes())
+        for (const journal::MotAjoute &m : motsAjoutes())
             if (m.numMot == numMot)
                 return imageDuMotAjoute(m.image);
         return {};
@@ -171,10 +171,17 @@ QImage SourceJournal::image(int numMot)
     return Famille::imageDe(numMot);
 }
 
+const QList<journal::MotAjoute> &SourceJournal::motsAjoutes()
+{
+    if (!m_motsAjoutes)
+        m_motsAjoutes = m_journal.motsAjoutes();
+    return *m_motsAjoutes;
+}
+
 QList<MotPropreCarnet> SourceJournal::motsPropres()
 {
     QList<MotPropreCarnet> liste;
-    for (const journal::MotAjoute &m : m_journal.motsAjoutes())
+    for (const journal::MotAjoute &m : motsAjoutes())
         liste.append({m.numMot, m.mot, imageDuMotAjoute(m.image), m.prononciation});
     return liste;
 }
@@ -192,16 +199,19 @@ std::optional<int> SourceJournal::ajouteMotPropre(const MotPropreCarnet &mot)
 {
     if (mot.image.isNull())
         return std::nullopt;
+    m_motsAjoutes.reset();
     return m_journal.ajouteMot(versJournal(mot));
 }
 
 bool SourceJournal::modifieMotPropre(const MotPropreCarnet &mot)
 {
+    m_motsAjoutes.reset();
     return !mot.image.isNull() && m_journal.modifieMot(versJournal(mot));
 }
 
 bool SourceJournal::retireMotPropre(int numMot)
 {
+    m_motsAjoutes.reset();
     return m_journal.retireMot(numMot);
 }
 
@@ -258,7 +268,7 @@ bool SourceJournal::retireEnfant(int64_t enfant)
         // The child who takes the file over brings their own game to it.
         EtatJeu etat;
         etat.Init();
-        litParametres(retrait.partiePourFichier, etat, motExisteParmi(m_journal.motsAjoutes()));
+        litParametres(retrait.partiePourFichier, etat, motExisteParmi(motsAjoutes()));
         ecritFichierParametres(etat);
     }
     return retrait.fait;

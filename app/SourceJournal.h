@@ -1,12 +1,14 @@
 #pragma once
 
 #include "carnet/SourceCarnet.h"
+#include "journal/Enregistrements.h"
 
 #include <QString>
 
 #include <functional>
 
 #include <memory>
+#include <optional>
 
 class Journal;
 class QuestionsJournal;
@@ -45,7 +47,11 @@ public:
 
 private:
     QuestionsJournal &questions();
+    // The added words, read once and again after each change: a grid of pictures asks for
+    // each of them.
+    const QList<journal::MotAjoute> &motsAjoutes();
 
     Journal &m_journal;
     std::unique_ptr<QuestionsJournal> m_questions;
+    std::optional<QList<journal::MotAjoute>> m_motsAjoutes;
 };

@@ -7,6 +7,7 @@
 #include "app/Famille.h"
 #include "app/General.h"
 #include "app/InstanceUnique.h"
+#include "app/MotsAjoutes.h"
 #include "game/FichierParametres.h"
 #include "journal/Journal.h"
 #include "Fixtures.h"
@@ -46,6 +47,7 @@ struct Partie {
         pannes = std::make_unique<QSignalSpy>(journal.get(), &Journal::enPanne);
         cadre = std::make_unique<TCadreGeneral>(nullptr, [this] { ++bips; },
                                                 [this] { ++fins; }, zoom);
+        Famille::reprendsMotAjoute(*cadre);
         famille = std::make_unique<Famille>(*cadre, *journal);
         famille->direPrenom = [this](const QString &p) { prenomsDits << p; };
         cadre->show();
@@ -176,6 +178,8 @@ private slots:
     void chacunReprendSonMot();
     void unSeulJeuParDossier();
     void unJeuTueLaisseLaPlace();
+    void motsAjoutesEnJeu();
+    void motAjouteRetireEnJeu();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -621,6 +625,77 @@ void TestEnfants::unJeuTueLaisseLaPlace()
     InstanceUnique apres(QStringLiteral("."));
     QVERIFY(apres.premiere());
     QVERIFY(!apres.prise());
+}
+
+namespace {
+
+QImage uni(QColor couleur)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(couleur);
+    return image;
+}
+
+const QColor kRougeLea(210, 30, 40);
+
+void partieSur(const QByteArray &mot)
+{
+    ecritBrut(QStringLiteral("vslecrit.dat"),
+              "13012111" + mot + QByteArray(21, '0') + "0" + "000000" + "0");
+}
+
+// Léa (608, said "Léa-a") and papa (609) added, the one child's list set to their own
+// words, and a saved game of exercise 3 on word.
+void familleAvecSesMots(const QByteArray &mot)
+{
+    {
+        Journal j;
+        j.ouvre();
+        if (!j.attendsOuverture())
+            qFatal("cannot make a journal");
+        QCOMPARE(j.ajouteMot({0, u"léa"_qs, octetsDuMotAjoute(uni(kRougeLea)), u"Léa-a"_qs}), 608);
+        QCOMPARE(j.ajouteMot({0, u"papa"_qs, octetsDuMotAjoute(uni(Qt::darkGreen)), {}}), 609);
+        QVERIFY(j.changeListe(j.enfants().at(0).id, {false, {}, true, {}}));
+    }
+    partieSur(mot);
+}
+
+} // namespace
+
+// A game saved on an added word starts on it, picture and name, before the journal opens;
+// then the child's list draws their own words only, each said as the adult wrote.
+void TestEnfants::motsAjoutesEnJeu()
+{
+    familleAvecSesMots("608");
+    Partie p;
+    EtatJeu &e = p.cadre->etat();
+    QCOMPARE(e.NumMot, 608);
+    QCOMPARE(e.Nom, QByteArray("l\xe9" "a"));
+    QCOMPARE(p.cadre->canevas().image.pixelColor(140, 60), kRougeLea);
+    QCOMPARE(p.famille->prononciation(e.Nom), u"Léa-a"_qs);
+    QVERIFY(p.famille->prononciation("papa").isEmpty());
+    for (const int attendu : {609, 608, 609}) {
+        p.tape("\r");
+        QCOMPARE(e.NumMot, attendu);
+    }
+    QCOMPARE(e.Nom, QByteArray("papa"));
+}
+
+// The word in play removed by an adult (the notebook, then the game takes the change up):
+// the child goes on with another; a saved game on it starts on the first start's word.
+void TestEnfants::motAjouteRetireEnJeu()
+{
+    familleAvecSesMots("609");
+    {
+        Partie p;
+        QCOMPARE(p.cadre->etat().NumMot, 609);
+        QVERIFY(p.journal->retireMot(609));
+        p.famille->recharge();
+        QVERIFY(p.cadre->etat().NumMot != 609);
+    }
+    partieSur("609");
+    Partie p;
+    QCOMPARE(p.cadre->etat().NumMot, EtatJeu::kMotDeDepart);
 }
 
 QTEST_MAIN(TestEnfants)
