@@ -99,6 +99,14 @@ OptionsLancement analyseOptions(const QStringList &arguments)
                                   .arg(kTailleCatalogue - 1));
             continue;
         }
+        if (argument == QLatin1String("--importe-liste")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return erreur(QStringLiteral("--importe-liste attend un fichier."));
+            if (!options.fichierListe.isEmpty())
+                return erreur(QStringLiteral("--importe-liste ne prend qu'un fichier à la fois."));
+            options.fichierListe = arguments[++i];
+            continue;
+        }
         if (argument == QLatin1String("--verifie-sauvegarde")) {
             options.verifieSauvegarde = true;
             continue;
@@ -117,6 +125,13 @@ OptionsLancement analyseOptions(const QStringList &arguments)
                 QStringLiteral("zoom « %1 » impossible : %2.").arg(valeur, valeursZoom()));
         zoomDonne = true;
     }
+    if (!options.fichierListe.isEmpty()) {
+        // An import is done alone, so that no other action given with it is dropped unsaid.
+        if (options.suite != OptionsLancement::Suite::Jouer)
+            return erreur(QStringLiteral("--importe-liste s'emploie sans --carnet, "
+                                         "--enfant-ajoute ni --enfant-retire."));
+        options.suite = OptionsLancement::Suite::ImporteListe;
+    }
     if (!zoomDonne && options.pleinEcran)
         options.zoom = OptionsLancement::kZoomAuto;
     return options;
@@ -133,6 +148,8 @@ QString texteUsage()
                "  --carnet       ouvre le carnet des parents, sans le jeu\n"
                "  --enfant-ajoute PRÉNOM,IMAGE  inscrit un enfant (IMAGE : de 0 à 607)\n"
                "  --enfant-retire PRÉNOM        retire un enfant et son journal\n"
+               "  --importe-liste FICHIER       importe une liste de mots (.vistalou-liste)\n"
+               "                 et la donne à chaque enfant du dossier\n"
                "  --verifie-sauvegarde\n"
                "                 dit dans la fenêtre quand la partie ne peut pas être\n"
                "                 enregistrée dans ce dossier (le menu des applications le fait)\n"

@@ -6,7 +6,7 @@
 
 // What the command line asks of the program.
 struct OptionsLancement {
-    enum class Suite { Jouer, Aide, Erreur, Enfants, Carnet };
+    enum class Suite { Jouer, Aide, Erreur, Enfants, Carnet, ImporteListe };
     static constexpr int kZoomAuto = 0;
 
     Suite suite = Suite::Jouer;
@@ -31,6 +31,8 @@ struct OptionsLancement {
     };
     QList<Enfant> enfantsAjoutes;
     QStringList enfantsRetires;
+    // For ImporteListe: the list file to import and give to every child of the folder.
+    QString fichierListe;
 };
 
 // The options that follow the program's name.

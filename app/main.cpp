@@ -9,6 +9,7 @@
 #include "app/SourceJournal.h"
 #include "app/StyleVistalou.h"
 #include "carnet/Carnet.h"
+#include "carnet/EchangeListe.h"
 #include "carnet/QuestionAdulte.h"
 #include "dialogs/Accueil.h"
 #include "game/FichierParametres.h"
@@ -98,6 +99,26 @@ int changeEnfants(const OptionsLancement &options)
     return statut;
 }
 
+// vistalou --importe-liste FICHIER: the list's words added to the folder's journal and the
+// list given to every child, as a teacher sets up a room of computers.
+int importeListeEnLigne(const OptionsLancement &options)
+{
+    Journal journal;
+    journal.ouvre();
+    if (!journal.attendsOuverture()) {
+        const auto probleme = journal.probleme();
+        std::fprintf(stderr, "vistalou : %s\n",
+                     probleme ? probleme->message.toLocal8Bit().constData() : "journal fermé");
+        return 1;
+    }
+    SourceJournal source(journal);
+    const ImportEnLigne fait = importePourTous(options.fichierListe, source);
+    std::fputs(fait.sortie.toLocal8Bit().constData(), stdout);
+    for (const QString &ligne : fait.erreurs.split(u'\n', Qt::SkipEmptyParts))
+        std::fprintf(stderr, "vistalou : %s\n", ligne.toLocal8Bit().constData());
+    return fait.statut;
+}
+
 // The notebook over the game, modal: the game waits while an adult reads it or changes the
 // children, and takes the changed children up when it closes. Behind the adults' question.
 void ouvreCarnet(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix &voix)
@@ -164,7 +185,8 @@ int main(int argc, char *argv[])
     if (instance.prise() && options.suite == OptionsLancement::Suite::Carnet)
         return instance.appelleLaPremiere(InstanceUnique::Demande::Carnet) ? 0 : 1;
     if (instance.prise()) {
-        if (options.suite == OptionsLancement::Suite::Enfants) {
+        if (options.suite == OptionsLancement::Suite::Enfants
+            || options.suite == OptionsLancement::Suite::ImporteListe) {
             std::fputs("vistalou : un jeu est ouvert dans ce dossier ; quittez-le d'abord.\n",
                        stderr);
             return 1;
@@ -174,6 +196,10 @@ int main(int argc, char *argv[])
     if (options.suite == OptionsLancement::Suite::Enfants) {
         QCoreApplication app(argc, argv);
         return changeEnfants(options);
+    }
+    if (options.suite == OptionsLancement::Suite::ImporteListe) {
+        QCoreApplication app(argc, argv);
+        return importeListeEnLigne(options);
     }
 
     QApplication app(argc, argv);

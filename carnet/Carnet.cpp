@@ -3,8 +3,10 @@
 #include "carnet/Conseils.h"
 #include "carnet/ExportCsv.h"
 #include "carnet/Graphiques.h"
+#include "carnet/ListeEnfant.h"
 #include "carnet/MotsPropres.h"
 #include "carnet/Rapport.h"
+#include "carnet/Recherche.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -87,6 +89,13 @@ void TCarnet::construit()
     labelPeriode->setBuddy(m_periode);
     haut->addWidget(labelEnfant);
     haut->addWidget(m_enfants, 1);
+    m_liste = new QPushButton(this);
+    m_liste->setObjectName(QStringLiteral("BoutonListe"));
+    m_liste->setToolTip(QStringLiteral("Les mots que le jeu tire pour cet enfant : tous, des "
+                                       "thèmes, ses mots à soi ou des mots choisis"));
+    connect(m_liste, &QPushButton::clicked, this, &TCarnet::gereListe);
+    haut->addWidget(m_liste);
+    setTabOrder(m_enfants, m_liste);
     haut->addSpacing(12);
     haut->addWidget(labelPeriode);
     haut->addWidget(m_periode, 1);
@@ -244,6 +253,9 @@ void TCarnet::montre()
     const bool rien = m_enfants->count() == 0;
     m_imprimer->setEnabled(!rien);
     m_exporter->setEnabled(!rien);
+    m_liste->setEnabled(!rien);
+    QString prenom = m_enfants->currentText();
+    m_liste->setText(QStringLiteral("Les mo&ts de %1…").arg(prenom.replace(u'&', QStringLiteral("&&"))));
 
     if (rien) {
         m_chiffres->setText(QStringLiteral("Aucun enfant n'est encore inscrit : ajoutez-en un avec "
@@ -364,6 +376,18 @@ void TCarnet::gereMotsPropres()
         // The words missed may be own words, with their new pictures.
         montre();
         emit motsChanges();
+    }
+}
+
+void TCarnet::gereListe()
+{
+    if (!m_enfants->count())
+        return;
+    DialogueListe dialogue(m_source, enfantChoisi(), m_enfants->currentText(), this);
+    dialogue.exec();
+    if (dialogue.change()) {
+        montre();
+        emit listesChangees();
     }
 }
 
@@ -576,24 +600,7 @@ ChoixImage::ChoixImage(SourceCarnet &source, int choisie, QWidget *parent) : QDi
 
 void ChoixImage::cherche(const QString &texte)
 {
-    // Accents count as their letters: "elephant" finds "éléphant".
-    auto plat = [](const QString &s) {
-        QString r;
-        for (QChar c : s.normalized(QString::NormalizationForm_D)) {
-            if (c.category() != QChar::Mark_NonSpacing)
-                r += c.toLower();
-        }
-        return r;
-    };
-    const QString cle = plat(texte.trimmed());
-    QListWidgetItem *premier = nullptr;
-    for (int i = 0; i < m_grille->count(); ++i) {
-        QListWidgetItem *item = m_grille->item(i);
-        const bool montre = cle.isEmpty() || plat(item->text()).contains(cle);
-        item->setHidden(!montre);
-        if (montre && !premier)
-            premier = item;
-    }
+    QListWidgetItem *premier = filtreGrille(m_grille, texte);
     if (premier && (!m_grille->currentItem() || m_grille->currentItem()->isHidden()))
         m_grille->setCurrentItem(premier);
 }

@@ -33,6 +33,8 @@ public:
 
     void choisisEnfant(int64_t id);
     void choisisPeriode(Periode periode);
+    // The words of the child shown.
+    void gereListe();
     const FicheCarnet &fiche() const { return m_fiche; }
 
     // The report and the export to a file chosen by the adult, or to the path given.
@@ -48,6 +50,8 @@ signals:
     void motsChanges();
     // The window was closed.
     void ferme();
+    // A child's word list or the own words were changed: the game must read them again.
+    void listesChangees();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -73,6 +77,7 @@ private:
     QLabel *m_conseils = nullptr;
     QPushButton *m_imprimer = nullptr;
     QPushButton *m_exporter = nullptr;
+    QPushButton *m_liste = nullptr;
 };
 
 // The children's list: add one (a first name and a picture chosen from the set with a search
