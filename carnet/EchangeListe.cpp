@@ -217,9 +217,12 @@ void litMotsPropres(const QJsonArray &mots, ListeLue &l)
         }
         const VerificationMot verifie = verifieMotPropre(nom);
         if (!verifie.accepte()) {
+            // The check's sentence, inside this one.
             QString pourquoi = verifie.erreur;
             if (pourquoi.endsWith(u'.'))
                 pourquoi.chop(1);
+            if (pourquoi.startsWith(QLatin1String("Le ")) || pourquoi.startsWith(QLatin1String("Un ")))
+                pourquoi[0] = pourquoi[0].toLower();
             l.remarques << refuse.arg(montrable(nom), pourquoi);
             continue;
         }
@@ -395,7 +398,7 @@ ListeLue litListe(const QByteArray &octets)
     if (erreur.error != QJsonParseError::NoError)
         return refus(QStringLiteral("Le fichier n'est pas une liste de mots : son texte est mal "
                                     "formé (au caractère %1).")
-                         .arg(erreur.offset + 1));
+                         .arg(erreur.offset));
     const QJsonObject racine = document.object();
     if (!document.isObject() || racine.value(QLatin1String("format")).toString() != kFormat)
         return refus(QStringLiteral("Le fichier n'est pas une liste de mots de ce jeu."));

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,11 +20,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kRoleIndex = Qt::UserRole;
+// A word's place on the grid: its picture, its check box and two lines of its name.
+constexpr QSize kCase(112, 104);
 
 QLabel *texteLong(QWidget *parent)
 {
@@ -31,6 +35,11 @@ QLabel *texteLong(QWidget *parent)
     l->setWordWrap(true);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return l;
+}
+
+void basculeCoche(QListWidgetItem *item)
+{
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 QString titrePropres(qsizetype n)
@@ -122,6 +131,9 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Every theme's name in full.
+    m_themes->setMinimumWidth(m_themes->sizeHintForColumn(0) + 2 * m_themes->frameWidth()
+                              + m_themes->verticalScrollBar()->sizeHint().width());
     m_propres = new QCheckBox(m_choixSelection);
     m_propres->setObjectName(QStringLiteral("Propres"));
     m_propres->setToolTip(QStringLiteral("Les mots ajoutés par les adultes, avec leurs images : "
@@ -142,7 +154,8 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     m_grille->setObjectName(QStringLiteral("Grille"));
     m_grille->setViewMode(QListView::IconMode);
     m_grille->setIconSize(QSize(64, 64));
-    m_grille->setGridSize(QSize(112, 100));
+    m_grille->setGridSize(QSize(kCase.width() + 8, kCase.height() + 8));
+    m_grille->setWordWrap(true);
     m_grille->setResizeMode(QListView::Adjust);
     m_grille->setMovement(QListView::Static);
     m_grille->setUniformItemSizes(true);
@@ -200,10 +213,11 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     connect(m_themes, &QListWidget::itemChanged, this, [this] { metsAJour(); });
     connect(m_propres, &QCheckBox::toggled, this, [this] { metsAJour(); });
     connect(m_grille, &QListWidget::itemChanged, this, [this] { metsAJour(); });
-    // Space ticks the current word (the check box's own key); Enter and a double click too.
-    connect(m_grille, &QListWidget::itemActivated, this, [](QListWidgetItem *item) {
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    });
+    // Space ticks the current word (the check box's own key); a double click on its picture
+    // and Enter too (see eventFilter).
+    connect(m_grille, &QListWidget::itemActivated, this, basculeCoche);
+    m_grille->installEventFilter(this);
+    m_recherche->installEventFilter(this);
     connect(m_recherche, &QLineEdit::textChanged, this, &DialogueListe::cherche);
     connect(importer, &QPushButton::clicked, this, [this] { importe(); });
     connect(exporter, &QPushButton::clicked, this, [this] { exporte(); });
@@ -213,6 +227,27 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     });
     connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     resize(900, 620);
+}
+
+bool DialogueListe::eventFilter(QObject *objet, QEvent *e)
+{
+    // Enter in the grid or the search field would otherwise reach the dialog's default button
+    // and save: in the grid it ticks the word, in the search field it goes to the words found.
+    if (e->type() == QEvent::KeyPress) {
+        const int touche = static_cast<QKeyEvent *>(e)->key();
+        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
+            if (objet == m_recherche) {
+                m_grille->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            }
+            if (objet == m_grille) {
+                if (QListWidgetItem *item = m_grille->currentItem(); item && !item->isHidden())
+                    basculeCoche(item);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(objet, e);
 }
 
 void DialogueListe::remplisGrille()
@@ -227,6 +262,8 @@ void DialogueListe::remplisGrille()
         item->setData(kRoleIndex, index);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        // Every place as wide as the grid's: the name is not cut to the first one's width.
+        item->setSizeHint(kCase);
         return item;
     };
     // The own words first: they are the ones an adult looks for.

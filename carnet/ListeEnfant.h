@@ -56,6 +56,9 @@ public:
     QLabel *compte() const { return m_compte; }
     QLabel *message() const { return m_message; }
 
+protected:
+    bool eventFilter(QObject *objet, QEvent *e) override;
+
 private:
     void remplisGrille();
     void metsAJour();
