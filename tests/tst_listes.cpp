@@ -1,4 +1,6 @@
+#include "app/InstanceUnique.h"
 #include "app/Options.h"
+#include "app/SourceJournal.h"
 #include "carnet/Carnet.h"
 #include "carnet/EchangeListe.h"
 #include "carnet/ListeEnfant.h"
@@ -9,6 +11,8 @@
 #include "game/Lettrage.h"
 #include "game/Regles.h"
 #include "game/Themes.h"
+#include "journal/Journal.h"
+#include "Fixtures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -266,6 +271,7 @@ private slots:
     void ligneDeCommandeDonneLaListeATous();
     void optionImporteListe_data();
     void optionImporteListe();
+    void importeListeSurDeVraisJournaux();
 };
 
 void TestListes::compteDesMotsJouables_data()
@@ -1015,6 +1021,119 @@ void TestListes::optionImporteListe()
     else
         QVERIFY(o.message.contains(QStringLiteral("--importe-liste")));
     QVERIFY(texteUsage().contains(QStringLiteral("--importe-liste FICHIER")));
+}
+
+namespace {
+
+struct Lancement {
+    int statut = -1;
+    QString sortie;
+    QString erreurs;
+};
+
+// The program, in the current folder, as a teacher runs it from a terminal.
+Lancement lance(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(VISTALOU_PROGRAMME), arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The own words and each child's list, as the folder's journal holds them.
+struct Journaux {
+    QList<MotPropreCarnet> mots;
+    QHash<QString, ChoixMots> listes;
+};
+
+Journaux litJournal()
+{
+    Journal journal;
+    journal.ouvre();
+    journal.attendsOuverture();
+    SourceJournal source(journal);
+    Journaux j{source.motsPropres(), {}};
+    for (const EnfantCarnet &e : source.enfants())
+        j.listes.insert(e.prenom, source.liste(e.id));
+    return j;
+}
+
+} // namespace
+
+// vistalou --importe-liste on a folder's real journal: the words and pictures it adds, the
+// list every child gets; again, nothing new; a word changed, kept beside the old one; refused,
+// with 1 and the reason, while a game plays in the folder or for a file that is no list.
+void TestListes::importeListeSurDeVraisJournaux()
+{
+    DossierJeu dossier;
+    Lancement l = lance({QStringLiteral("--enfant-ajoute"), QStringLiteral("Léa,100"),
+                         QStringLiteral("--enfant-ajoute"), QStringLiteral("Hugo,12")});
+    QVERIFY2(l.statut == 0, qPrintable(l.erreurs));
+
+    const int chat = indexDe(QStringLiteral("chat"));
+    QList<MotPropreCarnet> classe{propre(700, QStringLiteral("léa"), 1),
+                                  propre(701, QStringLiteral("maman"), 2, QStringLiteral("ma man"))};
+    const QString fichier = dossier.chemin(QStringLiteral("classe.vistalou-liste"));
+    QVERIFY(exporteListe(fichier, selection({QStringLiteral("animaux")}, true, {chat, 701}), classe)
+                .ecrite);
+    l = lance({QStringLiteral("--importe-liste"), QStringLiteral("classe.vistalou-liste")});
+    QVERIFY2(l.statut == 0, qPrintable(l.erreurs));
+    QCOMPARE(l.erreurs, QString());
+    const QStringList lignes = l.sortie.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lignes.value(0), QStringLiteral("Mots à soi ajoutés : « léa », « maman »."));
+    QVERIFY2(lignes.value(1).startsWith(QStringLiteral("Liste donnée à Léa : ")), qPrintable(l.sortie));
+    QVERIFY2(lignes.value(2).startsWith(QStringLiteral("Liste donnée à Hugo : ")), qPrintable(l.sortie));
+
+    Journaux j = litJournal();
+    QCOMPARE(j.mots.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        QCOMPARE(j.mots[i].mot, classe[i].mot);
+        QCOMPARE(j.mots[i].image.convertToFormat(QImage::Format_RGB32), classe[i].image);
+        QCOMPARE(j.mots[i].prononciation, classe[i].prononciation);
+    }
+    const ChoixMots attendu = selection({QStringLiteral("animaux")}, true, {chat, j.mots[1].numMot});
+    QCOMPARE(j.listes.value(QStringLiteral("Léa")), attendu);
+    QCOMPARE(j.listes.value(QStringLiteral("Hugo")), attendu);
+
+    // Again: the same words are there, nothing is added.
+    l = lance({QStringLiteral("--importe-liste"), fichier});
+    QCOMPARE(l.statut, 0);
+    QVERIFY2(l.sortie.startsWith(QStringLiteral("Déjà sur cet ordinateur, pris tels quels : « léa », "
+                                                "« maman ».")),
+             qPrintable(l.sortie));
+    QCOMPARE(litJournal().mots.size(), 2);
+
+    // Another picture for "maman": both are kept, and the list takes the file's.
+    classe[1].image = bruit(9);
+    QVERIFY(exporteListe(fichier, selection({}, false, {701}), classe).ecrite);
+    l = lance({QStringLiteral("--importe-liste"), fichier});
+    QCOMPARE(l.statut, 0);
+    QVERIFY2(l.sortie.contains(QStringLiteral("les deux restent) : « maman ».")), qPrintable(l.sortie));
+    j = litJournal();
+    QCOMPARE(j.mots.size(), 3);
+    QCOMPARE(j.mots[2].image.convertToFormat(QImage::Format_RGB32), bruit(9));
+    QCOMPARE(j.listes.value(QStringLiteral("Hugo")), selection({}, false, {j.mots[2].numMot}));
+
+    // A game plays in the folder: nothing is done.
+    {
+        InstanceUnique jeu(QStringLiteral("."));
+        QVERIFY(jeu.premiere());
+        l = lance({QStringLiteral("--importe-liste"), fichier});
+        QCOMPARE(l.statut, 1);
+        QCOMPARE(l.erreurs, QStringLiteral("vistalou : un jeu est ouvert dans ce dossier ; "
+                                           "quittez-le d'abord.\n"));
+    }
+    ecritBrut(fichier, "{\"format\": \"autre\"}");
+    l = lance({QStringLiteral("--importe-liste"), fichier});
+    QCOMPARE(l.statut, 1);
+    QCOMPARE(l.sortie, QString());
+    QCOMPARE(l.erreurs, QStringLiteral("vistalou : Le fichier n'est pas une liste de mots de ce jeu.\n"));
+    QCOMPARE(litJournal().mots.size(), 3);
 }
 
 QTEST_MAIN(TestListes)
