@@ -55,18 +55,26 @@ private:
     std::function<void()> m_action;
 };
 
+// Opens the folder's journal for a command given in a terminal; what went wrong is told on
+// the error output.
+bool ouvreJournalEnLigne(Journal &journal)
+{
+    journal.ouvre();
+    if (journal.attendsOuverture())
+        return true;
+    const auto probleme = journal.probleme();
+    std::fprintf(stderr, "vistalou : %s\n",
+                 probleme ? probleme->message.toLocal8Bit().constData() : "journal fermé");
+    return false;
+}
+
 // Adds and removes children, for tests until the parents' notebook does it; prints the
 // children left. 0 when every change was made.
 int changeEnfants(const OptionsLancement &options)
 {
     Journal journal;
-    journal.ouvre();
-    if (!journal.attendsOuverture()) {
-        const auto probleme = journal.probleme();
-        std::fprintf(stderr, "vistalou : %s\n",
-                     probleme ? probleme->message.toLocal8Bit().constData() : "journal fermé");
+    if (!ouvreJournalEnLigne(journal))
         return 1;
-    }
     int statut = 0;
     for (const OptionsLancement::Enfant &e : options.enfantsAjoutes)
         if (!journal.ajouteEnfant(e.prenom, e.image))
@@ -104,13 +112,8 @@ int changeEnfants(const OptionsLancement &options)
 int importeListeEnLigne(const OptionsLancement &options)
 {
     Journal journal;
-    journal.ouvre();
-    if (!journal.attendsOuverture()) {
-        const auto probleme = journal.probleme();
-        std::fprintf(stderr, "vistalou : %s\n",
-                     probleme ? probleme->message.toLocal8Bit().constData() : "journal fermé");
+    if (!ouvreJournalEnLigne(journal))
         return 1;
-    }
     SourceJournal source(journal);
     const ImportEnLigne fait = importePourTous(options.fichierListe, source);
     std::fputs(fait.sortie.toLocal8Bit().constData(), stdout);
