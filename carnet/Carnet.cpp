@@ -32,6 +32,16 @@
 
 namespace {
 
+// A child's name inside a sentence: one without a name is "l'enfant" there.
+QString dansUnePhrase(const QString &prenom)
+{
+    return prenom == QLatin1String("L'enfant") ? QStringLiteral("l'enfant") : prenom;
+}
+
+} // namespace
+
+namespace {
+
 QLabel *texteLong(QWidget *parent)
 {
     auto *l = new QLabel(parent);
@@ -254,7 +264,7 @@ void TCarnet::montre()
     m_imprimer->setEnabled(!rien);
     m_exporter->setEnabled(!rien);
     m_liste->setEnabled(!rien);
-    QString prenom = m_enfants->currentText();
+    QString prenom = dansUnePhrase(m_enfants->currentText());
     m_liste->setText(QStringLiteral("Les mo&ts de %1…").arg(prenom.replace(u'&', QStringLiteral("&&"))));
 
     if (rien) {
@@ -383,7 +393,8 @@ void TCarnet::gereListe()
 {
     if (!m_enfants->count())
         return;
-    DialogueListe dialogue(m_source, enfantChoisi(), m_enfants->currentText(), this);
+    DialogueListe dialogue(m_source, enfantChoisi(), dansUnePhrase(m_enfants->currentText()),
+                           this);
     dialogue.exec();
     if (dialogue.change()) {
         montre();

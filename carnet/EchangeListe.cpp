@@ -3,6 +3,7 @@
 #include "carnet/ListeJouable.h"
 #include "game/Catalogue.h"
 #include "game/Cp1252.h"
+#include "game/FichierBorne.h"
 #include "game/ImportImage.h"
 #include "game/MotPropre.h"
 #include "game/Themes.h"
@@ -18,11 +19,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -259,8 +256,7 @@ void litMotsPropres(const QJsonArray &mots, ListeLue &l)
     }
 }
 
-// The file's bytes, through a descriptor checked to be a regular file (a pipe put in its
-// place once its name was looked at must not block), never more than the limit.
+// The file's bytes, never more than the limit, or why not.
 struct Octets {
     QByteArray octets;
     QString erreur;
@@ -270,38 +266,25 @@ Octets litBorne(const QString &chemin)
 {
     const QFileInfo info(chemin);
     const QString nom = info.fileName().isEmpty() ? chemin : info.fileName();
-    const QString illisible = QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(nom);
-    const QString tropGros = QStringLiteral("Le fichier « %1 » est trop gros pour une liste de "
-                                            "mots (plus de %2 Mo).")
-                                 .arg(nom)
-                                 .arg(kTailleListeMax >> 20);
     if (info.isDir())
         return {{}, QStringLiteral("« %1 » est un dossier, pas une liste de mots.").arg(nom)};
-    const int fd = ::open(QFile::encodeName(chemin).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {{}, errno == ENOENT ? QStringLiteral("Le fichier « %1 » n'existe pas.").arg(nom)
-                                    : illisible};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    LectureBornee lu = litFichierBorne(chemin, kTailleListeMax);
+    switch (lu.echec) {
+    case LectureBornee::Echec::Aucun:
+        return {std::move(lu.octets), QString()};
+    case LectureBornee::Echec::Absent:
+        return {{}, QStringLiteral("Le fichier « %1 » n'existe pas.").arg(nom)};
+    case LectureBornee::Echec::Illisible:
+        break;
+    case LectureBornee::Echec::PasOrdinaire:
         return {{}, QStringLiteral("« %1 » n'est pas un fichier ordinaire.").arg(nom)};
+    case LectureBornee::Echec::TropGros:
+        return {{}, QStringLiteral("Le fichier « %1 » est trop gros pour une liste de mots (plus "
+                                   "de %2 Mo).")
+                        .arg(nom)
+                        .arg(kTailleListeMax >> 20)};
     }
-    if (st.st_size > kTailleListeMax) {
-        ::close(fd);
-        return {{}, tropGros};
-    }
-    QFile fichier;
-    if (!fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {{}, illisible};
-    }
-    QByteArray octets = fichier.read(kTailleListeMax + 1);
-    if (fichier.error() != QFileDevice::NoError)
-        return {{}, illisible};
-    if (octets.size() > kTailleListeMax)
-        return {{}, tropGros};
-    return {std::move(octets), QString()};
+    return {{}, QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(nom)};
 }
 
 QByteArray nomJeu(const QString &mot)

@@ -1,5 +1,6 @@
 #include "game/ImportImage.h"
 
+#include "game/FichierBorne.h"
 #include "game/LecteurBmp.h"
 
 #include <QBuffer>
@@ -10,11 +11,7 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -96,9 +93,6 @@ QSize tailleBmp(const QByteArray &o)
     return {borne(largeur), borne(hauteur)};
 }
 
-// The whole file, read through a descriptor checked to be a regular file: the name is looked
-// at first, but it could be swapped for a pipe before it is opened, and a pipe opened
-// without O_NONBLOCK would block.
 struct Lecture {
     QByteArray octets;
     QString erreur;
@@ -106,39 +100,24 @@ struct Lecture {
 
 Lecture litFichier(const QString &chemin, const QString &nom)
 {
-    const QString nonOrdinaire =
-        QStringLiteral("« %1 » n'est pas un fichier ordinaire : choisissez une image.").arg(nom);
-    const QString illisible = QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(nom);
-
-    const int fd = ::open(QFile::encodeName(chemin).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {{}, errno == ENOENT ? QStringLiteral("Le fichier « %1 » n'existe pas.").arg(nom)
-                                    : illisible};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {{}, nonOrdinaire};
-    }
-    if (st.st_size > kTailleFichierImportMax) {
-        ::close(fd);
+    LectureBornee lu = litFichierBorne(chemin, kTailleFichierImportMax);
+    switch (lu.echec) {
+    case LectureBornee::Echec::Aucun:
+        return {std::move(lu.octets), QString()};
+    case LectureBornee::Echec::Absent:
+        return {{}, QStringLiteral("Le fichier « %1 » n'existe pas.").arg(nom)};
+    case LectureBornee::Echec::Illisible:
+        break;
+    case LectureBornee::Echec::PasOrdinaire:
+        return {{}, QStringLiteral("« %1 » n'est pas un fichier ordinaire : choisissez une image.")
+                        .arg(nom)};
+    case LectureBornee::Echec::TropGros:
         return {{}, QStringLiteral("Le fichier « %1 » est trop gros : le jeu lit des images "
                                    "d'au plus %2 Mo.")
                         .arg(nom)
                         .arg(kTailleFichierImportMax >> 20)};
     }
-    QFile fichier;
-    if (!fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {{}, illisible};
-    }
-    // Read to the end, but never past the limit, should the file grow meanwhile.
-    QByteArray octets = fichier.read(kTailleFichierImportMax + 1);
-    if (fichier.error() != QFileDevice::NoError)
-        return {{}, illisible};
-    if (octets.size() > kTailleFichierImportMax)
-        return {{}, QStringLiteral("Le fichier « %1 » est trop gros.").arg(nom)};
-    return {std::move(octets), QString()};
+    return {{}, QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(nom)};
 }
 
 } // namespace

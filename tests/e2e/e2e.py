@@ -2482,6 +2482,160 @@ def case_letters_chosen_in_parameters(s, d):
             g.stop()
 
 
+
+# ---------------------------------------------------------------------------------------------
+# A child's own words, added by an adult in the notebook.
+
+def window_of(d, pattern, what):
+    wid = wait_for(what, lambda: (x_windows(d, pattern) or [None])[0], timeout=15)
+    subprocess.run(["xdotool", "windowactivate", "--sync", wid], env=d.env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return wid
+
+
+def adult_keys(d, *keys):
+    d.x("xdotool", "key", "--delay", "80", *keys)
+
+
+def adult_types(d, text):
+    d.x("xdotool", "type", "--delay", "80", text)
+
+
+def add_own_word(s, d, word, photo):
+    """In the notebook's "Les mots à soi": a word typed, its picture chosen in the file dialog,
+    the frame as it starts, OK."""
+    adult_keys(d, "alt+a")
+    window_of(d, "^Ajouter un mot$", "the word editor")
+    adult_keys(d, "alt+m")
+    adult_types(d, word)
+    adult_keys(d, "alt+i")
+    window_of(d, "^Choisir une image$", "the file dialog")
+    adult_types(d, photo)
+    adult_keys(d, "Return")
+    wait_for("the file dialog to close", lambda: not x_windows(d, "^Choisir une image$"),
+             timeout=15)
+    editor = window_of(d, "^Ajouter un mot$", "the word editor again")
+    adult_keys(d, "alt+m", "Return")
+    wait_for("the word editor to close", lambda: editor not in x_windows(d, "^Ajouter un mot$"),
+             timeout=15)
+
+
+def bmp_pixels(data):
+    """The pixels of a 24-bit BMP file, top row first."""
+    offset, = struct.unpack_from("<I", data, 10)
+    w, h = struct.unpack_from("<ii", data, 18)
+    bpp, = struct.unpack_from("<H", data, 28)
+    check(bpp == 24, "the picture kept is %d bits a pixel" % bpp)
+    stride = (w * 3 + 3) // 4 * 4
+    rows = []
+    for r in range(abs(h)):
+        y = abs(h) - 1 - r if h > 0 else r
+        base = offset + y * stride
+        rows.append([(data[base + 3 * x + 2], data[base + 3 * x + 1], data[base + 3 * x])
+                     for x in range(w)])
+    return rows
+
+
+def shows_picture(v, rows):
+    """Whether the play area shows those 64 x 64 pixels as the word's picture (a sample of
+    every fourth pixel)."""
+    return all(v.pixel(134 + x, 50 + y) == rows[y][x] for y in range(0, 64, 4)
+               for x in range(0, 64, 4))
+
+
+def image_plugins(pid):
+    with open("/proc/%d/maps" % pid) as f:
+        return sorted({line.split()[-1] for line in f if "/imageformats/" in line})
+
+
+def case_own_words(s, d):
+    """An adult adds "Léa" with a photo, and "papa", in the notebook, and sets the child's
+    list to their own words; the game then draws them: Léa's photo and name show and the
+    word is heard; quit on Léa and start again: Léa is there at once, and no image plugin was
+    loaded by the game."""
+    folder = make_folder(s.source, saved_game(exercise=3))
+    photo = os.path.join(s.source, "tests", "data", "photo-lea.png")
+    env = dict(d.env, VISTALOU_GRAINE_QUESTION="7")
+    with open(os.path.join(d.out, "notebook.log"), "w") as log:
+        proc = subprocess.Popen([s.program, "--carnet"], cwd=folder, env=env,
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        window_of(d, "^Carnet des parents$", "the adults' question")
+        adult_keys(d, "1", "2", "Return")
+        notebook = window_of(d, "^Carnet des parents — ", "the notebook")
+        adult_keys(d, "alt+m")
+        words = window_of(d, "^Les mots à soi$", "the own words")
+        add_own_word(s, d, "Léa", photo)
+        window_of(d, "^Les mots à soi$", "the own words again")
+        add_own_word(s, d, "papa", os.path.join(s.source, "tests", "data", "photo-lea.jpg"))
+        window_of(d, "^Les mots à soi$", "the own words again")
+        d.screenshot(os.path.join(d.out, "own_words.png"))
+        adult_keys(d, "alt+f")
+        wait_for("the own words to close", lambda: words not in x_windows(d, "^Les mots à soi$"),
+                 timeout=15)
+        window_of(d, "^Carnet des parents — ", "the notebook again")
+        adult_keys(d, "alt+t")
+        window_of(d, "^Les mots de ", "the child's words")
+        adult_keys(d, "alt+u", "alt+s")
+        d.screenshot(os.path.join(d.out, "list.png"))
+        adult_keys(d, "alt+e")
+        wait_for("the child's words to close", lambda: not x_windows(d, "^Les mots de "),
+                 timeout=15)
+        window_of(d, "^Carnet des parents — ", "the notebook at the end")
+        adult_keys(d, "alt+f")
+        proc.wait(15)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait(5)
+    with contextlib.closing(sqlite3.connect(os.path.join(folder, JOURNAL))) as db:
+        added = db.execute("SELECT num, mot, image FROM mots_ajoutes ORDER BY num").fetchall()
+        lists = db.execute("SELECT tous, propres FROM listes").fetchall()
+    check([(n, m) for n, m, _ in added] == [(608, "léa"), (609, "papa")],
+          "the words kept: %r" % [(n, m) for n, m, _ in added])
+    check(lists == [(0, 1)], "the child's list: %r" % lists)
+    lea = bmp_pixels(added[0][2])
+    check(len(lea) == 64 and len(lea[0]) == 64, "Léa's picture is not 64 x 64")
+    # The photo's child in a red dress, framed by the largest centred square.
+    check(sum(1 for row in lea for p in row if p[0] > 150 and p[1] < 90 and p[2] < 90) > 100,
+          "no red dress in Léa's picture")
+
+    sound = Sound(d.out)
+    try:
+        with environment(d, sound.game_env(settings_folder())):
+            g = s.start(d, folder)
+            try:
+                for attempt in range(2):
+                    t = sound.mark("the next word")
+                    g.key("Return")
+                    v = g.expect("own_word_%d" % attempt, lambda v: not s.picture_at(v, CANARD)
+                                 and v.pixel(166, 80) != AQUA, "Enter brought no new word")
+                    if shows_picture(v, lea):
+                        break
+                check(shows_picture(v, lea), "Léa's photo does not show")
+                delay, length = sound.heard(t, "Léa's name when her picture shows")
+                g.type("léa")
+                g.expect("own_word_typed", lambda v: s.name_shown(v, "léa", 1, [True] * 3)
+                         is None, "léa is not shown whole once typed")
+                plugins = image_plugins(g.proc.pid)
+                check(not plugins, "the game loaded image plugins: %r" % plugins)
+                g.click(98 + 18, 255 + 18)
+                g.wait_end()
+            finally:
+                g.stop()
+            check(read_saved(folder)[8:11] == "608", "the saved game is %r" % read_saved(folder))
+            g = s.start(d, folder)
+            try:
+                g.expect("own_word_resumed", lambda v: shows_picture(v, lea) and s.name_shown(
+                    v, "léa", 1, [True] * 3) is None, "Léa is not there again after a restart")
+                plugins = image_plugins(g.proc.pid)
+                check(not plugins, "the game loaded image plugins at its start: %r" % plugins)
+            finally:
+                g.stop()
+        print("      Léa heard after %.2f s, for %.2f s" % (delay, length))
+    finally:
+        sound.close()
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -2521,6 +2675,7 @@ CASES = [
     case_parents_notebook,
     case_letters_on_screen,
     case_letters_chosen_in_parameters,
+    case_own_words,
 ]
 
 
