@@ -15,6 +15,8 @@
 # MEMOIRE_APRES: the memory is read that many seconds after the first paint (0.5 unless told),
 #   e.g. once the first word has been said.
 # ZOOM=N: every program opens its window at that zoom (--zoom N), on a screen it fits.
+# MOT_AJOUTE=1: the game starts on a saved game left on an own word (608, with its picture in
+#   the folder's journal), which it reads before its first paint.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -106,8 +108,26 @@ if [ "${SON:-0}" = 1 ]; then
     export XDG_CONFIG_HOME="$travail/config"
 fi
 
+if [ "${MOT_AJOUTE:-0}" = 1 ]; then
+    # One own word, given to the folder as a teacher would.
+    /usr/bin/convert -size 64x64 xc:'#c81e28' "PNG24:$travail/lea.png"
+    python3 - "$travail/lea.png" >"$travail/lea.vistalou-liste" <<'EOF2'
+import base64, json, sys
+image = base64.b64encode(open(sys.argv[1], "rb").read()).decode()
+print(json.dumps({"format": "vistalou-liste", "version": 1, "tous": False, "themes": [],
+                  "propres": True, "mots": [],
+                  "motsPropres": [{"nom": "léa", "image": image, "prononciation": "",
+                                   "coche": False}]}))
+EOF2
+    (cd "$travail/partie" && QT_QPA_PLATFORM=offscreen "$build/vistalou" \
+        --importe-liste "$travail/lea.vistalou-liste" >/dev/null)
+fi
+
 lance() {  # program -> "ms-to-map ms-to-paint kB peak-kB"
     rm -f "$travail/partie/vslecrit.dat"
+    if [ "${MOT_AJOUTE:-0}" = 1 ]; then
+        printf '13012111608%s' "$(printf '0%.0s' $(seq 29))" >"$travail/partie/vslecrit.dat"
+    fi
     if [ "$zoom" = 1 ]; then
         "$travail/sonde" "$1" "$travail/partie"
     else

@@ -32,16 +32,6 @@
 
 namespace {
 
-// A child's name inside a sentence: one without a name is "l'enfant" there.
-QString dansUnePhrase(const QString &prenom)
-{
-    return prenom == QLatin1String("L'enfant") ? QStringLiteral("l'enfant") : prenom;
-}
-
-} // namespace
-
-namespace {
-
 QLabel *texteLong(QWidget *parent)
 {
     auto *l = new QLabel(parent);

@@ -546,17 +546,18 @@ ImportEnLigne importePourTous(const QString &chemin, SourceCarnet &source)
     }
     const QList<MotPropreCarnet> propres = source.motsPropres();
     for (const EnfantCarnet &e : enfants) {
+        const QString prenom = dansUnePhrase(e.prenom);
         if (!source.changeListe(e.id, bilan.choix)) {
             r.statut = 1;
             r.erreurs += QStringLiteral("La liste n'a pas pu être donnée à %1 : le journal ne "
                                         "peut pas être écrit.\n")
-                             .arg(e.prenom);
+                             .arg(prenom);
             continue;
         }
         const ListeJouable jouable = listeJouable(bilan.choix, source.partie(e.id), propres);
         r.sortie += QStringLiteral("Liste donnée à %1 : %2\n")
-                        .arg(e.prenom, compteListe(e.prenom, jouable));
-        if (const QString alerte = avertissementListe(e.prenom, jouable); !alerte.isEmpty())
+                        .arg(prenom, compteListe(prenom, jouable));
+        if (const QString alerte = avertissementListe(prenom, jouable); !alerte.isEmpty())
             r.sortie += alerte + u'\n';
     }
     return r;

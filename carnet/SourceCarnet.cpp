@@ -13,3 +13,8 @@ QString refusPrenom(const QString &prenom)
     }
     return QString();
 }
+
+QString dansUnePhrase(const QString &prenom)
+{
+    return prenom == QLatin1String("L'enfant") ? QStringLiteral("l'enfant") : prenom;
+}

@@ -79,6 +79,10 @@ public:
     virtual QString souci() = 0;
 };
 
+// A child's name as it stands inside a sentence: the one the source gives a child without a
+// name ("L'enfant") is "l'enfant" there.
+QString dansUnePhrase(const QString &prenom);
+
 // A first name as an adult may type it: letters (accented ones too), spaces, hyphens and
 // apostrophes, 1 to 30 characters once trimmed. The reason it is refused, or empty.
 QString refusPrenom(const QString &prenom);
