@@ -269,22 +269,13 @@ Octets litBorne(const QString &chemin)
     if (info.isDir())
         return {{}, QStringLiteral("« %1 » est un dossier, pas une liste de mots.").arg(nom)};
     LectureBornee lu = litFichierBorne(chemin, kTailleListeMax);
-    switch (lu.echec) {
-    case LectureBornee::Echec::Aucun:
-        return {std::move(lu.octets), QString()};
-    case LectureBornee::Echec::Absent:
-        return {{}, QStringLiteral("Le fichier « %1 » n'existe pas.").arg(nom)};
-    case LectureBornee::Echec::Illisible:
-        break;
-    case LectureBornee::Echec::PasOrdinaire:
-        return {{}, QStringLiteral("« %1 » n'est pas un fichier ordinaire.").arg(nom)};
-    case LectureBornee::Echec::TropGros:
-        return {{}, QStringLiteral("Le fichier « %1 » est trop gros pour une liste de mots (plus "
-                                   "de %2 Mo).")
-                        .arg(nom)
-                        .arg(kTailleListeMax >> 20)};
-    }
-    return {{}, QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(nom)};
+    return {std::move(lu.octets),
+            messageLecture(lu.echec, nom,
+                           QStringLiteral("« %1 » n'est pas un fichier ordinaire.").arg(nom),
+                           QStringLiteral("Le fichier « %1 » est trop gros pour une liste de mots "
+                                          "(plus de %2 Mo).")
+                               .arg(nom)
+                               .arg(kTailleListeMax >> 20))};
 }
 
 QByteArray nomJeu(const QString &mot)

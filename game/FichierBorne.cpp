@@ -35,3 +35,21 @@ LectureBornee litFichierBorne(const QString &chemin, qint64 octetsMax)
         return {{}, Echec::TropGros};
     return {std::move(octets), Echec::Aucun};
 }
+
+QString messageLecture(LectureBornee::Echec echec, const QString &nom, const QString &pasOrdinaire,
+                       const QString &tropGros)
+{
+    switch (echec) {
+    case LectureBornee::Echec::Aucun:
+        return QString();
+    case LectureBornee::Echec::Absent:
+        return QStringLiteral("Le fichier « %1 » n'existe pas.").arg(nom);
+    case LectureBornee::Echec::Illisible:
+        break;
+    case LectureBornee::Echec::PasOrdinaire:
+        return pasOrdinaire;
+    case LectureBornee::Echec::TropGros:
+        return tropGros;
+    }
+    return QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(nom);
+}

@@ -19,3 +19,8 @@ struct LectureBornee {
 };
 
 LectureBornee litFichierBorne(const QString &chemin, qint64 octetsMax);
+
+// Why the file named nom could not be read, in French for the adult; a file that is not a
+// regular one and one too large are told in the caller's words.
+QString messageLecture(LectureBornee::Echec echec, const QString &nom, const QString &pasOrdinaire,
+                       const QString &tropGros);

@@ -101,23 +101,15 @@ struct Lecture {
 Lecture litFichier(const QString &chemin, const QString &nom)
 {
     LectureBornee lu = litFichierBorne(chemin, kTailleFichierImportMax);
-    switch (lu.echec) {
-    case LectureBornee::Echec::Aucun:
-        return {std::move(lu.octets), QString()};
-    case LectureBornee::Echec::Absent:
-        return {{}, QStringLiteral("Le fichier « %1 » n'existe pas.").arg(nom)};
-    case LectureBornee::Echec::Illisible:
-        break;
-    case LectureBornee::Echec::PasOrdinaire:
-        return {{}, QStringLiteral("« %1 » n'est pas un fichier ordinaire : choisissez une image.")
-                        .arg(nom)};
-    case LectureBornee::Echec::TropGros:
-        return {{}, QStringLiteral("Le fichier « %1 » est trop gros : le jeu lit des images "
-                                   "d'au plus %2 Mo.")
-                        .arg(nom)
-                        .arg(kTailleFichierImportMax >> 20)};
-    }
-    return {{}, QStringLiteral("Le fichier « %1 » ne peut pas être lu.").arg(nom)};
+    return {std::move(lu.octets),
+            messageLecture(lu.echec, nom,
+                           QStringLiteral("« %1 » n'est pas un fichier ordinaire : choisissez "
+                                          "une image.")
+                               .arg(nom),
+                           QStringLiteral("Le fichier « %1 » est trop gros : le jeu lit des "
+                                          "images d'au plus %2 Mo.")
+                               .arg(nom)
+                               .arg(kTailleFichierImportMax >> 20))};
 }
 
 } // namespace
