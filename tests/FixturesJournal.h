@@ -1,9 +1,12 @@
 #pragma once
 
-// Reading a journal back in tests, with a connection of the test's own.
+// Reading a journal back in tests, with a connection of the test's own; and words written into
+// it as a child plays them.
 
+#include "journal/Journal.h"
 #include "journal/Sqlite.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -35,3 +38,41 @@ public:
 private:
     sqlite::Base m_base;
 };
+
+// A word posed in the second lettering, lengths 1 to 21, with accents, its picture's code its
+// name in capitals.
+inline journal::MotPose motPose(journal::IdEnfant enfant, int numMot, const QString &nom,
+                                int exercice, const QDateTime &debut)
+{
+    journal::MotPose m;
+    m.enfant = enfant;
+    m.debut = debut;
+    m.numMot = numMot;
+    m.nom = nom;
+    m.image = nom.toUpper();
+    m.exercice = exercice;
+    m.lettrage = 2;
+    m.tailleMini = 1;
+    m.tailleMaxi = 21;
+    m.accents = true;
+    m.traits = false;
+    return m;
+}
+
+// Types the word as a child would, a second a key: each letter in order, with the wrong ones
+// given before the letter they stand for; the word is then complete. Returns when it was.
+inline QDateTime tapeMot(Journal &j, journal::IdMot id, const QString &nom,
+                         const QDateTime &debut, const QHash<int, QString> &fautes = {})
+{
+    QDateTime t = debut;
+    for (int i = 0; i < nom.size(); ++i) {
+        for (QChar faute : fautes.value(i)) {
+            t = t.addSecs(1);
+            j.tape(id, {t, faute.unicode(), nom[i].unicode(), false});
+        }
+        t = t.addSecs(1);
+        j.tape(id, {t, nom[i].unicode(), nom[i].unicode(), true});
+    }
+    j.complete(id, t);
+    return t;
+}

@@ -4,6 +4,7 @@
 #include "carnet/Carnet.h"
 #include "journal/Journal.h"
 #include "Fixtures.h"
+#include "FixturesJournal.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -26,31 +27,12 @@ QDateTime a(int jour, int heure, int minute, int seconde = 0)
 void joue(Journal &j, IdEnfant enfant, int numMot, const QString &nom, int exercice,
           const QDateTime &debut, Issue issue, const QHash<int, QString> &fautes = {})
 {
-    MotPose m;
-    m.enfant = enfant;
-    m.debut = debut;
-    m.numMot = numMot;
-    m.nom = nom;
-    m.image = nom.toUpper();
-    m.exercice = exercice;
-    m.lettrage = 2;
-    m.tailleMini = 1;
-    m.tailleMaxi = 21;
-    m.accents = true;
-    const IdMot id = j.poseMot(m);
-    QDateTime t = debut;
+    const IdMot id = j.poseMot(motPose(enfant, numMot, nom, exercice, debut));
+    const QDateTime fini = tapeMot(j, id, nom, debut, fautes);
     int erreurs = 0;
-    for (int i = 0; i < nom.size(); ++i) {
-        for (QChar faute : fautes.value(i)) {
-            t = t.addSecs(1);
-            j.tape(id, {t, faute.unicode(), nom[i].unicode(), false});
-            ++erreurs;
-        }
-        t = t.addSecs(1);
-        j.tape(id, {t, nom[i].unicode(), nom[i].unicode(), true});
-    }
-    j.complete(id, t);
-    j.termine(id, {t.addSecs(1), issue, 0, exercice >= 5 ? erreurs : 0, -1});
+    for (int i = 0; i < nom.size(); ++i)
+        erreurs += fautes.value(i).size();
+    j.termine(id, {fini.addSecs(1), issue, 0, exercice >= 5 ? erreurs : 0, -1});
 }
 
 } // namespace

@@ -23,40 +23,6 @@ QDateTime a(int jour, int heure, int minute, int seconde = 0)
     return QDateTime(QDate(2026, 3, jour), QTime(heure, minute, seconde));
 }
 
-MotPose mot(IdEnfant enfant, int numMot, const QString &nom, int exercice, const QDateTime &debut)
-{
-    MotPose m;
-    m.enfant = enfant;
-    m.debut = debut;
-    m.numMot = numMot;
-    m.nom = nom;
-    m.image = nom.toUpper();
-    m.exercice = exercice;
-    m.lettrage = 2;
-    m.tailleMini = 1;
-    m.tailleMaxi = 21;
-    m.accents = true;
-    m.traits = false;
-    return m;
-}
-
-// Types the word as a child would: each letter in order, with the wrong ones given before the
-// letter they stand for.
-void tapeMot(Journal &j, IdMot id, const QString &nom, const QDateTime &debut,
-             const QHash<int, QString> &fautes = {})
-{
-    QDateTime t = debut;
-    for (int i = 0; i < nom.size(); ++i) {
-        for (QChar faute : fautes.value(i)) {
-            t = t.addSecs(1);
-            j.tape(id, {t, faute.unicode(), nom[i].unicode(), false});
-        }
-        t = t.addSecs(1);
-        j.tape(id, {t, nom[i].unicode(), nom[i].unicode(), true});
-    }
-    j.complete(id, t);
-}
-
 FinMot fin(const QDateTime &quand, Issue issue, int aides = 0, int erreurs = 0, int serie = -1)
 {
     return {quand, issue, aides, erreurs, serie};
@@ -161,7 +127,7 @@ void TestJournal::retraitDeLEnfantDuFichier()
     const QByteArray partieTom(40, '1');
     j.sauvePartie(tom->id, partieTom);
     // Their words go with them.
-    const IdMot m = j.poseMot(mot(lea->id, 100, QStringLiteral("canard"), 4, a(1, 10, 0)));
+    const IdMot m = j.poseMot(motPose(lea->id, 100, QStringLiteral("canard"), 4, a(1, 10, 0)));
     tapeMot(j, m, QStringLiteral("canard"), a(1, 10, 0), {{3, QStringLiteral("m")}});
     j.termine(m, fin(a(1, 10, 1), Issue::Complet));
 
@@ -214,7 +180,7 @@ void TestJournal::unMotEtSesTouches()
         j.ouvre();
         QVERIFY(j.attendsOuverture());
         const IdEnfant e = j.enfants().at(0).id;
-        MotPose m = mot(e, 201, QStringLiteral("école"), 5, a(2, 9, 30));
+        MotPose m = motPose(e, 201, QStringLiteral("école"), 5, a(2, 9, 30));
         m.repris = true;
         const IdMot id = j.poseMot(m);
         QVERIFY(id != 0);
@@ -244,7 +210,7 @@ void TestJournal::unMotSansFinSeLitCoupe()
         j.ouvre();
         QVERIFY(j.attendsOuverture());
         const IdEnfant e = j.enfants().at(0).id;
-        const IdMot id = j.poseMot(mot(e, 100, QStringLiteral("canard"), 4, a(3, 10, 0)));
+        const IdMot id = j.poseMot(motPose(e, 100, QStringLiteral("canard"), 4, a(3, 10, 0)));
         j.tape(id, {a(3, 10, 0, 20), U'c', U'c', true});
         j.tape(id, {a(3, 10, 0, 40), U'x', U'a', false});
         j.attends();
@@ -317,7 +283,7 @@ void TestJournal::miseAJourDepuisLaVersionUn()
     QuestionsJournal q(chemin());
     QCOMPARE(q.lettresConfondues(2, {}), (QList<Confusion>{{U'b', U'd', 1}}));
     // The new game goes on writing into it.
-    const IdMot m = j.poseMot(mot(2, 31, QStringLiteral("bol"), 4, a(1, 8, 0)));
+    const IdMot m = j.poseMot(motPose(2, 31, QStringLiteral("bol"), 4, a(1, 8, 0)));
     j.termine(m, fin(a(1, 8, 1), Issue::Inacheve));
     j.attends();
     QCOMPARE(q.jours(2, {QDate(2026, 3, 1), QDate(2026, 3, 1)}).size(), 1);
@@ -333,7 +299,7 @@ void TestJournal::abimeEnCoursDeRoute()
         QVERIFY(j.attendsOuverture());
         const IdEnfant e = j.enfants().at(0).id;
         for (int k = 0; k < 200; ++k) {
-            const IdMot m = j.poseMot(mot(e, k + 1, QStringLiteral("mot"), 4, a(5, 9, 0)));
+            const IdMot m = j.poseMot(motPose(e, k + 1, QStringLiteral("mot"), 4, a(5, 9, 0)));
             tapeMot(j, m, QStringLiteral("mot"), a(5, 9, 0), {{1, QStringLiteral("x")}});
             j.termine(m, fin(a(5, 9, 1), Issue::Complet));
         }
@@ -356,7 +322,7 @@ void TestJournal::abimeEnCoursDeRoute()
         j.ouvre();
         j.attendsOuverture();
         for (int k = 0; k < 20; ++k) {
-            const IdMot m = j.poseMot(mot(1, 7, QStringLiteral("mot"), 4, a(6, 9, k)));
+            const IdMot m = j.poseMot(motPose(1, 7, QStringLiteral("mot"), 4, a(6, 9, k)));
             tapeMot(j, m, QStringLiteral("mot"), a(6, 9, k));
             j.attends();
         }
@@ -395,20 +361,20 @@ void TestJournal::questions()
     // the b and a hint; a discovery word that does not count for mastery.
     for (int k = 0; k < 3; ++k) {
         const QDateTime t = a(1, 10, k * 2);
-        const IdMot m = j.poseMot(mot(lea, 150, dos, 4, t));
+        const IdMot m = j.poseMot(motPose(lea, 150, dos, 4, t));
         tapeMot(j, m, dos, t);
         j.termine(m, fin(t.addSecs(10), Issue::Complet));
     }
     {
         const QDateTime t = a(1, 10, 10);
-        const IdMot m = j.poseMot(mot(lea, 20, bebe, 4, t));
+        const IdMot m = j.poseMot(motPose(lea, 20, bebe, 4, t));
         tapeMot(j, m, bebe, t, {{0, QStringLiteral("d")}});
         j.aide(m, t.addSecs(20));
         j.termine(m, fin(t.addSecs(30), Issue::Complet, 1));
     }
     {
         const QDateTime t = a(1, 10, 12);
-        const IdMot m = j.poseMot(mot(lea, 300, QStringLiteral("ane"), 1, t));
+        const IdMot m = j.poseMot(motPose(lea, 300, QStringLiteral("ane"), 1, t));
         j.complete(m, t);
         j.termine(m, fin(t.addSecs(5), Issue::Complet));
     }
@@ -416,24 +382,24 @@ void TestJournal::questions()
     // trophy (the fifth in a row, counted as 5), and a word left unfinished, another cut.
     {
         const QDateTime t = a(3, 18, 0);
-        IdMot m = j.poseMot(mot(lea, 20, bebe, 6, t));
+        IdMot m = j.poseMot(motPose(lea, 20, bebe, 6, t));
         tapeMot(j, m, bebe, t, {{0, QStringLiteral("d")}, {2, QStringLiteral("p")}});
         j.termine(m, fin(t.addSecs(40), Issue::AvecErreurs, 0, 2, 0));
-        m = j.poseMot(mot(lea, 150, dos, 6, t.addSecs(60)));
+        m = j.poseMot(motPose(lea, 150, dos, 6, t.addSecs(60)));
         tapeMot(j, m, dos, t.addSecs(60));
         j.termine(m, fin(t.addSecs(70), Issue::Rosette, 0, 0, 2));
-        m = j.poseMot(mot(lea, 151, QStringLiteral("lit"), 6, t.addSecs(80)));
+        m = j.poseMot(motPose(lea, 151, QStringLiteral("lit"), 6, t.addSecs(80)));
         tapeMot(j, m, QStringLiteral("lit"), t.addSecs(80));
         j.termine(m, fin(t.addSecs(90), Issue::Trophee, 0, 0, 5));
-        m = j.poseMot(mot(lea, 152, QStringLiteral("riz"), 4, t.addSecs(100)));
+        m = j.poseMot(motPose(lea, 152, QStringLiteral("riz"), 4, t.addSecs(100)));
         j.termine(m, fin(t.addSecs(110), Issue::Inacheve));
         // Left on the screen for an hour: counts five minutes.
-        m = j.poseMot(mot(lea, 153, QStringLiteral("sac"), 4, t.addSecs(120)));
+        m = j.poseMot(motPose(lea, 153, QStringLiteral("sac"), 4, t.addSecs(120)));
         j.tape(m, {t.addSecs(120 + 3600), U's', U's', true});
     }
     // Tom's words never mix with Léa's.
     {
-        const IdMot m = j.poseMot(mot(tom, 20, bebe, 4, a(3, 9, 0)));
+        const IdMot m = j.poseMot(motPose(tom, 20, bebe, 4, a(3, 9, 0)));
         tapeMot(j, m, bebe, a(3, 9, 0), {{0, QStringLiteral("q")}});
         j.termine(m, fin(a(3, 9, 1), Issue::Complet));
     }
@@ -549,7 +515,7 @@ void TestJournal::lectureSansAttendreLEcrivain()
     QVERIFY(q.ouverte());
     for (int k = 0; k < 200; ++k) {
         const QDateTime t = a(4, 8, 0).addSecs(k * 20);
-        const IdMot m = j.poseMot(mot(e, 100 + k % 50, QStringLiteral("mot"), 4, t));
+        const IdMot m = j.poseMot(motPose(e, 100 + k % 50, QStringLiteral("mot"), 4, t));
         tapeMot(j, m, QStringLiteral("mot"), t, {{1, QStringLiteral("a")}});
         j.termine(m, fin(t.addSecs(10), Issue::Complet));
         q.lettresConfondues(e, {});
