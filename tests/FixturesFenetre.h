@@ -1,14 +1,18 @@
 #pragma once
 
-// A watcher that answers the error boxes a test provokes, and a word laid out in the main
-// window.
+// A watcher that answers the error boxes a test provokes, a test's hand on the parameters
+// dialog, and a word laid out in the main window.
 
 #include "app/General.h"
+#include "settings/Outils.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 // While it lives, every modal box that opens is closed at once and its text kept.
 class RepondeurBoites {
@@ -33,6 +37,29 @@ public:
 private:
     QTimer m_minuterie;
 };
+
+// Runs the action on the parameters dialog as soon as it is shown; a dialog the action leaves
+// open is cancelled, so that a failing test never hangs.
+inline void pendantParametres(std::function<void(TOKBottomDlgParam &)> action)
+{
+    auto *minuterie = new QTimer;
+    auto essais = std::make_shared<int>(0);
+    QObject::connect(minuterie, &QTimer::timeout, [minuterie, action, essais] {
+        auto *d = qobject_cast<TOKBottomDlgParam *>(QApplication::activeModalWidget());
+        if (!d && ++*essais < 500)
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        if (!d)
+            return;
+        action(*d);
+        if (d->isVisible()) {
+            qWarning("the dialog was left open");
+            d->AnnuleParam();
+        }
+    });
+    minuterie->start(5);
+}
 
 // Lays out catalogue entry numMot as a new word of exercise 5, every letter hidden.
 inline void metEnJeuEnExerciceCinq(TCadreGeneral &w, int numMot)

@@ -111,29 +111,6 @@ private:
     int m_intervalle;
 };
 
-// Runs the action on the parameters dialog as soon as it is shown; a dialog the action leaves
-// open is cancelled, so that a failing test never hangs.
-void pendantParametres(std::function<void(TOKBottomDlgParam &)> action)
-{
-    auto *minuterie = new QTimer;
-    auto essais = std::make_shared<int>(0);
-    QObject::connect(minuterie, &QTimer::timeout, [minuterie, action, essais] {
-        auto *d = qobject_cast<TOKBottomDlgParam *>(QApplication::activeModalWidget());
-        if (!d && ++*essais < 500)
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        if (!d)
-            return;
-        action(*d);
-        if (d->isVisible()) {
-            qWarning("the dialog was left open");
-            d->AnnuleParam();
-        }
-    });
-    minuterie->start(5);
-}
-
 // The key a keyboard presses for a Windows-1252 letter, with its text.
 void tapeClavier(QWidget &w, char octet)
 {

@@ -35,34 +35,6 @@ const QRect kZoneResultat(30, 200, 270, 51);
 // The picture of the current word.
 const QRect kZoneImage(0, 0, 331, 149);
 
-TOKBottomDlgParam *dialogueOuvert()
-{
-    return qobject_cast<TOKBottomDlgParam *>(QApplication::activeModalWidget());
-}
-
-// Runs the action on the parameters dialog as soon as it is shown; a dialog the action leaves
-// open is cancelled, so that a failing test never hangs.
-void pendantDialogue(std::function<void(TOKBottomDlgParam &)> action)
-{
-    auto *minuterie = new QTimer;
-    auto essais = std::make_shared<int>(0);
-    QObject::connect(minuterie, &QTimer::timeout, [minuterie, action, essais] {
-        TOKBottomDlgParam *d = dialogueOuvert();
-        if (!d && ++*essais < 500)
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        if (!d)
-            return;
-        action(*d);
-        if (d->isVisible()) {
-            qWarning("the dialog was left open");
-            d->AnnuleParam();
-        }
-    });
-    minuterie->start(5);
-}
-
 void clic(TGlimaud *bouton)
 {
     QTest::mouseClick(bouton, Qt::LeftButton, {}, QPoint(5, 5));
@@ -555,7 +527,7 @@ void TestOutils::voiceSwitchGoesFromTheDialogToTheVoice()
     QList<bool> actives;
     w->activeParole = [&actives](bool active) { actives << active; };
     QVERIFY(w->direLesMots());
-    pendantDialogue([](TOKBottomDlgParam &d) {
+    pendantParametres([](TOKBottomDlgParam &d) {
         d.BoxParole->setChecked(false);
         clic(d.Glimaud1);
     });
@@ -564,7 +536,7 @@ void TestOutils::voiceSwitchGoesFromTheDialogToTheVoice()
     // As if the file could not keep the choice.
     ecritDireLesMots(true);
     bool cocheeALOuverture = true;
-    pendantDialogue([&cocheeALOuverture](TOKBottomDlgParam &d) {
+    pendantParametres([&cocheeALOuverture](TOKBottomDlgParam &d) {
         cocheeALOuverture = d.BoxParole->isChecked();
         d.BoxParole->setChecked(true);
         clic(d.Glimaud2);
@@ -587,7 +559,7 @@ void TestOutils::lettersSwitchIsOffByDefaultAndFollowsTheWords()
     QVERIFY(!w->direLesLettres());
     bool grisee = false;
     bool cocheeALOuverture = true;
-    pendantDialogue([&](TOKBottomDlgParam &d) {
+    pendantParametres([&](TOKBottomDlgParam &d) {
         cocheeALOuverture = d.BoxLettres->isChecked();
         d.BoxParole->setChecked(false);
         grisee = !d.BoxLettres->isEnabled();
@@ -601,7 +573,7 @@ void TestOutils::lettersSwitchIsOffByDefaultAndFollowsTheWords()
     QVERIFY(w->direLesLettres());
     QVERIFY(lisDireLesLettres());
     // The cancel button leaves both as they were.
-    pendantDialogue([](TOKBottomDlgParam &d) {
+    pendantParametres([](TOKBottomDlgParam &d) {
         QVERIFY(d.BoxLettres->isChecked() && d.BoxLettres->isEnabled());
         d.BoxLettres->setChecked(false);
         clic(d.Glimaud2);
@@ -682,14 +654,14 @@ void TestOutils::windowTellsTheDialogWhenThereIsNoSound()
         avis << (d.LabelSansSon != nullptr);
         clic(d.Glimaud2);
     };
-    pendantDialogue(note);
+    pendantParametres(note);
     w->param();
     bool muet = true;
     w->sansSon = [&muet] { return muet; };
-    pendantDialogue(note);
+    pendantParametres(note);
     w->param();
     muet = false;
-    pendantDialogue(note);
+    pendantParametres(note);
     w->param();
     QCOMPARE(avis, (QList<bool>{false, true, false}));
 }
@@ -760,7 +732,7 @@ void TestOutils::escapeAndCloseAreCancel()
     e.ParamValides = true;
     const EtatJeu avant = e;
     bool ferme = false;
-    pendantDialogue([&](TOKBottomDlgParam &d) {
+    pendantParametres([&](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
         d.BoxParole->setChecked(false);
         tape(d.MaskMaxi, QStringLiteral("4"));
@@ -792,7 +764,7 @@ void TestOutils::dialogIsCentredOnTheScreen()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QPoint centre;
     QPoint milieu;
-    pendantDialogue([&](TOKBottomDlgParam &d) {
+    pendantParametres([&](TOKBottomDlgParam &d) {
         centre = d.geometry().center();
         milieu = d.screen()->geometry().center();
         clic(d.Glimaud2);
@@ -808,7 +780,7 @@ void TestOutils::capitalsRedrawTheSameWordAtOnce()
 {
     auto w = fenetre();
     const QImage avant = w->canevas().image.copy();
-    pendantDialogue([](TOKBottomDlgParam &d) {
+    pendantParametres([](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
         clic(d.Glimaud1);
     });
@@ -844,7 +816,7 @@ void TestOutils::dashesOffHideThemExceptInFirstSteps()
     w->jeu().MiseAJourNom('a');
     const QImage avant = w->canevas().image.copy();
     const auto trouvees = w->etat().Trouvees;
-    pendantDialogue([](TOKBottomDlgParam &d) {
+    pendantParametres([](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
         clic(d.Glimaud1);
     });
@@ -870,7 +842,7 @@ void TestOutils::discoveryShowsTheWholeName()
     EtatJeu &e = w->etat();
     e.TypeExercice = 4;
     w->jeu().MiseAJourNom(char(Regles::kCache));
-    pendantDialogue([](TOKBottomDlgParam &d) {
+    pendantParametres([](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeExercices->item(0), Qt::LeftButton);
         clic(d.Glimaud1);
     });
@@ -892,7 +864,7 @@ void TestOutils::cancelFromTheWindowLeavesStateAndPlayArea()
     w->jeu().AfficheResult();
     const EtatJeu avant = w->etat();
     const QImage imageAvant = w->canevas().image.copy();
-    pendantDialogue([](TOKBottomDlgParam &d) {
+    pendantParametres([](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeCaract->item(1), Qt::LeftButton);
         QTest::mouseClick(d.GroupeExercices->item(0), Qt::LeftButton);
         QTest::mouseClick(d.BoxAccents, Qt::LeftButton);
@@ -921,7 +893,7 @@ void TestOutils::okIsNotClearedBeforeShowing()
     }());
     w->etat().ParamValides = true;
     bool pendant = false;
-    pendantDialogue([&](TOKBottomDlgParam &d) {
+    pendantParametres([&](TOKBottomDlgParam &d) {
         pendant = w->etat().ParamValides;
         clic(d.Glimaud1);
     });
@@ -944,7 +916,7 @@ void TestOutils::windowTakesNoInputWhileTheDialogIsShown()
     w->jeu().MiseAJourNom(char(Regles::kCache));
     const EtatJeu avant = w->etat();
     bool bloque = false;
-    pendantDialogue([&](TOKBottomDlgParam &d) {
+    pendantParametres([&](TOKBottomDlgParam &d) {
         QWindow *fenetreSysteme = w->windowHandle();
         bloque = QGuiApplication::modalWindow() == d.windowHandle();
         QTest::keyClick(fenetreSysteme, Qt::Key_Escape);
@@ -1034,7 +1006,7 @@ void TestOutils::closeBoxWritesNothing()
         auto w = fenetre();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        pendantDialogue([](TOKBottomDlgParam &d) {
+        pendantParametres([](TOKBottomDlgParam &d) {
             QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
             clic(d.Glimaud1);
         });
@@ -1068,7 +1040,7 @@ void TestOutils::quitThenStartComesBackToTheSameGame()
 {
     auto w = fenetre();
     QCOMPARE(bips, 1);
-    pendantDialogue([](TOKBottomDlgParam &d) {
+    pendantParametres([](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
         QTest::mouseClick(d.GroupeExercices->item(3), Qt::LeftButton);
         QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
