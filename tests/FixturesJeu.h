@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared fixture of the engine suites: a game on stand-in art, on a play area as start-up
-// leaves it.
+// leaves it, and the assessments they expect.
 
 #include "game/Cp1252.h"
 #include "game/Jeu.h"
@@ -58,6 +58,27 @@ inline QString drapeaux(const EtatJeu &e)
     for (int i = 1; i <= e.Nom.size(); ++i)
         s += e.Trouvees[i] ? '1' : '0';
     return s;
+}
+
+// An assessment that is not perfect: its four numbers in their slots.
+inline Bilan imparfait(int aides, int oublis, int erreurs, int trouvees)
+{
+    Bilan b;
+    b.nombres = {aides, oublis, erreurs, trouvees};
+    b.cases = {Icone::Aides, Icone::Oublis, Icone::Erreurs, Icone::Trouvees};
+    return b;
+}
+
+// A perfect "bol": its rosettes slot by slot, or an icon alone in the middle.
+inline Bilan parfait(int rosettes, Icone milieu = Icone::Aucune)
+{
+    Bilan b;
+    b.parfait = true;
+    b.nombres = {0, 0, 0, 3};
+    for (int i = 0; i < rosettes; ++i)
+        b.cases[i] = Icone::Rosette;
+    b.milieu = milieu;
+    return b;
 }
 
 struct Partie {

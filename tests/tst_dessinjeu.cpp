@@ -84,25 +84,6 @@ QString nombre(const Partie &p, int centre)
     return QStringLiteral("?");
 }
 
-Bilan imparfait(int aides, int oublis, int erreurs, int trouvees)
-{
-    Bilan b;
-    b.nombres = {aides, oublis, erreurs, trouvees};
-    b.cases = {Icone::Aides, Icone::Oublis, Icone::Erreurs, Icone::Trouvees};
-    return b;
-}
-
-Bilan parfait(int rosettes, Icone milieu = Icone::Aucune)
-{
-    Bilan b;
-    b.parfait = true;
-    b.nombres = {0, 0, 0, 3};
-    for (int i = 0; i < rosettes; ++i)
-        b.cases[i] = Icone::Rosette;
-    b.milieu = milieu;
-    return b;
-}
-
 } // namespace
 
 // What the drawing paints from the outcomes of the rules; the rules themselves are checked

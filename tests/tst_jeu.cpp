@@ -43,25 +43,11 @@ struct Tirage {
     }
 };
 
-Bilan imparfait(int aides, int oublis, int erreurs, int trouvees)
-{
-    Bilan b;
-    b.nombres = {aides, oublis, erreurs, trouvees};
-    b.cases = {Icone::Aides, Icone::Oublis, Icone::Erreurs, Icone::Trouvees};
-    return b;
-}
-
-// A perfect "bol": its rosettes slot by slot, or an icon alone in the middle; the series it
-// leaves is its number of rosettes unless given.
+// A perfect "bol" with the series it leaves: its number of rosettes unless given.
 Bilan bolParfait(int rosettes, Icone milieu = Icone::Aucune, int serie = -1)
 {
-    Bilan b;
-    b.parfait = true;
+    Bilan b = parfait(rosettes, milieu);
     b.serie = serie < 0 ? rosettes : serie;
-    b.nombres = {0, 0, 0, 3};
-    for (int i = 0; i < rosettes; ++i)
-        b.cases[i] = Icone::Rosette;
-    b.milieu = milieu;
     return b;
 }
 
