@@ -616,7 +616,9 @@ void TestJeu::playLowersCapitalsAndIgnoresSpace()
     QCOMPARE(p.jeu.Play('B').touche, uint8_t('b'));
     QCOMPARE(drapeaux(p.etat), QStringLiteral("10000"));
     p.repaints.clear();
-    QCOMPARE(p.jeu.Play(' '), Tour{.touche = ' '});
+    Tour espace;
+    espace.touche = ' ';
+    QCOMPARE(p.jeu.Play(' '), espace);
     QVERIFY(p.repaints.empty());
     QCOMPARE(p.etat.NbErreurs, 0);
     p.jeu.Play(27);
