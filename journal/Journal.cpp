@@ -100,6 +100,20 @@ public:
         return avenir.get();
     }
 
+    // Queues work on a word in play, run with the word's row; nothing runs for no word, while
+    // the journal is not writing, or once the word's record was lost.
+    void ajoutePourMot(IdMot mot, std::function<void(Ecrivain &, int64_t ligne)> travail)
+    {
+        if (mot == 0 || m_journal.m_etat.load() == Etat::Indisponible)
+            return;
+        ajoute([this, mot, travail = std::move(travail)](Lot &) {
+            const int64_t ligne = m_mots.value(mot, 0);
+            if (!m_disponible || enEchec() || ligne == 0)
+                return;
+            travail(*this, ligne);
+        });
+    }
+
     std::optional<Probleme> probleme() const
     {
         std::lock_guard verrou(m_mutexProbleme);
@@ -722,99 +736,69 @@ IdMot Journal::poseMot(const MotPose &mot)
     return id;
 }
 
-namespace {
-
-// The row of a word in play, or 0 when its record was lost.
-int64_t ligneDe(const QHash<IdMot, int64_t> &mots, IdMot id)
-{
-    return mots.value(id, 0);
-}
-
-} // namespace
-
 void Journal::tape(IdMot mot, const Touche &touche)
 {
-    if (!m_ecrivain || mot == 0 || m_etat.load() == Etat::Indisponible)
-        return;
-    Ecrivain *e = m_ecrivain.get();
-    e->ajoute([e, mot, touche](Ecrivain::Lot &) {
-        const int64_t ligne = ligneDe(e->m_mots, mot);
-        if (!e->m_disponible || e->enEchec() || ligne == 0)
-            return;
-        auto &suivi = e->m_suivis[ligne];
-        e->insereTouche.lie(1, ligne)
-            .lie(2, suivi.prochaineTouche++)
-            .lie(3, ms(touche.temps))
-            .lie(4, int64_t(touche.tapee))
-            .lie(5, int64_t(touche.attendue))
-            .lie(6, int64_t(touche.juste))
-            .lie(7, suivi.enfant)
-            .lie(8, suivi.jour)
-            .lie(9, suivi.numMot);
-        if (!e->etape(e->insereTouche.executeEtRemets()))
-            return;
-        e->majTouche.lie(1, ligne).lie(2, ms(touche.temps)).lie(3, touche.juste ? 0 : 1);
-        if (!e->etape(e->majTouche.executeEtRemets()) || touche.juste)
-            return;
-        e->confusion.lie(1, suivi.enfant)
-            .lie(2, suivi.jour)
-            .lie(3, int64_t(touche.attendue))
-            .lie(4, int64_t(touche.tapee));
-        e->etape(e->confusion.executeEtRemets());
-    });
+    if (m_ecrivain)
+        m_ecrivain->ajoutePourMot(mot, [touche](Ecrivain &e, int64_t ligne) {
+            auto &suivi = e.m_suivis[ligne];
+            e.insereTouche.lie(1, ligne)
+                .lie(2, suivi.prochaineTouche++)
+                .lie(3, ms(touche.temps))
+                .lie(4, int64_t(touche.tapee))
+                .lie(5, int64_t(touche.attendue))
+                .lie(6, int64_t(touche.juste))
+                .lie(7, suivi.enfant)
+                .lie(8, suivi.jour)
+                .lie(9, suivi.numMot);
+            if (!e.etape(e.insereTouche.executeEtRemets()))
+                return;
+            e.majTouche.lie(1, ligne).lie(2, ms(touche.temps)).lie(3, touche.juste ? 0 : 1);
+            if (!e.etape(e.majTouche.executeEtRemets()) || touche.juste)
+                return;
+            e.confusion.lie(1, suivi.enfant)
+                .lie(2, suivi.jour)
+                .lie(3, int64_t(touche.attendue))
+                .lie(4, int64_t(touche.tapee));
+            e.etape(e.confusion.executeEtRemets());
+        });
 }
 
 void Journal::aide(IdMot mot, const QDateTime &quand)
 {
-    if (!m_ecrivain || mot == 0 || m_etat.load() == Etat::Indisponible)
-        return;
-    Ecrivain *e = m_ecrivain.get();
-    e->ajoute([e, mot, quand](Ecrivain::Lot &) {
-        const int64_t ligne = ligneDe(e->m_mots, mot);
-        if (!e->m_disponible || e->enEchec() || ligne == 0)
-            return;
-        e->majAide.lie(1, ligne).lie(2, ms(quand));
-        e->etape(e->majAide.executeEtRemets());
-    });
+    if (m_ecrivain)
+        m_ecrivain->ajoutePourMot(mot, [quand](Ecrivain &e, int64_t ligne) {
+            e.majAide.lie(1, ligne).lie(2, ms(quand));
+            e.etape(e.majAide.executeEtRemets());
+        });
 }
 
 void Journal::complete(IdMot mot, const QDateTime &quand)
 {
-    if (!m_ecrivain || mot == 0 || m_etat.load() == Etat::Indisponible)
-        return;
-    Ecrivain *e = m_ecrivain.get();
-    e->ajoute([e, mot, quand](Ecrivain::Lot &) {
-        const int64_t ligne = ligneDe(e->m_mots, mot);
-        if (!e->m_disponible || e->enEchec() || ligne == 0)
-            return;
-        e->majComplet.lie(1, ligne).lie(2, ms(quand));
-        e->etape(e->majComplet.executeEtRemets());
-    });
+    if (m_ecrivain)
+        m_ecrivain->ajoutePourMot(mot, [quand](Ecrivain &e, int64_t ligne) {
+            e.majComplet.lie(1, ligne).lie(2, ms(quand));
+            e.etape(e.majComplet.executeEtRemets());
+        });
 }
 
 void Journal::termine(IdMot mot, const FinMot &fin)
 {
-    if (!m_ecrivain || mot == 0 || m_etat.load() == Etat::Indisponible)
-        return;
-    Ecrivain *e = m_ecrivain.get();
-    e->ajoute([e, mot, fin](Ecrivain::Lot &) {
-        const int64_t ligne = ligneDe(e->m_mots, mot);
-        if (!e->m_disponible || e->enEchec() || ligne == 0)
-            return;
-        e->majFin.lie(1, ligne)
-            .lie(2, ms(fin.fin))
-            .lie(3, int64_t(fin.issue))
-            .lie(4, int64_t(fin.aides))
-            .lie(5, int64_t(fin.erreurs));
-        if (fin.serie >= 0)
-            e->majFin.lie(6, int64_t(fin.serie));
-        else
-            e->majFin.lieNul(6);
-        if (!e->etape(e->majFin.executeEtRemets()))
-            return;
-        e->m_mots.remove(mot);
-        e->m_suivis.remove(ligne);
-    });
+    if (m_ecrivain)
+        m_ecrivain->ajoutePourMot(mot, [mot, fin](Ecrivain &e, int64_t ligne) {
+            e.majFin.lie(1, ligne)
+                .lie(2, ms(fin.fin))
+                .lie(3, int64_t(fin.issue))
+                .lie(4, int64_t(fin.aides))
+                .lie(5, int64_t(fin.erreurs));
+            if (fin.serie >= 0)
+                e.majFin.lie(6, int64_t(fin.serie));
+            else
+                e.majFin.lieNul(6);
+            if (!e.etape(e.majFin.executeEtRemets()))
+                return;
+            e.m_mots.remove(mot);
+            e.m_suivis.remove(ligne);
+        });
 }
 
 // --- Added words and word lists
