@@ -34,6 +34,24 @@ int64_t au(const Periode &p)
     return p.au.isValid() ? jour(p.au) : 99991231;
 }
 
+// Runs q on the child (?1) and the period's first and last days (?2, ?3), then any further
+// values (?4 on), handing it to chaqueLigne on each row; the last step's code, SQLITE_DONE
+// once every row was read.
+template <typename F>
+int parcoursPeriode(sqlite::Requete &q, IdEnfant enfant, const Periode &periode, F &&chaqueLigne,
+                    std::initializer_list<int64_t> suite = {})
+{
+    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
+    int i = 4;
+    for (int64_t valeur : suite)
+        q.lie(i++, valeur);
+    int code;
+    while ((code = q.avance()) == SQLITE_ROW)
+        chaqueLigne(q);
+    q.remets();
+    return code;
+}
+
 } // namespace
 
 struct QuestionsJournal::Requetes {
@@ -144,12 +162,13 @@ QList<JourJoue> QuestionsJournal::jours(IdEnfant enfant, const Periode &periode)
     QList<JourJoue> liste;
     if (!ouverte())
         return liste;
-    auto &q = m_requetes->jours;
-    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode)).lie(4, kPlafondMotSecondes * 1000);
-    while (q.avance() == SQLITE_ROW)
-        liste << JourJoue{date(q.entier(0)), int(q.entier(1) / 1000), int(q.entier(2)),
-                          int(q.entier(3))};
-    q.remets();
+    parcoursPeriode(
+        m_requetes->jours, enfant, periode,
+        [&](sqlite::Requete &q) {
+            liste << JourJoue{date(q.entier(0)), int(q.entier(1) / 1000), int(q.entier(2)),
+                              int(q.entier(3))};
+        },
+        {kPlafondMotSecondes * 1000});
     return liste;
 }
 
@@ -159,11 +178,12 @@ QList<Confusion> QuestionsJournal::lettresConfondues(IdEnfant enfant, const Peri
     QList<Confusion> liste;
     if (!ouverte())
         return liste;
-    auto &q = m_requetes->confusions;
-    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode)).lie(4, int64_t(combien));
-    while (q.avance() == SQLITE_ROW)
-        liste << Confusion{char32_t(q.entier(0)), char32_t(q.entier(1)), int(q.entier(2))};
-    q.remets();
+    parcoursPeriode(
+        m_requetes->confusions, enfant, periode,
+        [&](sqlite::Requete &q) {
+            liste << Confusion{char32_t(q.entier(0)), char32_t(q.entier(1)), int(q.entier(2))};
+        },
+        {combien});
     return liste;
 }
 
@@ -173,19 +193,19 @@ QList<MotDifficile> QuestionsJournal::motsDifficiles(IdEnfant enfant, const Peri
     QList<MotDifficile> liste;
     if (!ouverte())
         return liste;
-    auto &q = m_requetes->difficiles;
-    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode)).lie(4, int64_t(combien));
-    while (q.avance() == SQLITE_ROW) {
-        MotDifficile m;
-        m.numMot = int(q.entier(0));
-        m.nom = q.texte(1);
-        m.joues = int(q.entier(2));
-        m.rates = int(q.entier(3));
-        m.touchesFausses = int(q.entier(4));
-        m.aides = int(q.entier(5));
-        liste << m;
-    }
-    q.remets();
+    parcoursPeriode(
+        m_requetes->difficiles, enfant, periode,
+        [&](sqlite::Requete &q) {
+            MotDifficile m;
+            m.numMot = int(q.entier(0));
+            m.nom = q.texte(1);
+            m.joues = int(q.entier(2));
+            m.rates = int(q.entier(3));
+            m.touchesFausses = int(q.entier(4));
+            m.aides = int(q.entier(5));
+            liste << m;
+        },
+        {combien});
     auto &a = m_requetes->auLieuDe;
     for (MotDifficile &m : liste) {
         a.lie(1, enfant)
@@ -253,12 +273,10 @@ ExercicesJoues QuestionsJournal::exercices(IdEnfant enfant, const Periode &perio
     ExercicesJoues e;
     if (!ouverte())
         return e;
-    auto &q = m_requetes->exercices;
-    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
     // One pass: the words by exercise and lettering, summed both ways here.
     int64_t plusTard = -1;
     QMap<int, int> parExercice, parLettrage;
-    while (q.avance() == SQLITE_ROW) {
+    parcoursPeriode(m_requetes->exercices, enfant, periode, [&](sqlite::Requete &q) {
         const int exercice = int(q.entier(0));
         const int mots = int(q.entier(2));
         parExercice[exercice] += mots;
@@ -268,8 +286,7 @@ ExercicesJoues QuestionsJournal::exercices(IdEnfant enfant, const Periode &perio
             plusTard = q.entier(3);
             e.dernier = exercice;
         }
-    }
-    q.remets();
+    });
     const auto plusDeMots = [](const QMap<int, int> &compte) {
         int choix = 0, plus = 0;
         for (auto it = compte.begin(); it != compte.end(); ++it)
@@ -291,16 +308,17 @@ Resume QuestionsJournal::resume(IdEnfant enfant, const Periode &periode)
     Resume r;
     if (!ouverte())
         return r;
-    auto &q = m_requetes->resume;
-    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode)).lie(4, kPlafondMotSecondes * 1000);
-    if (q.avance() == SQLITE_ROW) {
-        r.joursJoues = int(q.entier(0));
-        r.secondes = int(q.entier(1) / 1000);
-        r.motsJoues = int(q.entier(2));
-        r.motsFinis = int(q.entier(3));
-        r.motsParfaits = int(q.entier(4));
-    }
-    q.remets();
+    // One row: the sums over the period.
+    parcoursPeriode(
+        m_requetes->resume, enfant, periode,
+        [&](sqlite::Requete &q) {
+            r.joursJoues = int(q.entier(0));
+            r.secondes = int(q.entier(1) / 1000);
+            r.motsJoues = int(q.entier(2));
+            r.motsFinis = int(q.entier(3));
+            r.motsParfaits = int(q.entier(4));
+        },
+        {kPlafondMotSecondes * 1000});
     auto &p = m_requetes->premierJour;
     p.lie(1, enfant);
     if (p.avance() == SQLITE_ROW && !p.nul(0))
@@ -314,11 +332,8 @@ bool QuestionsJournal::parcoursMots(IdEnfant enfant, const Periode &periode,
 {
     if (!ouverte())
         return false;
-    auto &q = m_requetes->mots;
     auto &t = m_requetes->touches;
-    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
-    int code;
-    while ((code = q.avance()) == SQLITE_ROW) {
+    const int code = parcoursPeriode(m_requetes->mots, enfant, periode, [&](sqlite::Requete &q) {
         MotJoue m;
         m.debut = QDateTime::fromMSecsSinceEpoch(q.entier(1));
         m.fin = QDateTime::fromMSecsSinceEpoch(q.entier(2));
@@ -343,8 +358,7 @@ bool QuestionsJournal::parcoursMots(IdEnfant enfant, const Periode &periode,
                                 char32_t(t.entier(2)), t.entier(3) != 0};
         t.remets();
         chaqueMot(m);
-    }
-    q.remets();
+    });
     return code == SQLITE_DONE;
 }
 
@@ -353,13 +367,11 @@ Defi QuestionsJournal::defi(IdEnfant enfant, const Periode &periode)
     Defi d;
     if (!ouverte())
         return d;
-    auto &q = m_requetes->defi;
-    q.lie(1, enfant).lie(2, du(periode)).lie(3, au(periode));
-    if (q.avance() == SQLITE_ROW) {
+    // One row: the sums over the period.
+    parcoursPeriode(m_requetes->defi, enfant, periode, [&](sqlite::Requete &q) {
         d.meilleureSerie = int(q.entier(0));
         d.trophees = int(q.entier(1));
         d.motsEvalues = int(q.entier(2));
-    }
-    q.remets();
+    });
     return d;
 }
