@@ -58,6 +58,27 @@ char32_t faute(char32_t lettre, std::mt19937 &g)
     return U'a' + g() % 26;
 }
 
+// A fresh journal, and the recorder of a game on "canard" in exercise 4 for its first child.
+struct PartieCanard {
+    QTemporaryDir dossier;
+    Journal journal{dossier.path()};
+    EtatJeu etat;
+    EnregistreurTours enregistreur{journal, etat};
+    bool ouverte = false;
+
+    PartieCanard()
+    {
+        journal.ouvre();
+        ouverte = journal.attendsOuverture();
+        etat.Init();
+        etat.NumMot = 100;
+        etat.Nom = "canard";
+        etat.TypeExercice = 4;
+        if (ouverte)
+            enregistreur.commence(journal.enfants().at(0).id);
+    }
+};
+
 } // namespace
 
 void BenchJournal::remplit(const QString &dossier, qint64 toursVoulus)
@@ -262,17 +283,10 @@ void BenchJournal::questions()
 // writer commits: each call timed on its own, over many words.
 void BenchJournal::unTourRetientLaFenetre()
 {
-    QTemporaryDir dossier;
-    Journal journal(dossier.path());
-    journal.ouvre();
-    QVERIFY(journal.attendsOuverture());
-    EtatJeu etat;
-    etat.Init();
-    etat.NumMot = 100;
-    etat.Nom = "canard";
-    etat.TypeExercice = 4;
-    EnregistreurTours enregistreur(journal, etat);
-    enregistreur.commence(journal.enfants().at(0).id);
+    PartieCanard partie;
+    QVERIFY(partie.ouverte);
+    EtatJeu &etat = partie.etat;
+    EnregistreurTours &enregistreur = partie.enregistreur;
 
     QList<qint64> ns;
     QElapsedTimer chrono;
@@ -297,7 +311,7 @@ void BenchJournal::unTourRetientLaFenetre()
         entree.nom = ResultatNom{};
         mesure(entree);
     }
-    journal.attends();
+    partie.journal.attends();
     std::sort(ns.begin(), ns.end());
     // The same loop timing a copy of a word's name: what this machine's own scheduling and
     // memory add to anything timed on it.
@@ -321,17 +335,9 @@ void BenchJournal::unTourRetientLaFenetre()
 
 void BenchJournal::unTour()
 {
-    QTemporaryDir dossier;
-    Journal journal(dossier.path());
-    journal.ouvre();
-    QVERIFY(journal.attendsOuverture());
-    EtatJeu etat;
-    etat.Init();
-    etat.NumMot = 100;
-    etat.Nom = "canard";
-    etat.TypeExercice = 4;
-    EnregistreurTours enregistreur(journal, etat);
-    enregistreur.commence(journal.enfants().at(0).id);
+    PartieCanard partie;
+    QVERIFY(partie.ouverte);
+    EnregistreurTours &enregistreur = partie.enregistreur;
     QBENCHMARK {
         Tour t;
         t.touche = 'c';
