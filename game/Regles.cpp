@@ -60,6 +60,9 @@ void Regles::setMotsAjoutes(QList<MotAjouteJeu> mots)
 
 void Regles::setListe(QList<int> liste)
 {
+    // Each word once: the draw counts the words it can choose from.
+    std::sort(liste.begin(), liste.end());
+    liste.erase(std::unique(liste.begin(), liste.end()), liste.end());
     m_liste = std::move(liste);
 }
 

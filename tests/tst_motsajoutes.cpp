@@ -116,6 +116,7 @@ void TestMotsAjoutes::drawKeepsToTheList_data()
     QTest::newRow("mixed") << QList<int>{indexDe("chat"), 609} << false
                            << QList<int>{indexDe("chat"), 609};
     QTest::newRow("one word") << QList<int>{608} << true << QList<int>{};
+    QTest::newRow("one word twice") << QList<int>{608, 608} << true << QList<int>{};
     QTest::newRow("one word left by the options") << QList<int>{608, 609} << false
                                                   << QList<int>{};
     QTest::newRow("an index that names nothing") << QList<int>{608, 700} << true
