@@ -68,16 +68,7 @@ void Famille::reprendsMotAjoute(TCadreGeneral &cadre)
     if (mots.isEmpty())
         return;
     cadre.jeu().regles().setMotsAjoutes(mots);
-    cadre.reprendsPartie([&cadre](EtatJeu &e) {
-        return litFichierParametres(e, QStringLiteral("vslecrit.dat"), [&cadre](int32_t i) {
-            return cadre.jeu().regles().motExiste(i);
-        });
-    });
-}
-
-bool Famille::motExiste(int32_t index) const
-{
-    return m_cadre.jeu().regles().motExiste(index);
+    cadre.reprendsPartie([&cadre](EtatJeu &e) { return cadre.litFichierPartie(e); });
 }
 
 void Famille::chargeMots()
@@ -193,16 +184,13 @@ void Famille::choisis(journal::IdEnfant id)
     if (autre) {
         const journal::Enfant nouveau = *choisi;
         if (nouveau.partieDansFichier) {
-            m_cadre.reprendsPartie([this](EtatJeu &e) {
-                return litFichierParametres(e, QStringLiteral("vslecrit.dat"),
-                                            [this](int32_t i) { return motExiste(i); });
-            });
+            m_cadre.reprendsPartie([this](EtatJeu &e) { return m_cadre.litFichierPartie(e); });
         } else {
             const std::optional<QByteArray> partie = m_journal.partie(nouveau.id);
             // A child who has not played yet starts as a first start does, without the beep.
             m_cadre.reprendsPartie([this, &partie](EtatJeu &e) {
                 if (partie)
-                    litParametres(*partie, e, [this](int32_t i) { return motExiste(i); });
+                    litParametres(*partie, e, m_cadre.motExiste());
                 return true;
             });
         }
@@ -243,7 +231,7 @@ void Famille::recharge()
     if (courant) {
         prends(*courant);
         // The word in play was removed: the child goes on with another.
-        if (!motExiste(m_cadre.etat().NumMot))
+        if (!m_cadre.jeu().regles().motExiste(m_cadre.etat().NumMot))
             m_cadre.NouveauMot();
         return;
     }
@@ -258,10 +246,7 @@ void Famille::recharge()
     }
     if (fichier) {
         const journal::Enfant seul = *fichier;
-        m_cadre.reprendsPartie([this](EtatJeu &e) {
-            return litFichierParametres(e, QStringLiteral("vslecrit.dat"),
-                                        [this](int32_t i) { return motExiste(i); });
-        });
+        m_cadre.reprendsPartie([this](EtatJeu &e) { return m_cadre.litFichierPartie(e); });
         prends(seul);
         m_enregistreur.commence(seul.id);
         emit joue();

@@ -57,8 +57,6 @@ public:
     // What the voice says for a name of the game in place of the name itself: an added
     // word's pronunciation; empty for every other word.
     QString prononciation(const QByteArray &nom) const { return m_prononciations.value(nom); }
-    // Whether a saved word index names a word in play now.
-    bool motExiste(int32_t index) const;
 
 signals:
     // A child's game is in play: at the start (once chosen, when the chooser shows) and after

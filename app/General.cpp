@@ -194,10 +194,7 @@ void TCadreGeneral::videAire()
 
 void TCadreGeneral::Init()
 {
-    reprendsPartie([this](EtatJeu &e) {
-        return litFichierParametres(e, QStringLiteral("vslecrit.dat"),
-                                    [this](int32_t i) { return m_jeu.regles().motExiste(i); });
-    });
+    reprendsPartie([this](EtatJeu &e) { return litFichierPartie(e); });
 }
 
 void TCadreGeneral::reprendsPartie(const std::function<bool(EtatJeu &)> &lecture)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/FichierParametres.h"
 #include "game/Jeu.h"
 #include "game/Tour.h"
 #include "game/Tstade.h"
@@ -42,6 +43,16 @@ public:
     // Lays out the game that lecture reads into a fresh state (false beeps), as at the start:
     // another child's game.
     void reprendsPartie(const std::function<bool(EtatJeu &)> &lecture);
+    // Whether a saved word index names a word in play now (a catalogue or an added word).
+    MotExiste motExiste() const
+    {
+        return [this](int32_t i) { return m_jeu.regles().motExiste(i); };
+    }
+    // Reads "./vslecrit.dat" into the state, against the words in play.
+    bool litFichierPartie(EtatJeu &e) const
+    {
+        return litFichierParametres(e, QStringLiteral("vslecrit.dat"), motExiste());
+    }
 
     // The voice: says a name (Windows-1252 bytes), is held silent while a dialog is shown,
     // and is switched on or off by the parameters dialog. Silent when not given.

@@ -21,19 +21,20 @@ void Jeu::repeint(const QRect &zone)
 std::optional<ImageIllisible> Jeu::MiseAJourImage()
 {
     m_regles.prendsEntree();
+    QImage image;
     // An added word's picture is kept with it, never read from the images folder.
     if (const MotAjouteJeu *ajoute = m_regles.motAjoute(m_etat.NumMot)) {
-        repeint(m_plan.dessineImage(ajoute->image));
-        repeint(m_plan.effaceLigne());
-        return std::nullopt;
+        image = ajoute->image;
+    } else {
+        const QString fichier = depuisCp1252(m_etat.CodeImage) + QStringLiteral(".bmp");
+        const ImageLue lue = chargeBmp(trouveFichier(QStringLiteral("./images"), fichier));
+        if (lue.erreur != ErreurImage::Aucune) {
+            const QString chemin = QStringLiteral("./images/") + fichier;
+            return ImageIllisible{chemin, messageErreur(lue.erreur, chemin)};
+        }
+        image = lue.image;
     }
-    const QString fichier = depuisCp1252(m_etat.CodeImage) + QStringLiteral(".bmp");
-    const ImageLue lue = chargeBmp(trouveFichier(QStringLiteral("./images"), fichier));
-    if (lue.erreur != ErreurImage::Aucune) {
-        const QString chemin = QStringLiteral("./images/") + fichier;
-        return ImageIllisible{chemin, messageErreur(lue.erreur, chemin)};
-    }
-    repeint(m_plan.dessineImage(lue.image));
+    repeint(m_plan.dessineImage(image));
     repeint(m_plan.effaceLigne());
     return std::nullopt;
 }
