@@ -116,7 +116,8 @@ void ClavierEcran::showEvent(QShowEvent *e)
 
 void ClavierEcran::suitTour(const Tour &tour)
 {
-    if (tour.nouveauMot)
+    // Another child's game brings their word, lettering and exercise to the keys.
+    if (tour.nouveauMot || tour.partieReprise)
         nouveauMot();
     else
         metAJour();

@@ -86,6 +86,9 @@ void EnregistreurTours::enregistre(const Tour &tour)
 {
     if (m_enfant == 0)
         return;
+    // New settings or a game taken up type nothing; a word they lay out is a word all the same.
+    if (tour.changeLeJeu() && !tour.nouveauMot)
+        return;
     if (tour.bilan && m_mot) {
         const Bilan &b = *tour.bilan;
         const auto issue = b.trophee() ? journal::Issue::Trophee

@@ -1,6 +1,7 @@
 #include "app/Famille.h"
 
 #include "app/ChoixEnfant.h"
+#include "app/Garde.h"
 #include "app/General.h"
 #include "app/MotsAjoutes.h"
 #include "game/Catalogue.h"
@@ -14,16 +15,14 @@
 #include <QApplication>
 #include <QFile>
 
-Famille::Famille(TCadreGeneral &cadre, Journal &journal, QObject *parent)
-    : QObject(parent), m_cadre(cadre), m_journal(journal), m_enregistreur(journal, cadre.etat())
+Famille::Famille(TCadreGeneral &cadre, Journal &journal, GardeFamille &garde, QObject *parent)
+    : QObject(parent), m_cadre(cadre), m_journal(journal), m_garde(garde),
+      m_enregistreur(journal, cadre.etat())
 {
     connect(&m_cadre, &TCadreGeneral::tourJoue, &m_enregistreur, &EnregistreurTours::enregistre);
     connect(&m_journal, &Journal::pret, this, &Famille::journalPret);
     // Quit cuts the word in play, once the game is saved.
-    m_cadre.demandeFin = [this, fin = m_cadre.demandeFin] {
-        m_enregistreur.coupe();
-        fin();
-    };
+    connect(&m_cadre, &TCadreGeneral::quitte, &m_enregistreur, &EnregistreurTours::coupe);
 }
 
 Famille::~Famille() = default;
@@ -67,7 +66,7 @@ void Famille::reprendsMotAjoute(TCadreGeneral &cadre)
     const QList<MotAjouteJeu> mots = motsPourLeJeu(Journal::litMotsAjoutes());
     if (mots.isEmpty())
         return;
-    cadre.jeu().regles().setMotsAjoutes(mots);
+    cadre.changeMotsAjoutes(mots);
     cadre.reprendsPartie([&cadre](EtatJeu &e) { return cadre.litFichierPartie(e); });
 }
 
@@ -75,7 +74,7 @@ void Famille::chargeMots()
 {
     const QList<journal::MotAjoute> mots = m_journal.motsAjoutes();
     const QList<MotAjouteJeu> jeu = motsPourLeJeu(mots);
-    m_cadre.jeu().regles().setMotsAjoutes(jeu);
+    m_cadre.changeMotsAjoutes(jeu);
     m_prononciations.clear();
     for (const journal::MotAjoute &m : mots) {
         const QString dire = m.prononciation.trimmed();
@@ -133,13 +132,8 @@ void Famille::montreChoix()
 
 void Famille::sauveCourant()
 {
-    EtatJeu &etat = m_cadre.etat();
-    if (m_enfant.partieDansFichier) {
-        if (!ecritFichierParametres(etat))
-            m_cadre.bip();
-    } else {
-        m_journal.sauvePartie(m_enfant.id, ecritParametres(etat));
-    }
+    if (!m_garde.gardePartie(m_cadre.etat()) && m_enfant.partieDansFichier)
+        m_garde.bip();
 }
 
 void Famille::prends(const journal::Enfant &enfant)
@@ -149,17 +143,13 @@ void Famille::prends(const journal::Enfant &enfant)
     QList<int> ajoutes;
     for (const MotAjouteJeu &m : m_cadre.jeu().regles().motsAjoutes())
         ajoutes.append(m.index);
-    m_cadre.jeu().regles().setListe(
+    m_cadre.changeListe(
         enfant.id ? resoudsChoix(choixDe(m_journal.liste(enfant.id)), themesEmbarques(), ajoutes)
                   : QList<int>());
-    if (enfant.partieDansFichier) {
-        m_cadre.ecritPartie = [](EtatJeu &e) { return ecritFichierParametres(e); };
-    } else {
-        m_cadre.ecritPartie = [this, id = enfant.id](EtatJeu &e) {
-            m_journal.sauvePartie(id, ecritParametres(e));
-            return m_journal.disponible();
-        };
-    }
+    if (enfant.partieDansFichier)
+        m_garde.gardeDans(GardeFamille::Ou::Fichier);
+    else
+        m_garde.gardeDans(GardeFamille::Ou::Journal, enfant.id);
     if (m_bouton)
         m_bouton->setImage(imageDe(enfant.image));
 }
@@ -230,16 +220,13 @@ void Famille::recharge()
     }
     if (courant) {
         prends(*courant);
-        // The word in play was removed: the child goes on with another.
-        if (!m_cadre.jeu().regles().motExiste(m_cadre.etat().NumMot))
-            m_cadre.NouveauMot();
         return;
     }
     // The child in play was removed: nothing of theirs is saved again, least of all over the
     // game the file now holds for another.
     m_enregistreur.coupe();
     m_enfant = {};
-    m_cadre.ecritPartie = [](EtatJeu &) { return true; };
+    m_garde.gardeDans(GardeFamille::Ou::NullePart);
     if (m_enfants.size() >= 2) {
         montreChoix();
         return;

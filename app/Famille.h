@@ -10,6 +10,7 @@
 #include <functional>
 
 class ChoixEnfant;
+class GardeFamille;
 class BoutonEnfant;
 class Journal;
 class TCadreGeneral;
@@ -22,7 +23,10 @@ class Famille : public QObject {
     Q_OBJECT
 
 public:
-    Famille(TCadreGeneral &cadre, Journal &journal, QObject *parent = nullptr);
+    // The window must have been made with this keeper, which the family tells whose game it
+    // keeps.
+    Famille(TCadreGeneral &cadre, Journal &journal, GardeFamille &garde,
+            QObject *parent = nullptr);
     ~Famille() override;
 
     // A saved game left on an added word takes it up again, before the window shows: the
@@ -72,6 +76,7 @@ private:
 
     TCadreGeneral &m_cadre;
     Journal &m_journal;
+    GardeFamille &m_garde;
     EnregistreurTours m_enregistreur;
     QList<journal::Enfant> m_enfants;
     journal::Enfant m_enfant;

@@ -56,18 +56,26 @@ QFont agrandie(QFont police, int zoom)
 
 TCadreGeneral::TCadreGeneral(QWidget *parent, std::function<void()> autreBip,
                              std::function<void()> autreFin, int zoom)
+    : TCadreGeneral(std::make_unique<GardeFichier>(std::move(autreBip), std::move(autreFin)),
+                    nullptr, zoom, parent)
+{
+}
+
+TCadreGeneral::TCadreGeneral(Garde &garde, int zoom, QWidget *parent)
+    : TCadreGeneral(nullptr, &garde, zoom, parent)
+{
+}
+
+TCadreGeneral::TCadreGeneral(std::unique_ptr<Garde> propre, Garde *garde, int zoom,
+                             QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      bip(autreBip ? std::move(autreBip) : std::function<void()>(&QApplication::beep)),
-      // Ends the event loop at once: no window gets a chance to refuse.
-      demandeFin(autreFin ? std::move(autreFin) : [] { QCoreApplication::exit(0); }),
-      ecritPartie([](EtatJeu &e) { return ecritFichierParametres(e); }),
       bureauPleinEcran(&bureauMetEnPleinEcran),
-      m_direLesMots(lisDireLesMots()),
-      m_direLesLettres(lisDireLesLettres()),
-      m_lettresEcran(lisLettresEcran()),
-      m_jeu(m_etat, m_canevas, [this](const QRect &zone) {
+      m_gardePropre(std::move(propre)),
+      m_garde(garde ? garde : m_gardePropre.get()),
+      m_lettresEcran(LettresEcran(m_garde->options().lettresEcran)),
+      m_jeu(m_canevas, [this](const QRect &zone) {
           if (ImageJeu)
               ImageJeu->repeint(zone);
       })
@@ -105,7 +113,7 @@ void TCadreGeneral::setLettresEcran(LettresEcran lettres)
     m_lettresEcran = lettres;
     if (!Clavier && lettres != LettresEcran::Non) {
         // Made when first asked for: the window without it starts as it always did.
-        Clavier = new ClavierEcran(m_etat, lettres, this);
+        Clavier = new ClavierEcran(m_jeu.etat(), lettres, this);
         connect(Clavier, &ClavierEcran::tape, this, &TCadreGeneral::joue);
         connect(Clavier, &ClavierEcran::reponse, this, &TCadreGeneral::Reponse);
         connect(Clavier, &ClavierEcran::suite, this, &TCadreGeneral::Jeu_Suivant);
@@ -199,29 +207,22 @@ void TCadreGeneral::Init()
 
 void TCadreGeneral::reprendsPartie(const std::function<bool(EtatJeu &)> &lecture)
 {
-    if (ImageJeu && ImageJeu->isVisible()) {
-        videAire();
-        ImageJeu->repeint(m_canevas.image.rect());
-    }
-    m_etat.Init();
-    if (!lecture(m_etat))
-        bip();
-    // A first picture that cannot be read leaves the play area empty until the next word.
-    if (const auto illisible = m_jeu.MiseAJourImage()) {
-        if (Clavier)
-            Clavier->nouveauMot();
-        signaleErreur(illisible->message);
-        return;
-    }
-    m_etat.NumMotPrecedent = m_etat.NumMot;
-    m_jeu.MiseAJourNom(Regles::kRedessine);
-    // Another child's game: their word, lettering and exercise on the keys.
-    if (Clavier)
-        Clavier->nouveauMot();
+    EtatJeu partie;
+    partie.Init();
+    const bool lue = lecture(partie);
+    repond(m_jeu.reprendsPartie(partie, lue, m_garde->options()));
 }
 
 void TCadreGeneral::repond(const Tour &tour)
 {
+    if (tour.partieIllisible)
+        m_garde->bip();
+    if (tour.reglagesChanges || tour.partieReprise) {
+        const ReglagesEnfant options = m_jeu.reglages();
+        if (activeParole)
+            activeParole(options.direLesMots);
+        setLettresEcran(LettresEcran(options.lettresEcran));
+    }
     if (tour.nouveauMot || tour.motComplet())
         ditLeMot();
     if (tour.imageIllisible)
@@ -251,7 +252,7 @@ template <typename F> void TCadreGeneral::enSilence(F &&dialogue)
 void TCadreGeneral::ditLeMot()
 {
     if (dire && !QApplication::activeModalWidget())
-        dire(m_etat.Nom);
+        dire(m_jeu.etat().Nom);
 }
 
 void TCadreGeneral::setZoom(int zoom)
@@ -415,11 +416,33 @@ void TCadreGeneral::NouveauMot()
     repond(m_jeu.NouveauMot());
 }
 
+void TCadreGeneral::changeReglages(const ReglagesEnfant &reglages)
+{
+    m_garde->gardeOptions(reglages);
+    repond(m_jeu.changeReglages(reglages));
+}
+
+void TCadreGeneral::accueille(const ReglagesAge &age)
+{
+    repond(m_jeu.accueille(age));
+}
+
+void TCadreGeneral::changeMotsAjoutes(QList<MotAjouteJeu> mots)
+{
+    repond(m_jeu.changeMotsAjoutes(std::move(mots)));
+}
+
+void TCadreGeneral::changeListe(QList<int> liste)
+{
+    repond(m_jeu.changeListe(std::move(liste)));
+}
+
 void TCadreGeneral::QuitterMorbalin()
 {
-    if (!ecritPartie(m_etat))
-        bip();
-    demandeFin();
+    if (!m_garde->gardePartie(m_jeu.etat()))
+        m_garde->bip();
+    emit quitte();
+    m_garde->termine();
 }
 
 void TCadreGeneral::AproposdeMorbalin()
@@ -452,22 +475,15 @@ void TCadreGeneral::param()
 {
     const bool muet = sansSon && sansSon();
     bool carnet = false;
-    LettresEcran lettres = m_lettresEcran;
-    enSilence([this, muet, &carnet, &lettres] {
-        m_direLesMots = TOKBottomDlgParam::montre(this, m_etat, m_direLesMots, &m_direLesLettres,
-                                                  muet, ouvreCarnet ? &carnet : nullptr,
-                                                  &lettres);
+    std::optional<ReglagesEnfant> choix;
+    enSilence([this, muet, &carnet, &choix] {
+        choix = TOKBottomDlgParam::montre(this, m_jeu.reglages(), muet,
+                                          ouvreCarnet ? &carnet : nullptr);
     });
-    if (m_etat.ParamValides) {
-        if (activeParole)
-            activeParole(m_direLesMots);
-        m_jeu.Efface();
-        m_jeu.MiseAJourNom(char(Regles::kRedessine));
-        setLettresEcran(lettres);
-        // The lettering may have changed.
-        if (Clavier)
-            Clavier->metAJour();
-    }
+    if (choix)
+        changeReglages(*choix);
+    else
+        repond(m_jeu.annuleReglages());
     // Opened once the dialog is gone: the notebook is a window of its own.
     if (carnet)
         ouvreCarnet();

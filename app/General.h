@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Garde.h"
 #include "game/FichierParametres.h"
 #include "game/Jeu.h"
 #include "game/Tour.h"
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ClavierEcran;
 class TGlimaud;
@@ -24,24 +26,20 @@ public:
     // The client area at zoom 1: the game, and under it the letters on the screen, if any.
     static QSize tailleClient(LettresEcran lettres);
 
-    // The saved-game errors beep through autreBip when one is given, the system beep otherwise;
-    // Quit, once the game is saved, asks for the end through autreFin when one is given, and
-    // ends the application's event loop otherwise.
-    // The window opens at the zoom given (see setZoom), an error box of its start included.
+    // The game is kept where the keeper says, which also beeps and ends the run; the keeper
+    // must outlive the window. The window opens at the zoom given (see setZoom), an error box
+    // of its start included.
+    explicit TCadreGeneral(Garde &garde, int zoom = 1, QWidget *parent = nullptr);
+    // The game in "vslecrit.dat"; the beep and the end are the system's unless others are
+    // given.
     explicit TCadreGeneral(QWidget *parent = nullptr, std::function<void()> autreBip = {},
                            std::function<void()> autreFin = {}, int zoom = 1);
     ~TCadreGeneral() override;
 
-    // One beep for a saved game that cannot be read or written; tests count it.
-    std::function<void()> bip;
-    // The end of the game, asked for by Quit.
-    std::function<void()> demandeFin;
-    // Where Quit saves the game: "vslecrit.dat" unless another place is given; false beeps.
-    std::function<bool(EtatJeu &)> ecritPartie;
     // Opens the parents' notebook, asked for from the parameters dialog; none when not given.
     std::function<void()> ouvreCarnet;
-    // Lays out the game that lecture reads into a fresh state (false beeps), as at the start:
-    // another child's game.
+    // Takes up the game that lecture reads into a fresh state (false beeps) with the child's
+    // options, as at the start: another child's game.
     void reprendsPartie(const std::function<bool(EtatJeu &)> &lecture);
     // Whether a saved word index names a word in play now (a catalogue or an added word).
     MotExiste motExiste() const
@@ -53,6 +51,8 @@ public:
     {
         return litFichierParametres(e, QStringLiteral("vslecrit.dat"), motExiste());
     }
+    // The keeper the window was given.
+    Garde &garde() const { return *m_garde; }
 
     // The voice: says a name (Windows-1252 bytes), is held silent while a dialog is shown,
     // and is switched on or off by the parameters dialog. Silent when not given.
@@ -61,11 +61,9 @@ public:
     std::function<void(bool)> activeParole;
     // Whether the voice found no sound device, which the parameters dialog then says.
     std::function<bool()> sansSon;
-    // The parent's switch of the voice, as read at start and then left by the parameters
-    // dialog.
-    bool direLesMots() const { return m_direLesMots; }
-    // "Dire les lettres", the same way.
-    bool direLesLettres() const { return m_direLesLettres; }
+    // The child's switches of the voice, as the game has them.
+    bool direLesMots() const { return m_jeu.reglages().direLesMots; }
+    bool direLesLettres() const { return m_jeu.reglages().direLesLettres; }
 
     // The window's zoom (1 or more, no larger than its screen), kept for when it is not full
     // screen. At zoom 1 it stands at its own place; larger, it is centred on its screen.
@@ -78,16 +76,15 @@ public:
     // Whether the desktop puts the window full screen; tests stand in for a desktop without.
     std::function<bool()> bureauPleinEcran;
     bool pleinEcran() const { return m_pleinEcran; }
-    // "Lettres à l'écran", as read at start and then left by the parameters dialog: the window
-    // grows by the panel's height, or is the game alone.
-    void setLettresEcran(LettresEcran lettres);
+    // "Lettres à l'écran", as the child's options have it: the window grows by the panel's
+    // height, or is the game alone.
     LettresEcran lettresEcran() const { return m_lettresEcran; }
     // The panel, while there is one.
     ClavierEcran *clavierEcran() const { return Clavier; }
 
-    EtatJeu &etat() { return m_etat; }
-    Canevas &canevas() { return m_canevas; }
-    Jeu &jeu() { return m_jeu; }
+    const EtatJeu &etat() const { return m_jeu.etat(); }
+    const Canevas &canevas() const { return m_canevas; }
+    const Jeu &jeu() const { return m_jeu; }
 
     // Handlers of the buttons and of typed characters.
     void AproposdeMorbalin();
@@ -101,6 +98,12 @@ public:
     void Reponse();
     // A new word drawn for the settings of the moment, answered as a turn.
     void NouveauMot();
+    // The game's other commands, each answered as a turn: the settings an adult chose (kept
+    // as the child's), the first start's age, the added words and the child's list.
+    void changeReglages(const ReglagesEnfant &reglages);
+    void accueille(const ReglagesAge &age);
+    void changeMotsAjoutes(QList<MotAjouteJeu> mots);
+    void changeListe(QList<int> liste);
     // Typed characters as Windows-1252 bytes, from the keyboard or the letters on the screen:
     // one turn a byte.
     void joue(const QByteArray &octets);
@@ -110,6 +113,8 @@ public:
 signals:
     // Every turn the game played, once the window has answered it.
     void tourJoue(const Tour &tour);
+    // Quit kept the game (or could not): the run ends next.
+    void quitte();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -117,13 +122,17 @@ protected:
     void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
+    TCadreGeneral(std::unique_ptr<Garde> propre, Garde *garde, int zoom, QWidget *parent);
     void creeBoutons();
     void FormCreate();
     void Init();
     void videAire();
-    // What the window does with a turn: the new or finished word said, the picture that could
-    // not be read shown in the error box; then the turn is told to whoever listens.
+    // What the window does with a turn: a saved game that could not be read beeps, new
+    // options reach the voice and the letters on the screen, the new or finished word is said,
+    // the picture that could not be read is shown in the error box; then the turn is told to
+    // whoever listens.
     void repond(const Tour &tour);
+    void setLettresEcran(LettresEcran lettres);
     void signaleErreur(const QString &message);
     // Runs a modal dialog with the voice held silent.
     template <typename F> void enSilence(F &&dialogue);
@@ -131,9 +140,9 @@ private:
     // Gives the controls and the hints their places and sizes for the zoom of the moment.
     void metAuZoom();
 
-    EtatJeu m_etat;
-    bool m_direLesMots;
-    bool m_direLesLettres;
+    // The keeper made for the window when none was given.
+    std::unique_ptr<Garde> m_gardePropre;
+    Garde *m_garde;
     LettresEcran m_lettresEcran;
     int m_zoomFenetre = 1;
     // The zoom last asked for: a taller window may have had to take a smaller one.

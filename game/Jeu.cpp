@@ -2,14 +2,44 @@
 
 #include "game/Cp1252.h"
 #include "game/LecteurBmp.h"
+#include "game/Lettrage.h"
 
+#include <algorithm>
 #include <utility>
 
-Jeu::Jeu(EtatJeu &etat, Canevas &canevas, std::function<void(const QRect &)> demandeRepaint,
-         Graphismes graphismes, QList<QByteArray> catalogue)
-    : m_etat(etat), m_regles(etat, std::move(catalogue)),
-      m_plan(canevas, std::move(graphismes)), m_demandeRepaint(std::move(demandeRepaint))
+namespace {
+
+// Whether the word in play may be drawn with these settings: its length, and its accents where
+// the exercise or the options leave none.
+bool convient(const EtatJeu &e)
 {
+    const auto l = e.Nom.size();
+    if (l < e.TailleMini || l > e.TailleMaxi)
+        return false;
+    const bool sansAccents = !e.Accents || e.TypeExercice == Exercice::PremiersPas;
+    return !sansAccents || std::none_of(e.Nom.begin(), e.Nom.end(), [](char c) {
+        return Lettrage::estAccentuee(uint8_t(c));
+    });
+}
+
+} // namespace
+
+Jeu::Jeu(Canevas &canevas, std::function<void(const QRect &)> demandeRepaint,
+         Graphismes graphismes, QList<QByteArray> catalogue)
+    : m_regles(m_etat, std::move(catalogue)), m_plan(canevas, std::move(graphismes)),
+      m_demandeRepaint(std::move(demandeRepaint))
+{
+    m_etat.Init();
+}
+
+ReglagesEnfant Jeu::reglages() const
+{
+    return ReglagesEnfant::de(m_etat, m_direLesMots, m_direLesLettres, m_lettresEcran);
+}
+
+void Jeu::setSourceGraine(std::function<uint32_t()> source)
+{
+    m_regles.setSourceGraine(std::move(source));
 }
 
 void Jeu::repeint(const QRect &zone)
@@ -54,7 +84,7 @@ void Jeu::nouveauMot(Tour &tour)
     // for it; the old word's letters must not stay under it.
     if (tour.imageIllisible)
         repeint(m_plan.effaceLigne());
-    tour.nom = MiseAJourNom(char(m_regles.commandeDeDepart()));
+    redessineNom(tour, m_regles.commandeDeDepart());
 }
 
 Tour Jeu::NouveauMot()
@@ -115,5 +145,85 @@ Tour Jeu::Reponse()
     Tour tour;
     tour.touche = Regles::kReponse;
     tour.nom = MiseAJourNom(char(Regles::kReponse));
+    return tour;
+}
+
+void Jeu::redessineNom(Tour &tour, uint8_t commande)
+{
+    tour.nom = MiseAJourNom(char(commande));
+}
+
+Tour Jeu::changeReglages(const ReglagesEnfant &reglages)
+{
+    Tour tour;
+    tour.reglagesChanges = true;
+    reglages.appliqueA(m_etat);
+    m_etat.ParamValides = true;
+    m_direLesMots = reglages.direLesMots;
+    m_direLesLettres = reglages.direLesLettres;
+    m_lettresEcran = reglages.lettresEcran;
+    Efface();
+    tour.resultatEfface = true;
+    redessineNom(tour, Regles::kRedessine);
+    return tour;
+}
+
+Tour Jeu::annuleReglages()
+{
+    m_etat.ParamValides = false;
+    return {};
+}
+
+Tour Jeu::accueille(const ReglagesAge &age)
+{
+    const EtatJeu avant = m_etat;
+    appliqueReglagesAge(age, m_etat);
+    // "Passer" changes nothing: the start is the usual one.
+    if (m_etat == avant)
+        return {};
+    Tour tour;
+    if (convient(m_etat))
+        redessineNom(tour, m_regles.commandeDeDepart());
+    else
+        nouveauMot(tour);
+    tour.reglagesChanges = true;
+    return tour;
+}
+
+Tour Jeu::reprendsPartie(const EtatJeu &partie, bool lue, const ReglagesEnfant &options)
+{
+    Tour tour;
+    tour.partieReprise = true;
+    tour.partieIllisible = !lue;
+    m_etat = partie;
+    m_direLesMots = options.direLesMots;
+    m_direLesLettres = options.direLesLettres;
+    m_lettresEcran = options.lettresEcran;
+    repeint(m_plan.videAire());
+    // A first picture that cannot be read leaves the play area empty until the next word.
+    tour.imageIllisible = MiseAJourImage();
+    if (tour.imageIllisible)
+        return tour;
+    m_etat.NumMotPrecedent = m_etat.NumMot;
+    redessineNom(tour, Regles::kRedessine);
+    return tour;
+}
+
+Tour Jeu::changeMotsAjoutes(QList<MotAjouteJeu> mots)
+{
+    Tour tour;
+    tour.listeChangee = true;
+    m_regles.setMotsAjoutes(std::move(mots));
+    return tour;
+}
+
+Tour Jeu::changeListe(QList<int> liste)
+{
+    Tour tour;
+    tour.listeChangee = true;
+    m_regles.setListe(std::move(liste));
+    // The word in play was removed: the child goes on with another, drawn from their words.
+    if (!m_regles.motExiste(m_etat.NumMot))
+        nouveauMot(tour);
     return tour;
 }

@@ -50,6 +50,15 @@ QRect PlanJeu::dessineImage(const QImage &image)
     return QRect(QPoint(kImageX, kImageY), image.size());
 }
 
+QRect PlanJeu::videAire()
+{
+    QPainter p(&m_canevas.image);
+    p.fillRect(m_canevas.image.rect(), m_canevas.pinceau);
+    p.setPen(m_canevas.stylo);
+    p.drawRect(0, 0, Canevas::kLargeur - 1, Canevas::kHauteur - 1);
+    return m_canevas.image.rect();
+}
+
 QRect PlanJeu::effaceLigne()
 {
     QPainter p(&m_canevas.image);

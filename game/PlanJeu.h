@@ -61,6 +61,8 @@ public:
 
     // The picture at its own size over what was there.
     QRect dessineImage(const QImage &image);
+    // The whole play area in the background's colour inside its frame, as at the start.
+    QRect videAire();
     // Blanks the 26 cells of the letter row, with the joined set whatever the style.
     QRect effaceLigne();
     // The cells of the current name, each its dash or blank, and over it its letter if shown.

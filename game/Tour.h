@@ -69,10 +69,11 @@ struct ImageIllisible {
     bool operator==(const ImageIllisible &) const = default;
 };
 
-// What one command of the window did, in the order it did it: the assessment of the word in
-// play, the result line cleared, a new word laid out (with its picture, or the picture that
-// could not be read), and what the key, the answer or the new word's start did to the letters.
-// A command that did nothing (the space bar) has none of these.
+// What one command did, in the order it did it: the assessment of the word in play, the result
+// line cleared, a new word laid out (with its picture, or the picture that could not be read),
+// and what the key, the answer or the new word's start did to the letters. A command on the
+// game itself (new settings, a saved game taken up, other words to draw from) says so too. A
+// command that did nothing (the space bar) has none of these.
 struct Tour {
     // The key as the rules took it (a capital becomes its small letter), or the command.
     uint8_t touche = 0;
@@ -81,8 +82,18 @@ struct Tour {
     std::optional<MotTire> nouveauMot;
     std::optional<ImageIllisible> imageIllisible;
     std::optional<ResultatNom> nom;
+    // The settings or the child's options changed (the parameters dialog, the welcome).
+    bool reglagesChanges = false;
+    // A saved game was taken up (the start, another child): its word is laid out anew.
+    bool partieReprise = false;
+    // The saved game taken up could not be read whole: the game starts as a first start does.
+    bool partieIllisible = false;
+    // The words the child is drawn from changed (a list, words added or removed).
+    bool listeChangee = false;
 
     // The word's last hidden letter was just shown.
     bool motComplet() const { return nom && nom->devenuComplet(); }
+    // A command on the game rather than a move of the child's: nothing was typed.
+    bool changeLeJeu() const { return reglagesChanges || partieReprise || listeChangee; }
     bool operator==(const Tour &) const = default;
 };

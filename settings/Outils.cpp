@@ -85,13 +85,12 @@ void GroupeRadio::setItemIndex(int index)
     m_items[std::clamp(index, 0, int(m_items.size()) - 1)]->setChecked(true);
 }
 
-TOKBottomDlgParam::TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire, bool direLesMots,
-                                     bool direLesLettres, bool sansSon, LettresEcran lettres)
+TOKBottomDlgParam::TOKBottomDlgParam(const ReglagesEnfant &actuels, QWidget *proprietaire,
+                                     bool sansSon)
     // A caption and nothing else in the title bar: no system menu, no close box.
     : DialogueJeu(proprietaire, "OKBottomDlgParam", QStringLiteral("Paramètres de Vistalou ?"),
                   {kLargeurClient, kHauteurClient}, BarreTitre::TitreSeul),
-      m_etat(etat), m_direLesMots(direLesMots), m_direLesLettres(direLesLettres),
-      m_lettres(lettres)
+      m_actuels(actuels)
 {
     setFont(policeDialogues(Zoom::de(this)));
     colorieFond(this, Couleurs::kAqua);
@@ -248,30 +247,25 @@ void TOKBottomDlgParam::proposeCarnet()
     BoutonCarnet->setToolTip(QStringLiteral("Pour les adultes : comment chaque enfant joue"));
     placeControle(BoutonCarnet, "BoutonCarnet", {176, 226, 137, 25});
     setTabOrder(MaskMaxi, BoutonCarnet);
+    // What the adult changed here is kept, as OK keeps it, before the notebook opens.
     connect(BoutonCarnet, &QPushButton::clicked, this, [this] {
         m_carnetDemande = true;
-        AnnuleParam();
+        ValideParam();
     });
     BoutonCarnet->show();
 }
 
-bool TOKBottomDlgParam::montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
-                               bool *direLesLettres, bool sansSon, bool *carnet,
-                               LettresEcran *lettres)
+std::optional<ReglagesEnfant> TOKBottomDlgParam::montre(QWidget *proprietaire,
+                                                  const ReglagesEnfant &actuels, bool sansSon,
+                                                  bool *carnet)
 {
-    TOKBottomDlgParam dialogue(etat, proprietaire, direLesMots,
-                               direLesLettres ? *direLesLettres : lisDireLesLettres(), sansSon,
-                               lettres ? *lettres : lisLettresEcran());
+    TOKBottomDlgParam dialogue(actuels, proprietaire, sansSon);
     if (carnet)
         dialogue.proposeCarnet();
     dialogue.exec();
     if (carnet)
         *carnet = dialogue.carnetDemande();
-    if (direLesLettres)
-        *direLesLettres = dialogue.direLesLettres();
-    if (lettres)
-        *lettres = dialogue.lettresEcran();
-    return dialogue.direLesMots();
+    return dialogue.choix();
 }
 
 uint8_t TOKBottomDlgParam::valeurTexte(const QString &texte)
@@ -287,42 +281,43 @@ uint8_t TOKBottomDlgParam::valeurTexte(const QString &texte)
 
 void TOKBottomDlgParam::remplit()
 {
-    GroupeCaract->setItemIndex(int(m_etat.Caracteres) - 1);
-    GroupeExercices->setItemIndex(int(m_etat.TypeExercice) - 1);
-    BoxAccents->setChecked(m_etat.Accents);
-    BoxTraits->setChecked(m_etat.Traits);
-    BoxParole->setChecked(m_direLesMots);
-    BoxLettres->setChecked(m_direLesLettres);
-    BoxLettres->setEnabled(m_direLesMots);
-    ListeLettres->setCurrentIndex(int(m_lettres));
-    MaskMini->setText(QString::number(m_etat.TailleMini));
-    MaskMaxi->setText(QString::number(m_etat.TailleMaxi));
+    GroupeCaract->setItemIndex(int(m_actuels.Caracteres) - 1);
+    GroupeExercices->setItemIndex(int(m_actuels.TypeExercice) - 1);
+    BoxAccents->setChecked(m_actuels.Accents);
+    BoxTraits->setChecked(m_actuels.Traits);
+    BoxParole->setChecked(m_actuels.direLesMots);
+    BoxLettres->setChecked(m_actuels.direLesLettres);
+    BoxLettres->setEnabled(m_actuels.direLesMots);
+    ListeLettres->setCurrentIndex(int(m_actuels.lettresEcran));
+    MaskMini->setText(QString::number(m_actuels.TailleMini));
+    MaskMaxi->setText(QString::number(m_actuels.TailleMaxi));
+}
+
+ReglagesEnfant TOKBottomDlgParam::lus() const
+{
+    ReglagesEnfant r;
+    r.Caracteres = uint8_t(GroupeCaract->ItemIndex() + 1);
+    r.TypeExercice = uint8_t(GroupeExercices->ItemIndex() + 1);
+    r.Accents = BoxAccents->isChecked();
+    r.Traits = BoxTraits->isChecked();
+    r.direLesMots = BoxParole->isChecked();
+    r.direLesLettres = BoxLettres->isChecked();
+    r.lettresEcran = uint8_t(ListeLettres->currentIndex());
+    r.TailleMini = valeurTexte(MaskMini->displayText());
+    r.TailleMaxi = valeurTexte(MaskMaxi->displayText());
+    appliqueReglesTailles(r.TailleMini, r.TailleMaxi);
+    return r;
 }
 
 void TOKBottomDlgParam::ValideParam()
 {
-    m_etat.ParamValides = true;
-    m_etat.Caracteres = uint8_t(GroupeCaract->ItemIndex() + 1);
-    m_etat.TypeExercice = uint8_t(GroupeExercices->ItemIndex() + 1);
-    m_etat.Accents = BoxAccents->isChecked();
-    m_etat.Traits = BoxTraits->isChecked();
-    // Kept in the game's own settings, never in the saved game's 40 bytes; the game takes it
-    // from here, so that it holds for this run even where those settings cannot be written.
-    m_direLesMots = BoxParole->isChecked();
-    ecritDireLesMots(m_direLesMots);
-    m_direLesLettres = BoxLettres->isChecked();
-    ecritDireLesLettres(m_direLesLettres);
-    m_lettres = LettresEcran(ListeLettres->currentIndex());
-    ecritLettresEcran(m_lettres);
-    m_etat.TailleMini = valeurTexte(MaskMini->displayText());
-    m_etat.TailleMaxi = valeurTexte(MaskMaxi->displayText());
-    appliqueReglesTailles(m_etat.TailleMini, m_etat.TailleMaxi);
+    m_choix = lus();
     done(QDialog::Accepted);
 }
 
 void TOKBottomDlgParam::AnnuleParam()
 {
-    m_etat.ParamValides = false;
+    m_choix.reset();
     remplit();
     done(QDialog::Rejected);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Fenetres.h"
+#include "game/ReglagesEnfant.h"
 #include "game/Tstade.h"
 #include "settings/ReglageLettres.h"
 #include "voix/ReglageParole.h"
@@ -9,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <cstdint>
 
@@ -37,8 +40,9 @@ private:
     QList<QRadioButton *> m_items;
 };
 
-// The parameters dialog: lettering style, exercise type, options and name lengths, written
-// into the game state by its OK button. The outcome is left in ParamValides.
+// The parameters dialog: lettering style, exercise type, options and name lengths, and the
+// child's options beside them. It shows the settings it is given and gives back, as a value,
+// those the adult chose with OK; it never touches the game.
 class TOKBottomDlgParam : public DialogueJeu {
     Q_OBJECT
 
@@ -48,22 +52,16 @@ public:
     // one under the boxes for "Lettres à l'écran".
     static constexpr int kHauteurClient = 286;
 
-    // The dialog filled from the state, and the voice's switches as the game has them now;
-    // sansSon: the voice found no sound device, which the dialog says beside "Dire les mots".
-    explicit TOKBottomDlgParam(EtatJeu &etat, QWidget *proprietaire = nullptr,
-                               bool direLesMots = lisDireLesMots(),
-                               bool direLesLettres = lisDireLesLettres(), bool sansSon = false,
-                               LettresEcran lettres = lisLettresEcran());
+    // The dialog filled from the settings in force; sansSon: the voice found no sound device,
+    // which the dialog says beside "Dire les mots".
+    explicit TOKBottomDlgParam(const ReglagesEnfant &actuels, QWidget *proprietaire = nullptr,
+                               bool sansSon = false);
 
-    // Makes a dialog owned by the owner, fills it from the state and the switch, and shows it
-    // modally; it is gone when this returns, which gives the switch as the dialog leaves it.
-    // "Dire les lettres", when given, is read from and left in *direLesLettres the same way,
-    // and so are the letters on the screen in *lettres.
-    // With carnet given, the dialog offers "Carnet des parents", which closes it as Cancel
-    // does and leaves *carnet true.
-    static bool montre(QWidget *proprietaire, EtatJeu &etat, bool direLesMots,
-                       bool *direLesLettres = nullptr, bool sansSon = false,
-                       bool *carnet = nullptr, LettresEcran *lettres = nullptr);
+    // Makes a dialog owned by the owner, fills it and shows it modally; the settings chosen
+    // with OK, none when it was cancelled. With carnet given, the dialog offers "Carnet des
+    // parents", which keeps the choices as OK does and leaves *carnet true.
+    static std::optional<ReglagesEnfant> montre(QWidget *proprietaire, const ReglagesEnfant &actuels,
+                                          bool sansSon = false, bool *carnet = nullptr);
 
     // Shows the button that asks for the parents' notebook, below the OK and Cancel pictures,
     // where the dialog has room: it does not grow.
@@ -71,11 +69,8 @@ public:
     bool carnetDemande() const { return m_carnetDemande; }
     QPushButton *BoutonCarnet = nullptr;
 
-    // The voice's switch: as given, or as OK took it from "Dire les mots".
-    bool direLesMots() const { return m_direLesMots; }
-    bool direLesLettres() const { return m_direLesLettres; }
-    // "Lettres à l'écran": as given, or as OK took it.
-    LettresEcran lettresEcran() const { return m_lettres; }
+    // The settings OK took; none before OK, or after Cancel.
+    const std::optional<ReglagesEnfant> &choix() const { return m_choix; }
 
     // The value of a text as a name length: leading spaces skipped, then the digits up to the
     // first other character, in 8 bits; no digit gives 0.
@@ -122,15 +117,15 @@ private:
     void repartitItems();
     void ordonneClavier();
     void remplit();
+    // The settings as the controls show them.
+    ReglagesEnfant lus() const;
     // The face standing in for MS Sans Serif may be wider than it: the font is made smaller
     // until every caption fits its control.
     void ajustePolice();
     // The notice of a computer with no sound, after "Dire les mots".
     void signaleSansSon();
 
-    EtatJeu &m_etat;
-    bool m_direLesMots;
-    bool m_direLesLettres;
+    ReglagesEnfant m_actuels;
+    std::optional<ReglagesEnfant> m_choix;
     bool m_carnetDemande = false;
-    LettresEcran m_lettres;
 };

@@ -1,0 +1,53 @@
+#include "app/Carnets.h"
+
+#include "app/Famille.h"
+#include "app/General.h"
+#include "app/SourceJournal.h"
+#include "carnet/Carnet.h"
+#include "carnet/QuestionAdulte.h"
+#include "journal/Journal.h"
+#include "voix/Voix.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+// The notebook over the game, modal: the game waits while an adult reads it or changes the
+// children, and takes the changed children up when it closes. Behind the adults' question.
+void Carnets::ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix &voix)
+{
+    if (QApplication::activeModalWidget())
+        return;
+    voix.setSuspendue(true);
+    if (DialogueQuestionAdulte::demande(&cadre)) {
+        journal.attendsOuverture();
+        SourceJournal source(journal);
+        // The game waits behind the notebook: the voice is the notebook's "Écouter".
+        voix.setSuspendue(false);
+        source.dire = [&voix](const QString &texte) { voix.disTexte(texte); };
+        TCarnet carnet(source, &cadre);
+        carnet.setWindowModality(Qt::ApplicationModal);
+        QEventLoop boucle;
+        QObject::connect(&carnet, &TCarnet::ferme, &boucle, &QEventLoop::quit);
+        carnet.show();
+        boucle.exec();
+        // The children, the added words or a list may have changed: read again.
+        famille.recharge();
+    }
+    voix.setSuspendue(false);
+}
+
+// vistalou --carnet: the notebook alone, behind the adults' question.
+int Carnets::seul()
+{
+    if (!DialogueQuestionAdulte::demande(nullptr))
+        return 0;
+    Journal journal;
+    journal.ouvre();
+    journal.attendsOuverture();
+    SourceJournal source(journal);
+    Voix voix;
+    source.dire = [&voix](const QString &texte) { voix.disTexte(texte); };
+    TCarnet carnet(source);
+    carnet.show();
+    return QApplication::exec();
+}

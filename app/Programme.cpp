@@ -1,0 +1,108 @@
+#include "app/Programme.h"
+
+#include "app/Accueil.h"
+#include "app/Carnets.h"
+#include "app/InstanceUnique.h"
+#include "app/Options.h"
+#include "app/PartieGardee.h"
+#include "dialogs/Accueil.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QScreen>
+
+#include <cstdio>
+
+int Programme::zoomDeDepart(int demande)
+{
+    const QScreen *ecran = QGuiApplication::primaryScreen();
+    if (!ecran)
+        return demande == OptionsLancement::kZoomAuto ? 1 : demande;
+    const QSize disponible = ecran->availableGeometry().size();
+    // The letters on the screen make the window taller.
+    const QSize client = TCadreGeneral::tailleClient(lisLettresEcran());
+    if (demande == OptionsLancement::kZoomAuto)
+        return zoomAutomatique(disponible, client);
+    const int tient = zoomQuiTient(demande, disponible, client);
+    if (tient < demande) {
+        // A window larger than the screen hides its title bar and its buttons.
+        std::fprintf(stderr, "%s\n", messageZoomRamene(demande, tient).toLocal8Bit().constData());
+        return tient;
+    }
+    return demande;
+}
+
+Programme::Programme(const OptionsLancement &options, InstanceUnique &instance)
+    : m_garde(m_journal), m_cadre(m_garde, zoomDeDepart(options.zoom))
+{
+    Famille::reprendsMotAjoute(m_cadre);
+    // Before the window shows and before the voice is given to it: the first word said is the
+    // one of the age chosen.
+    if (options.accueil)
+        accueilleAuPremierDemarrage(m_cadre, [] {
+            return DialogueAge::demande(nullptr, DialogueAge::titreAccueil(),
+                                        DialogueAge::lignesAccueil());
+        });
+    brancheVoix();
+    brancheCarnet(instance);
+    montre(options);
+}
+
+void Programme::brancheVoix()
+{
+    m_voix.setActive(m_cadre.direLesMots());
+    m_cadre.suspendParole = [this](bool suspendue) { m_voix.setSuspendue(suspendue); };
+    m_cadre.activeParole = [this](bool active) { m_voix.setActive(active); };
+    m_parole = std::make_unique<ParoleDesTours>(
+        m_cadre, [this](const QString &texte) { m_voix.disTexte(texte); },
+        [this](const QString &texte) { m_voix.enchaine(texte); },
+        QRandomGenerator::global()->generate());
+    m_cadre.sansSon = [this] { return m_voix.sansSon(); };
+    m_famille = std::make_unique<Famille>(m_cadre, m_journal, m_garde);
+    // An added word is said as the adult wrote how to say it.
+    m_cadre.dire = [this](const QByteArray &nom) {
+        if (const QString dire = m_famille->prononciation(nom); !dire.isEmpty())
+            m_voix.disTexte(dire);
+        else
+            m_voix.dis(nom);
+    };
+    m_famille->direPrenom = [this](const QString &prenom) { m_voix.disTexte(prenom); };
+    QObject::connect(m_famille.get(), &Famille::joue, &m_cadre, [this] {
+        if (!QApplication::activeModalWidget())
+            m_cadre.dire(m_cadre.etat().Nom);
+    });
+}
+
+void Programme::brancheCarnet(InstanceUnique &instance)
+{
+    m_cadre.ouvreCarnet = [this] {
+        Carnets::ouvreSurLeJeu(m_cadre, m_journal, *m_famille, m_voix);
+    };
+    instance.ecoute(&m_cadre, [this](InstanceUnique::Demande demande) {
+        if (m_cadre.isMinimized())
+            m_cadre.showNormal();
+        m_cadre.raise();
+        m_cadre.activateWindow();
+        // Opened once this call is answered, so that the next one is heard meanwhile.
+        if (demande == InstanceUnique::Demande::Carnet)
+            QTimer::singleShot(0, &m_cadre, [this] { m_cadre.ouvreCarnet(); });
+    });
+}
+
+void Programme::montre(const OptionsLancement &options)
+{
+    if (options.pleinEcran)
+        m_cadre.setPleinEcran(true);
+    else
+        m_cadre.show();
+    // The journal opens once the window's first picture is on the screen; then the first
+    // word is said, or the chooser shows. The voice loads on its own thread: loading it holds
+    // the dynamic linker's lock, which the first paint would otherwise wait for. A game that
+    // cannot be kept is told first, over the window.
+    const bool verifie = options.verifieSauvegarde;
+    m_premierMot = std::make_unique<ApresPremierePeinture>(&m_cadre, [this, verifie] {
+        if (verifie)
+            PartieGardee::avertitSiNonGardee(&m_cadre);
+        m_famille->demarre();
+    });
+}
