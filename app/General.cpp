@@ -202,15 +202,16 @@ void TCadreGeneral::videAire()
 
 void TCadreGeneral::Init()
 {
-    reprendsPartie([this](EtatJeu &e) { return litFichierPartie(e); });
+    reprendsPartie([this](EtatJeu &e) { return litFichierPartie(e); }, m_garde->options());
 }
 
-void TCadreGeneral::reprendsPartie(const std::function<bool(EtatJeu &)> &lecture)
+void TCadreGeneral::reprendsPartie(const std::function<bool(EtatJeu &)> &lecture,
+                                   const std::optional<ReglagesEnfant> &options)
 {
     EtatJeu partie;
     partie.Init();
     const bool lue = lecture(partie);
-    repond(m_jeu.reprendsPartie(partie, lue, m_garde->options()));
+    repond(m_jeu.reprendsPartie(partie, lue, options.value_or(m_jeu.reglages())));
 }
 
 void TCadreGeneral::repond(const Tour &tour)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ClavierEcran;
 class TGlimaud;
@@ -38,9 +39,10 @@ public:
 
     // Opens the parents' notebook, asked for from the parameters dialog; none when not given.
     std::function<void()> ouvreCarnet;
-    // Takes up the game that lecture reads into a fresh state (false beeps) with the child's
-    // options, as at the start: another child's game.
-    void reprendsPartie(const std::function<bool(EtatJeu &)> &lecture);
+    // Takes up the game that lecture reads into a fresh state (false beeps), as at the start:
+    // another child's game, with their options when given (otherwise those in force).
+    void reprendsPartie(const std::function<bool(EtatJeu &)> &lecture,
+                        const std::optional<ReglagesEnfant> &options = std::nullopt);
     // Whether a saved word index names a word in play now (a catalogue or an added word).
     MotExiste motExiste() const
     {
@@ -51,6 +53,8 @@ public:
     {
         return litFichierParametres(e, QStringLiteral("vslecrit.dat"), motExiste());
     }
+    // The draw's generator is re-seeded from this source at each new word (tests: a fixed one).
+    void setSourceGraine(std::function<uint32_t()> source) { m_jeu.setSourceGraine(std::move(source)); }
     // The keeper the window was given.
     Garde &garde() const { return *m_garde; }
 

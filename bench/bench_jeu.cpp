@@ -48,9 +48,10 @@ void BenchJeu::uneTouche()
     EtatJeu e;
     Canevas c;
     prepare(e, c);
-    Jeu jeu(e, c, [](const QRect &) {});
+    Jeu jeu(c, [](const QRect &) {});
     e.TypeExercice = 3;
     e.Nom = "point d'interrogation";
+    jeu.prendsEtat(e);
     jeu.MiseAJourNom(char(Regles::kCache));
     QBENCHMARK {
         jeu.MiseAJourNom('x');
@@ -62,10 +63,11 @@ void BenchJeu::nouveauMot()
     EtatJeu e;
     Canevas c;
     prepare(e, c);
-    Jeu jeu(e, c, [](const QRect &) {});
+    Jeu jeu(c, [](const QRect &) {});
     e.TypeExercice = 5;
     e.TailleMini = 3;
     e.TailleMaxi = 8;
+    jeu.prendsEtat(e);
     QBENCHMARK {
         jeu.NouveauMot();
     }
@@ -76,11 +78,12 @@ void BenchJeu::nouveauMotSansSolution()
     EtatJeu e;
     Canevas c;
     prepare(e, c);
-    Jeu jeu(e, c, [](const QRect &) {});
+    Jeu jeu(c, [](const QRect &) {});
     e.TailleMini = e.TailleMaxi = 21;
     QBENCHMARK {
         // Only entry 446 has 21 characters: refusing it makes every call draw 30000 times.
         e.NumMotPrecedent = 446;
+        jeu.prendsEtat(e);
         jeu.NouveauMot();
     }
     QCOMPARE(jeu.regles().derniersTirages(), Regles::kTiragesMax);

@@ -190,12 +190,20 @@ Tour Jeu::accueille(const ReglagesAge &age)
     return tour;
 }
 
+Tour Jeu::prendsEtat(const EtatJeu &etat)
+{
+    m_etat = etat;
+    Tour tour;
+    tour.partieReprise = true;
+    return tour;
+}
+
 Tour Jeu::reprendsPartie(const EtatJeu &partie, bool lue, const ReglagesEnfant &options)
 {
     Tour tour;
     tour.partieReprise = true;
     tour.partieIllisible = !lue;
-    m_etat = partie;
+    prendsEtat(partie);
     m_direLesMots = options.direLesMots;
     m_direLesLettres = options.direLesLettres;
     m_lettresEcran = options.lettresEcran;

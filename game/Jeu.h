@@ -63,6 +63,8 @@ public:
     // shown as it was left. lue: whether the game could be read (false: a first start's game).
     // The child's options come with it.
     Tour reprendsPartie(const EtatJeu &partie, bool lue, const ReglagesEnfant &options);
+    // The state taken as it is given, nothing drawn: the bare step under reprendsPartie.
+    Tour prendsEtat(const EtatJeu &etat);
     // The words adults added, playable from now on.
     Tour changeMotsAjoutes(QList<MotAjouteJeu> mots);
     // The words the child is drawn from, from the next word (empty: the whole catalogue); a

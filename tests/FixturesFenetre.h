@@ -61,11 +61,31 @@ inline void pendantParametres(std::function<void(TOKBottomDlgParam &)> action)
     minuterie->start(5);
 }
 
+// The settings of the moment changed as a scenario needs, as the parameters dialog gives them.
+template <typename F> void changeParametres(TCadreGeneral &w, F &&change)
+{
+    ReglagesEnfant r = w.jeu().reglages();
+    change(r);
+    w.changeReglages(r);
+}
+
+// The window takes up its own game changed as a scenario needs, its word laid out anew.
+template <typename F> void reprendsAvec(TCadreGeneral &w, F &&change)
+{
+    const EtatJeu actuel = w.etat();
+    w.reprendsPartie([&](EtatJeu &e) {
+        e = actuel;
+        change(e);
+        return true;
+    });
+}
+
 // Lays out catalogue entry numMot as a new word of exercise 5, every letter hidden.
 inline void metEnJeuEnExerciceCinq(TCadreGeneral &w, int numMot)
 {
-    w.etat().TypeExercice = 5;
-    w.etat().NumMot = numMot;
-    w.jeu().MiseAJourImage();
-    w.jeu().MiseAJourNom(char(Regles::kCache));
+    w.reprendsPartie([numMot](EtatJeu &e) {
+        e.TypeExercice = 5;
+        e.NumMot = numMot;
+        return true;
+    });
 }

@@ -82,31 +82,40 @@ inline Bilan parfait(int rosettes, Icone milieu = Icone::Aucune)
 }
 
 struct Partie {
-    EtatJeu etat;
     Canevas canevas;
     Graphismes graphismes = graphismesTemoins();
     // The rectangles the game asked to repaint, in order.
     std::vector<QRect> repaints;
-    Jeu jeu{etat, canevas, [this](const QRect &zone) { repaints.push_back(zone); }, graphismes};
+    Jeu jeu{canevas, [this](const QRect &zone) { repaints.push_back(zone); }, graphismes};
+    const EtatJeu &etat = jeu.etat();
 
     Partie()
     {
-        etat.Init();
         canevas.image = QImage(331, 255, QImage::Format_RGB32);
         canevas.image.fill(kAqua);
         canevas.pinceau = kAqua;
         uint32_t graine = 1;
-        jeu.regles().setSourceGraine([graine]() mutable { return graine++; });
+        jeu.setSourceGraine([graine]() mutable { return graine++; });
+    }
+
+    // A scenario's state: the game takes the state as changed, nothing drawn.
+    template <typename F> void modifie(F &&change)
+    {
+        EtatJeu e = jeu.etat();
+        change(e);
+        jeu.prendsEtat(e);
     }
 
     // Lays out a name as a new word does, with the exercise's starting command.
     ResultatNom nouveauNom(const QByteArray &nom, int exercice, int style = 1,
                            bool traits = true)
     {
-        etat.Nom = nom;
-        etat.TypeExercice = uint8_t(exercice);
-        etat.Caracteres = uint8_t(style);
-        etat.Traits = traits;
+        modifie([&](EtatJeu &e) {
+            e.Nom = nom;
+            e.TypeExercice = uint8_t(exercice);
+            e.Caracteres = uint8_t(style);
+            e.Traits = traits;
+        });
         return jeu.MiseAJourNom(char(jeu.regles().commandeDeDepart()));
     }
 

@@ -209,7 +209,8 @@ void TestCarnetJournal::parametersDialogOpensTheNotebook()
 
     w.ouvreCarnet = [&ouvertures, &w] {
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!w.etat().ParamValides);
+        // The dialog's choices were kept, as OK keeps them, before the notebook opens.
+        QVERIFY(w.etat().ParamValides);
         ++ouvertures;
     };
     minuterie.start(10);

@@ -70,14 +70,12 @@ int indexDe(const char *nom)
 // The catalogue word as a new word of the exercise in the lettering, and the panel for it.
 void enJeu(TCadreGeneral &w, const char *nom, int exercice, int lettrage)
 {
-    EtatJeu &e = w.etat();
-    e.TypeExercice = uint8_t(exercice);
-    e.Caracteres = uint8_t(lettrage);
-    e.NumMot = indexDe(nom);
-    w.jeu().MiseAJourImage();
-    w.jeu().MiseAJourNom(char(w.jeu().regles().commandeDeDepart()));
-    if (ClavierEcran *c = w.clavierEcran())
-        c->nouveauMot();
+    reprendsAvec(w, [&](EtatJeu &e) {
+        e.TypeExercice = uint8_t(exercice);
+        e.Caracteres = uint8_t(lettrage);
+        e.NumMot = indexDe(nom);
+        e.Trouvees.fill(false);
+    });
 }
 
 QPointingDevice *doigt()
@@ -314,9 +312,9 @@ void TestClavierEcran::windowWithoutThePanelIsTheWindowAsItWas()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (allerRetour) {
-            w.setLettresEcran(LettresEcran::Quelques);
+            changeParametres(w, [](ReglagesEnfant &r) { r.lettresEcran = uint8_t(LettresEcran::Quelques); });
             QCOMPARE(w.size(), TCadreGeneral::tailleClient(LettresEcran::Quelques));
-            w.setLettresEcran(LettresEcran::Non);
+            changeParametres(w, [](ReglagesEnfant &r) { r.lettresEcran = uint8_t(LettresEcran::Non); });
         }
         QCOMPARE(w.size(), kJeu);
         QCOMPARE(w.maximumSize(), kJeu);
@@ -476,7 +474,7 @@ void TestClavierEcran::keysTypeAsTheKeyboard()
     QFETCH(int, lettrage);
     ecritLettresEcran(LettresEcran(forme));
     TCadreGeneral clavier, tactile, souris;
-    clavier.setLettresEcran(LettresEcran::Non);
+    changeParametres(clavier, [](ReglagesEnfant &r) { r.lettresEcran = uint8_t(LettresEcran::Non); });
     TCadreGeneral *const fenetres[] = {&clavier, &tactile, &souris};
     Tour tours[3];
     for (int i = 0; i < 3; ++i) {
@@ -494,7 +492,10 @@ void TestClavierEcran::keysTypeAsTheKeyboard()
     QVERIFY(touches.size() >= 4);
     for (char t : touches) {
         for (TCadreGeneral *f : fenetres) {
-            f->etat() = depart;
+            f->reprendsPartie([&depart](EtatJeu &e) {
+                e = depart;
+                return true;
+            });
             if (ClavierEcran *c = f->clavierEcran())
                 c->metAJour();
         }
@@ -578,12 +579,14 @@ void TestClavierEcran::panelRepeatsAnswerAndNext()
 {
     ecritLettresEcran(LettresEcran::Quelques);
     TCadreGeneral w, temoin;
-    temoin.setLettresEcran(LettresEcran::Non);
+    changeParametres(temoin, [](ReglagesEnfant &r) { r.lettresEcran = uint8_t(LettresEcran::Non); });
+    // Both through the dialog's OK, so that the two states agree on it.
+    changeParametres(w, [](ReglagesEnfant &) {});
     for (TCadreGeneral *f : {&w, &temoin}) {
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         enJeu(*f, "canard", Exercice::Evaluation, Lettrage::Attachees);
-        f->jeu().regles().setSourceGraine([] { return 3u; });
+        f->setSourceGraine([] { return 3u; });
     }
     TapsEspaces espaces;
     ClavierEcran *c = w.clavierEcran();
@@ -693,8 +696,8 @@ void TestClavierEcran::fewKeysAlwaysAdvanceTheWord()
     QFETCH(int, exercice);
     QFETCH(int, lettrage);
     Partie p;
-    p.etat.TypeExercice = uint8_t(exercice);
-    p.etat.Caracteres = uint8_t(lettrage);
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = uint8_t(exercice); });
+    p.modifie([&](EtatJeu &e) { e.Caracteres = uint8_t(lettrage); });
     std::mt19937 hasard(uint32_t(exercice * 10 + lettrage));
     std::set<int> mots;
     int tours = 0;
@@ -759,13 +762,15 @@ void TestClavierEcran::fewKeysPlayWholeWordsInTheWindow()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     uint32_t graine = 11;
-    w.jeu().regles().setSourceGraine([&graine] { return graine++; });
+    w.setSourceGraine([&graine] { return graine++; });
     TapsEspaces espaces;
     ClavierEcran *c = w.clavierEcran();
     c->setSourceGraine([&graine] { return graine++ * 7919u; });
-    EtatJeu &e = w.etat();
-    e.TypeExercice = uint8_t(exercice);
-    e.Caracteres = uint8_t(lettrage);
+    const EtatJeu &e = w.etat();
+    changeParametres(w, [&](ReglagesEnfant &r) {
+        r.TypeExercice = uint8_t(exercice);
+        r.Caracteres = uint8_t(lettrage);
+    });
     std::optional<Bilan> bilan;
     connect(&w, &TCadreGeneral::tourJoue, this, [&bilan](const Tour &t) {
         if (t.bilan)
@@ -837,7 +842,7 @@ void TestClavierEcran::parametersDialogSwitchesThePanel()
     QCOMPARE(lisLettresEcran(), LettresEcran::Quelques);
 
     // The lettering changed in the dialog shows on the keys at once.
-    w.etat().Caracteres = Lettrage::Majuscules;
+    changeParametres(w, [](ReglagesEnfant &r) { r.Caracteres = Lettrage::Majuscules; });
     choisit(int(LettresEcran::Toutes), true);
     QCOMPARE(w.size(), TCadreGeneral::tailleClient(LettresEcran::Toutes));
     TGlimaud *a = w.clavierEcran()->touche('a');
@@ -859,7 +864,7 @@ void TestClavierEcran::dialogsAndPictureTakeTaps()
     EtatJeu e;
     e.Init();
     {
-        TOKBottomDlgParam d(e, nullptr, true, false, false, LettresEcran::Non);
+        TOKBottomDlgParam d(ReglagesEnfant::de(e, true, false, 0));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         tapeDoigt(d.GroupeExercices->item(4));
@@ -868,8 +873,9 @@ void TestClavierEcran::dialogsAndPictureTakeTaps()
         QVERIFY(!d.BoxTraits->isChecked());
         tapeDoigt(d.Glimaud1);
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(e.TypeExercice, uint8_t(5));
-        QVERIFY(!e.Traits);
+        QVERIFY(d.choix());
+        QCOMPARE(d.choix()->TypeExercice, uint8_t(5));
+        QVERIFY(!d.choix()->Traits);
     }
     {
         TOKBottomDlgLogo d;

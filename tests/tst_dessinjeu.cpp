@@ -171,12 +171,12 @@ void TestDessinJeu::letterRowGlyphs()
     QFETCH(QString, drapeaux);
     QFETCH(QString, glyphes);
     Partie p;
-    p.etat.Nom = nom;
-    p.etat.TypeExercice = uint8_t(exercice);
-    p.etat.Caracteres = uint8_t(style);
-    p.etat.Traits = traits;
+    p.modifie([&](EtatJeu &e) { e.Nom = nom; });
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = uint8_t(exercice); });
+    p.modifie([&](EtatJeu &e) { e.Caracteres = uint8_t(style); });
+    p.modifie([&](EtatJeu &e) { e.Traits = traits; });
     for (int i = 0; i < drapeaux.size(); ++i)
-        p.etat.Trouvees[i + 1] = drapeaux[i] == '1';
+        p.modifie([&](EtatJeu &e) { e.Trouvees[i + 1] = drapeaux[i] == '1'; });
     PlanJeu(p.canevas, p.graphismes).dessineLigne(p.etat);
     QCOMPARE(::glyphes(p), glyphes);
 }
@@ -232,8 +232,8 @@ void TestDessinJeu::pictureIsDrawnUnscaledAndTheRowBlanked()
     dossier.ajouteImage(QStringLiteral("AIGTRICO"), petite);
 
     Partie p;
-    p.etat.Caracteres = 3;
-    p.etat.NumMot = 1;
+    p.modifie([&](EtatJeu &e) { e.Caracteres = 3; });
+    p.modifie([&](EtatJeu &e) { e.NumMot = 1; });
     p.jeu.MiseAJourImage();
     QCOMPARE(p.etat.Nom, QByteArray("abeille"));
     QCOMPARE(p.canevas.image.copy(134, 50, 80, 90).pixelColor(0, 0), QColor(255, 0, 0));
@@ -241,7 +241,7 @@ void TestDessinJeu::pictureIsDrawnUnscaledAndTheRowBlanked()
     QCOMPARE(p.canevas.image.pixelColor(134 + 80, 60), kAqua);
     p.nouveauNom("abeille", 1, 3);
 
-    p.etat.NumMot = 11;
+    p.modifie([&](EtatJeu &e) { e.NumMot = 11; });
     p.jeu.MiseAJourImage();
     QCOMPARE(p.etat.Nom, cp("aiguille à tricoter"));
     QCOMPARE(p.etat.CodeImage, QByteArray("AIGTRICO"));
@@ -291,7 +291,7 @@ void TestDessinJeu::pictureErrorsLeaveThePlayArea()
     Partie p;
     p.nouveauNom("canard", 3);
     const QImage avant = p.canevas.image.copy();
-    p.etat.NumMot = 140;
+    p.modifie([&](EtatJeu &e) { e.NumMot = 140; });
     const auto illisible = p.jeu.MiseAJourImage();
     QVERIFY(illisible);
     QCOMPARE(illisible->message, message);
@@ -309,7 +309,7 @@ void TestDessinJeu::pictureNameInAnotherCase()
     i.fill(QColor(1, 2, 3));
     i.save(dossier.chemin(QStringLiteral("images/canard.bmp")), "BMP");
     Partie p;
-    p.etat.NumMot = 100;
+    p.modifie([&](EtatJeu &e) { e.NumMot = 100; });
     p.jeu.MiseAJourImage();
     QCOMPARE(p.canevas.image.pixelColor(134, 50), QColor(1, 2, 3));
 }
@@ -322,11 +322,11 @@ void TestDessinJeu::brokenPictureBlanksTheOldRow()
     dossier.ajouteImage(QStringLiteral("CANARD"));
     for (int exercice = 1; exercice <= 6; ++exercice) {
         Partie p;
-        p.etat.NumMot = 100;
+        p.modifie([&](EtatJeu &e) { e.NumMot = 100; });
         p.jeu.MiseAJourImage();
         p.nouveauNom("canard", 1);
-        p.etat.TypeExercice = uint8_t(exercice);
-        p.etat.TailleMini = p.etat.TailleMaxi = 4;
+        p.modifie([&](EtatJeu &e) { e.TypeExercice = uint8_t(exercice); });
+        p.modifie([&](EtatJeu &e) { e.TailleMini = e.TailleMaxi = 4; });
         QVERIFY(p.jeu.NouveauMot().imageIllisible);
         QCOMPARE(p.canevas.image.pixelColor(PlanJeu::xPosition(6, 6) + 6, 164),
                  couleurGlyphe(1, 27));
@@ -371,7 +371,8 @@ void TestDessinJeu::resultLine()
     Partie p;
     // Something in the number line, to be cleared.
     p.canevas.image.setPixelColor(100, 205, Qt::red);
-    PlanJeu(p.canevas, p.graphismes).dessineBilan(bilan, p.etat.ZoneTexte);
+    TRect zone;
+    PlanJeu(p.canevas, p.graphismes).dessineBilan(bilan, zone);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(nombre(p, 79 + 58 * i), nombres[i]);
     QCOMPARE(rangeeIcones(p), icones);
@@ -382,7 +383,7 @@ void TestDessinJeu::resultLine()
         QCOMPARE(p.canevas.image.pixelColor(x, 198), kAqua);
         QCOMPARE(p.canevas.image.pixelColor(x, 199), kAqua);
     }
-    QCOMPARE(p.etat.ZoneTexte, (TRect{bilan.parfait ? 30 : 204, 200, 300, 216}));
+    QCOMPARE(zone, (TRect{bilan.parfait ? 30 : 204, 200, 300, 216}));
 }
 
 // Efface clears x 30..299, y 200..250 with the brush, and nothing beyond.
@@ -410,15 +411,15 @@ void TestDessinJeu::repaintsCoverEveryChangedPixel()
     DossierJeu dossier;
     dossier.ajouteToutesLesImages();
     Partie p;
-    p.etat.TypeExercice = 5;
-    p.etat.Traits = true;
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = 5; });
+    p.modifie([&](EtatJeu &e) { e.Traits = true; });
     const std::function<void()> etapes[] = {
         [&] { p.jeu.NouveauMot(); },
         [&] { p.jeu.Play(char(p.etat.Nom[0])); },
         [&] { p.jeu.Reponse(); },
         [&] { p.jeu.Jeu_Suivant(); },
         [&] { p.jeu.Jeu_Suivant(); },
-        [&] { p.etat.Caracteres = 3; p.jeu.MiseAJourNom(char(Regles::kRedessine)); },
+        [&] { p.modifie([&](EtatJeu &e) { e.Caracteres = 3; }); p.jeu.MiseAJourNom(char(Regles::kRedessine)); },
     };
     int etape = 0;
     for (const auto &action : etapes) {

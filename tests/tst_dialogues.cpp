@@ -530,9 +530,13 @@ void TestDialogues::dialogIsModalAndClosesToTheSameGame()
     TCadreGeneral w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    EtatJeu &e = w.etat();
-    e.TypeExercice = 3;
-    w.jeu().MiseAJourNom(char(Regles::kCache));
+    const EtatJeu &e = w.etat();
+    // A word of the warm-up, every letter hidden.
+    reprendsAvec(w, [](EtatJeu &partie) {
+        partie.TypeExercice = 3;
+        partie.Trouvees.fill(false);
+    });
+    QVERIFY(!e.Trouvees[1]);
     QTest::keyClick(&w, Qt::Key_C);
     QVERIFY(e.Trouvees[1]);
     const EtatJeu avant = e;

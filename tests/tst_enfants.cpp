@@ -5,12 +5,14 @@
 #include "app/ChoixEnfant.h"
 #include "app/EnregistreurTours.h"
 #include "app/Famille.h"
+#include "app/Garde.h"
 #include "app/General.h"
 #include "app/InstanceUnique.h"
 #include "app/MotsAjoutes.h"
 #include "game/FichierParametres.h"
 #include "journal/Journal.h"
 #include "Fixtures.h"
+#include "FixturesFenetre.h"
 #include "FixturesJournal.h"
 #include "SansPrivileges.h"
 
@@ -36,6 +38,7 @@ struct Partie {
     int bips = 0;
     int fins = 0;
     std::unique_ptr<Journal> journal;
+    std::unique_ptr<GardeFamille> garde;
     std::unique_ptr<TCadreGeneral> cadre;
     std::unique_ptr<Famille> famille;
     std::unique_ptr<QSignalSpy> pannes;
@@ -45,10 +48,10 @@ struct Partie {
     {
         journal = std::make_unique<Journal>(QStringLiteral("."), reglages);
         pannes = std::make_unique<QSignalSpy>(journal.get(), &Journal::enPanne);
-        cadre = std::make_unique<TCadreGeneral>(nullptr, [this] { ++bips; },
-                                                [this] { ++fins; }, zoom);
+        garde = std::make_unique<GardeFamille>(*journal, [this] { ++bips; }, [this] { ++fins; });
+        cadre = std::make_unique<TCadreGeneral>(*garde, zoom);
         Famille::reprendsMotAjoute(*cadre);
-        famille = std::make_unique<Famille>(*cadre, *journal);
+        famille = std::make_unique<Famille>(*cadre, *journal, *garde);
         famille->direPrenom = [this](const QString &p) { prenomsDits << p; };
         cadre->show();
         QSignalSpy joue(famille.get(), &Famille::joue);
@@ -62,6 +65,7 @@ struct Partie {
         pannes.reset();
         famille.reset();
         cadre.reset();
+        garde.reset();
         journal.reset();
     }
 
@@ -245,12 +249,12 @@ void TestEnfants::tours()
     {
         Partie p;
         QVERIFY(p.journal->disponible());
-        EtatJeu &e = p.cadre->etat();
-        e.TypeExercice = uint8_t(exercice);
-        e.Serie = serie;
-        e.NumMot = 100;
-        p.cadre->jeu().MiseAJourImage();
-        p.cadre->jeu().MiseAJourNom(char(exercice == 1 ? Regles::kReponse : Regles::kCache));
+        reprendsAvec(*p.cadre, [&](EtatJeu &e) {
+            e.TypeExercice = uint8_t(exercice);
+            e.Serie = serie;
+            e.NumMot = 100;
+            e.Trouvees.fill(exercice == 1);
+        });
         // Taken up as the saved game's word: the start's word is cut.
         p.famille->enregistreur().commence(p.famille->enfant());
         p.tape(touches);
@@ -378,7 +382,8 @@ void TestEnfants::journalInutilisable()
             p.tape("Q");
             QCOMPARE(p.fins, 1);
             QCOMPARE(p.bips, 0);
-            saved = QString::fromLatin1(ecritParametres(p.cadre->etat()));
+            EtatJeu etat = p.cadre->etat();
+            saved = QString::fromLatin1(ecritParametres(etat));
             if (probleme->misDeCote.size()) {
                 // What was set aside is what was there, byte for byte.
                 QCOMPARE(contenu(probleme->misDeCote), avant.value(nom));
@@ -546,7 +551,7 @@ void TestEnfants::chacunReprendSonMot()
         QCOMPARE(p.cadre->etat().NumMot, EtatJeu::kMotDeDepart);
         QCOMPARE(p.cadre->etat().TypeExercice, 1);
         QCOMPARE(p.bips, 0);
-        p.cadre->etat().TypeExercice = 4;
+        changeParametres(*p.cadre, [](ReglagesEnfant &r) { r.TypeExercice = 4; });
         p.tape("\r");
         motDeTom = p.cadre->etat().NumMot;
         p.tape(p.cadre->etat().Nom.left(1));
@@ -668,7 +673,7 @@ void TestEnfants::motsAjoutesEnJeu()
 {
     familleAvecSesMots("608");
     Partie p;
-    EtatJeu &e = p.cadre->etat();
+    const EtatJeu &e = p.cadre->etat();
     QCOMPARE(e.NumMot, 608);
     QCOMPARE(e.Nom, QByteArray("l\xe9" "a"));
     QCOMPARE(p.cadre->canevas().image.pixelColor(140, 60), kRougeLea);

@@ -399,7 +399,7 @@ void TestGeneral::composedTextReachesPlay()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(w.inputMethodQuery(Qt::ImEnabled).toBool());
-    EtatJeu &e = w.etat();
+    const EtatJeu &e = w.etat();
     metEnJeuEnExerciceCinq(w, 229);
     QCOMPARE(e.Nom, versCp1252(u"fenêtre"));
     auto valide = [&w](const QString &texte) {
@@ -443,7 +443,7 @@ void TestGeneral::typedKeysReachPlay()
     TCadreGeneral w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    EtatJeu &e = w.etat();
+    const EtatJeu &e = w.etat();
     metEnJeuEnExerciceCinq(w, 208);
     QCOMPARE(e.Nom, versCp1252(u"éléphant"));
 
@@ -508,10 +508,12 @@ void TestGeneral::wordsAreSaidWhenTheyAppearAndWhenComplete()
     w.suspendParole = [&suspensions](bool s) { suspensions << s; };
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    EtatJeu &e = w.etat();
-    e.TypeExercice = 3;
-    e.TailleMini = 3;
-    e.TailleMaxi = 3;
+    const EtatJeu &e = w.etat();
+    changeParametres(w, [](ReglagesEnfant &r) {
+        r.TypeExercice = 3;
+        r.TailleMini = 3;
+        r.TailleMaxi = 3;
+    });
     QTest::keyClick(&w, Qt::Key_Return);
     QCOMPARE(dits, QList<QByteArray>{e.Nom});
     const QByteArray nom = e.Nom;
@@ -586,8 +588,13 @@ void TestGeneral::turnsRepaintOnlyWhatChanged()
     // "canard": six cells from x 130.
     QCOMPARE(peintures.region, QRegion(Zoom::agrandi(QRect(130, 150, 72, 29), zoom)));
 
-    w.etat().TypeExercice = 1;
-    w.etat().ResultatAffiche = false;
+    peintures.region = QRegion();
+    reprendsAvec(w, [](EtatJeu &e) {
+        e.TypeExercice = 1;
+        e.ResultatAffiche = false;
+    });
+    // The game taken up repaints the whole area: that paint is not the turn's.
+    QTRY_VERIFY(!peintures.region.isEmpty());
     peintures.region = QRegion();
     QTest::keyClick(&w, Qt::Key_Return);
     QTRY_VERIFY(!peintures.region.isEmpty());

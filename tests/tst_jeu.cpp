@@ -41,6 +41,8 @@ struct Tirage {
         uint32_t graine = 1;
         regles.setSourceGraine([graine]() mutable { return graine++; });
     }
+    // The rules work on this state directly.
+    template <typename F> void modifie(F &&change) { change(etat); }
 };
 
 // A perfect "bol" with the series it leaves: its number of rosettes unless given.
@@ -400,7 +402,7 @@ void TestJeu::turnOfEachCommand()
     DossierJeu dossier;
     dossier.ajouteToutesLesImages();
     Partie p;
-    p.etat.NumMot = 50;
+    p.modifie([&](EtatJeu &e) { e.NumMot = 50; });
     p.nouveauNom("bol", exercice);
     if (etat == "last")
         p.joue(exercice == 2 ? "o" : "bo");
@@ -416,7 +418,7 @@ void TestJeu::turnOfEachCommand()
     // The same key through Play gives the same turn: Enter and the answer key are commands.
     if (touche == 13 || touche == 27) {
         Partie q;
-        q.etat.NumMot = 50;
+        q.modifie([&](EtatJeu &e) { e.NumMot = 50; });
         q.nouveauNom("bol", exercice);
         if (etat == "last")
             q.joue(exercice == 2 ? "o" : "bo");
@@ -440,14 +442,14 @@ void TestJeu::temporariesGivenToTheGameAreKept()
     Canevas canevas;
     canevas.image = QImage(331, 255, QImage::Format_RGB32);
     canevas.image.fill(kAqua);
-    Jeu jeu(etat, canevas, {}, graphismesTemoins(),
+    Jeu jeu(canevas, {}, graphismesTemoins(),
             QList<QByteArray>(catalogueEmbarque().begin(), catalogueEmbarque().end()));
     Regles regles(etat, QList<QByteArray>(catalogueEmbarque().begin(), catalogueEmbarque().end()));
     for (int i = 0; i < 5; ++i) {
         const Tour t = jeu.Jeu_Suivant();
         QVERIFY(t.nouveauMot && !t.imageIllisible);
-        QCOMPARE(etat.Nom, decoupeEntree(catalogueEmbarque()[etat.NumMot]).Nom);
-        QVERIFY(jeu.Play(char(etat.Nom[0])).nom);
+        QCOMPARE(jeu.etat().Nom, decoupeEntree(catalogueEmbarque()[jeu.etat().NumMot]).Nom);
+        QVERIFY(jeu.Play(char(jeu.etat().Nom[0])).nom);
         QVERIFY(regles.tireMot().numMot > 0);
     }
 }
@@ -502,11 +504,11 @@ void TestJeu::selectionKeepsToTheOptions()
     QFETCH(int, style);
     QFETCH(int, differents);
     Tirage p;
-    p.etat.TailleMini = uint8_t(mini);
-    p.etat.TailleMaxi = uint8_t(maxi);
-    p.etat.Accents = accents;
-    p.etat.TypeExercice = uint8_t(exercice);
-    p.etat.Caracteres = uint8_t(style);
+    p.modifie([&](EtatJeu &e) { e.TailleMini = uint8_t(mini); });
+    p.modifie([&](EtatJeu &e) { e.TailleMaxi = uint8_t(maxi); });
+    p.modifie([&](EtatJeu &e) { e.Accents = accents; });
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = uint8_t(exercice); });
+    p.modifie([&](EtatJeu &e) { e.Caracteres = uint8_t(style); });
     std::set<int> vus;
     const QByteArray accentues = cp("àâéêëèîïôöûüùç");
     for (int n = 0; n < 300; ++n) {
@@ -541,9 +543,9 @@ void TestJeu::selectionKeepsToTheOptions()
 void TestJeu::twoOnlyWordsAlternate()
 {
     Tirage p;
-    p.etat.TailleMini = p.etat.TailleMaxi = 2;
-    p.etat.Accents = false;
-    p.etat.TypeExercice = 3;
+    p.modifie([&](EtatJeu &e) { e.TailleMini = p.etat.TailleMaxi = 2; });
+    p.modifie([&](EtatJeu &e) { e.Accents = false; });
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = 3; });
     p.regles.tireMot();
     for (int n = 0; n < 20; ++n) {
         const int avant = p.etat.NumMot;
@@ -551,14 +553,14 @@ void TestJeu::twoOnlyWordsAlternate()
         QCOMPARE(p.etat.NumMot, avant == 386 ? 577 : 386);
     }
     std::set<int> vus;
-    p.etat.Accents = true;
+    p.modifie([&](EtatJeu &e) { e.Accents = true; });
     for (int n = 0; n < 60; ++n) {
         p.regles.tireMot();
         vus.insert(p.etat.NumMot);
     }
     QCOMPARE(vus, (std::set<int>{186, 386, 577}));
     vus.clear();
-    p.etat.TypeExercice = 2;
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = 2; });
     for (int n = 0; n < 60; ++n) {
         p.regles.tireMot();
         vus.insert(p.etat.NumMot);
@@ -570,8 +572,8 @@ void TestJeu::twoOnlyWordsAlternate()
 void TestJeu::drawLimitWhenNothingFits()
 {
     Tirage p;
-    p.etat.TailleMini = p.etat.TailleMaxi = 21;
-    p.etat.NumMotPrecedent = 446;
+    p.modifie([&](EtatJeu &e) { e.TailleMini = p.etat.TailleMaxi = 21; });
+    p.modifie([&](EtatJeu &e) { e.NumMotPrecedent = 446; });
     QCOMPARE(p.regles.tireMot().tirages, 30000);
     QCOMPARE(p.regles.derniersTirages(), 30000);
     QVERIFY(p.regles.tireMot().tirages < 30000);
@@ -586,11 +588,11 @@ void TestJeu::newWordLaysOutTheName()
     dossier.ajouteToutesLesImages();
     for (int exercice : {1, 3, 5}) {
         Partie p;
-        p.etat.TypeExercice = uint8_t(exercice);
-        p.etat.ResultatAffiche = true;
-        p.etat.NbAides = 3;
-        p.etat.NbErreurs = 4;
-        p.etat.Serie = 2;
+        p.modifie([&](EtatJeu &e) { e.TypeExercice = uint8_t(exercice); });
+        p.modifie([&](EtatJeu &e) { e.ResultatAffiche = true; });
+        p.modifie([&](EtatJeu &e) { e.NbAides = 3; });
+        p.modifie([&](EtatJeu &e) { e.NbErreurs = 4; });
+        p.modifie([&](EtatJeu &e) { e.Serie = 2; });
         const Tour tour = p.jeu.NouveauMot();
         QVERIFY(tour.nouveauMot);
         const MotTire mot = *tour.nouveauMot;
@@ -685,14 +687,14 @@ void TestJeu::newWordWithABrokenPictureIsInPlay()
     DossierJeu dossier;
     dossier.ajouteImage(QStringLiteral("CANARD"));
     Partie p;
-    p.etat.NumMot = 100;
-    p.etat.TypeExercice = uint8_t(exercice);
+    p.modifie([&](EtatJeu &e) { e.NumMot = 100; });
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = uint8_t(exercice); });
     p.jeu.MiseAJourImage();
     p.nouveauNom("canard", exercice);
     p.joue("canard");
-    p.etat.TailleMini = 4;
-    p.etat.TailleMaxi = 4;
-    p.etat.ResultatAffiche = exercice > 4;
+    p.modifie([&](EtatJeu &e) { e.TailleMini = 4; });
+    p.modifie([&](EtatJeu &e) { e.TailleMaxi = 4; });
+    p.modifie([&](EtatJeu &e) { e.ResultatAffiche = exercice > 4; });
     const Tour tour = p.jeu.NouveauMot();
     QVERIFY(tour.imageIllisible);
     const QString fichier = QStringLiteral("./images/%1.bmp").arg(QString::fromLatin1(p.etat.CodeImage));
@@ -748,9 +750,9 @@ void TestJeu::nextActionByExercise()
     dossier.ajouteToutesLesImages();
     for (bool parBouton : {false, true}) {
         Partie p;
-        p.etat.NumMot = 100;
+        p.modifie([&](EtatJeu &e) { e.NumMot = 100; });
         p.nouveauNom("canard", exercice);
-        p.etat.ResultatAffiche = affiche;
+        p.modifie([&](EtatJeu &e) { e.ResultatAffiche = affiche; });
         QCOMPARE(p.jeu.regles().suite(), efface    ? Suite::EffaceEtNouveauMot
                                          : nouveau ? Suite::NouveauMot
                                                    : Suite::Bilan);
@@ -795,8 +797,8 @@ void TestJeu::assessmentNumbers()
     QFETCH(Bilan, bilan);
     Partie p;
     p.nouveauNom(nom, 5);
-    p.etat.NbAides = aidesAvant;
-    p.etat.Serie = 3;
+    p.modifie([&](EtatJeu &e) { e.NbAides = aidesAvant; });
+    p.modifie([&](EtatJeu &e) { e.Serie = 3; });
     p.tape(touches);
     QCOMPARE(p.jeu.AfficheResult(), bilan);
     QCOMPARE(p.etat.Serie, 0);
@@ -836,7 +838,7 @@ void TestJeu::perfectWordInExercisesFiveAndSeven()
 {
     for (int exercice : {5, 7}) {
         Partie p;
-        p.etat.Serie = 9;
+        p.modifie([&](EtatJeu &e) { e.Serie = 9; });
         p.nouveauNom("bol", exercice);
         p.tape("bol");
         QCOMPARE(p.jeu.AfficheResult(),
@@ -850,7 +852,7 @@ void TestJeu::perfectWordInExercisesFiveAndSeven()
 void TestJeu::seriesCarriedOverEndsInTrophy()
 {
     Partie p;
-    p.etat.Serie = 7;
+    p.modifie([&](EtatJeu &e) { e.Serie = 7; });
     p.nouveauNom("bol", 6);
     p.tape("bol");
     QCOMPARE(p.jeu.AfficheResult(), bolParfait(0, Icone::Trophee));

@@ -251,8 +251,10 @@ void TestLouanges::lesLouangesSuiventLesTours()
     e.branche(w);
     ParoleDesTours parole(w, e.lettres(), e.apres(), 7);
     metEnJeuEnExerciceCinq(w, EtatJeu::kMotDeDepart);
-    w.etat().TypeExercice = uint8_t(exercice);
-    w.etat().Serie = serie;
+    reprendsAvec(w, [&](EtatJeu &e) {
+        e.TypeExercice = uint8_t(exercice);
+        e.Serie = serie;
+    });
     for (char t : touches.chopped(1))
         w.Play(t);
     const bool fini = w.etat().Trouvees[w.etat().Nom.size()];
@@ -284,8 +286,10 @@ void TestLouanges::rienNestAjouteSansLaVoix()
     Ecoute e;
     ParoleDesTours parole(w, e.lettres(), e.apres(), 7);
     metEnJeuEnExerciceCinq(w, EtatJeu::kMotDeDepart);
-    w.etat().TypeExercice = Exercice::Defi;
-    w.etat().Serie = 4;
+    reprendsAvec(w, [](EtatJeu &e) {
+        e.TypeExercice = Exercice::Defi;
+        e.Serie = 4;
+    });
     for (char t : QByteArray("canard\r"))
         w.Play(t);
     QVERIFY(w.etat().ResultatAffiche);
@@ -352,10 +356,12 @@ void TestLouanges::lesLettresSontDitesSaufLaDerniere()
     QCOMPARE(e.dits, QStringList{QStringLiteral("mot:canard")});
 
     // Exercise 3, in capitals: the third word finished gets its praise after the word.
-    w.etat().TypeExercice = Exercice::Echauffement;
-    w.etat().Caracteres = Lettrage::Majuscules;
-    w.etat().TailleMini = 3;
-    w.etat().TailleMaxi = 4;
+    changeParametres(w, [](ReglagesEnfant &r) {
+        r.TypeExercice = Exercice::Echauffement;
+        r.Caracteres = Lettrage::Majuscules;
+        r.TailleMini = 3;
+        r.TailleMaxi = 4;
+    });
     for (int mot = 1; mot <= 3; ++mot) {
         w.Play('\r');
         e.dits.clear();

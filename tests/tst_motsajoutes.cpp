@@ -75,10 +75,10 @@ void TestMotsAjoutes::addedWordShowsItsOwnPicture()
     QFETCH(int, exercice);
     QFETCH(int, lettrage);
     Partie p;
-    p.jeu.regles().setMotsAjoutes(troisMots());
-    p.etat.TypeExercice = uint8_t(exercice);
-    p.etat.Caracteres = uint8_t(lettrage);
-    p.etat.NumMot = 608;
+    p.jeu.changeMotsAjoutes(troisMots());
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = uint8_t(exercice); });
+    p.modifie([&](EtatJeu &e) { e.Caracteres = uint8_t(lettrage); });
+    p.modifie([&](EtatJeu &e) { e.NumMot = 608; });
     QVERIFY(!p.jeu.MiseAJourImage());
     QCOMPARE(p.etat.Nom, cp("léa"));
     QVERIFY(p.etat.CodeImage.isEmpty());
@@ -130,17 +130,17 @@ void TestMotsAjoutes::drawKeepsToTheList()
     QFETCH(bool, accents);
     QFETCH(QList<int>, attendus);
     Partie p;
-    p.jeu.regles().setMotsAjoutes(troisMots());
-    p.jeu.regles().setListe(liste);
-    p.etat.Accents = accents;
-    p.etat.TypeExercice = 3;
-    p.etat.TailleMini = 1;
-    p.etat.TailleMaxi = 21;
+    p.jeu.changeMotsAjoutes(troisMots());
+    p.jeu.changeListe(liste);
+    p.modifie([&](EtatJeu &e) { e.Accents = accents; });
+    p.modifie([&](EtatJeu &e) { e.TypeExercice = 3; });
+    p.modifie([&](EtatJeu &e) { e.TailleMini = 1; });
+    p.modifie([&](EtatJeu &e) { e.TailleMaxi = 21; });
     const QSet<int> permis(attendus.begin(), attendus.end());
     QSet<int> vus;
     int precedent = p.etat.NumMotPrecedent;
     for (int n = 0; n < 2000; ++n) {
-        const MotTire tire = p.jeu.regles().tireMot();
+        const MotTire tire = *p.jeu.NouveauMot().nouveauMot;
         QVERIFY(tire.numMot != precedent);
         precedent = tire.numMot;
         vus.insert(tire.numMot);
@@ -161,10 +161,10 @@ void TestMotsAjoutes::drawWithoutListIsUnchanged()
 {
     Partie avant;
     Partie apres;
-    apres.jeu.regles().setMotsAjoutes(troisMots());
+    apres.jeu.changeMotsAjoutes(troisMots());
     for (int n = 0; n < 50; ++n) {
-        const MotTire a = avant.jeu.regles().tireMot();
-        const MotTire b = apres.jeu.regles().tireMot();
+        const MotTire a = *avant.jeu.NouveauMot().nouveauMot;
+        const MotTire b = *apres.jeu.NouveauMot().nouveauMot;
         QCOMPARE(b.numMot, a.numMot);
         QCOMPARE(b.tirages, a.tirages);
     }
@@ -191,22 +191,23 @@ void TestMotsAjoutes::savedIndexOfAnAddedWord()
     QFETCH(QByteArray, reecrit);
     Partie p;
     if (avecMots)
-        p.jeu.regles().setMotsAjoutes(troisMots());
+        p.jeu.changeMotsAjoutes(troisMots());
     const QByteArray octets = "13020810" + index + QByteArray(29, '0');
     QCOMPARE(octets.size(), kTailleFichierParametres);
-    litParametres(octets, p.etat, [&p](int32_t i) { return p.jeu.regles().motExiste(i); });
-    QCOMPARE(p.etat.NumMot, lu);
-    QCOMPARE(ecritParametres(p.etat).mid(8, 3), reecrit);
+    EtatJeu e = p.etat;
+    litParametres(octets, e, [&p](int32_t i) { return p.jeu.regles().motExiste(i); });
+    QCOMPARE(e.NumMot, lu);
+    QCOMPARE(ecritParametres(e).mid(8, 3), reecrit);
 }
 
 // An added word removed while it is in play: the game goes on with the first start's word.
 void TestMotsAjoutes::wordThatWentAwayGivesTheFirstWord()
 {
     Partie p;
-    p.jeu.regles().setMotsAjoutes(troisMots());
-    p.etat.NumMot = 650;
-    p.jeu.regles().setMotsAjoutes({});
-    p.jeu.regles().prendsEntree();
+    p.jeu.changeMotsAjoutes(troisMots());
+    p.modifie([&](EtatJeu &e) { e.NumMot = 650; });
+    p.jeu.changeMotsAjoutes({});
+    p.jeu.MiseAJourImage();
     QCOMPARE(p.etat.NumMot, EtatJeu::kMotDeDepart);
     QCOMPARE(p.etat.Nom, decoupeEntree(catalogueEmbarque()[EtatJeu::kMotDeDepart]).Nom);
 }

@@ -4,6 +4,7 @@
 #include "controls/ImagesBoutons.h"
 #include "controls/Glimaud.h"
 #include "game/FichierParametres.h"
+#include "game/ReglagesEnfant.h"
 #include "settings/Outils.h"
 #include "voix/ReglageParole.h"
 #include "Fixtures.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
@@ -23,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -55,6 +58,21 @@ EtatJeu etatDeDepart()
     EtatJeu e;
     e.Init();
     return e;
+}
+
+// The settings of a first start, with the child's options as they come.
+ReglagesEnfant reglagesDeDepart()
+{
+    return ReglagesEnfant::de(etatDeDepart(), true, false, 0);
+}
+
+// The word in play with every letter hidden, as its exercise lays out a new word.
+void enExercice(TCadreGeneral &w, int exercice)
+{
+    reprendsAvec(w, [exercice](EtatJeu &e) {
+        e.TypeExercice = uint8_t(exercice);
+        e.Trouvees.fill(false);
+    });
 }
 
 } // namespace
@@ -92,6 +110,7 @@ private slots:
     void exerciseSevenShowsAsTheLastItem();
     void escapeAndCloseAreCancel_data();
     void escapeAndCloseAreCancel();
+    void notebookButtonKeepsTheChoices();
     void dialogIsCentredOnTheScreen();
 
     // The dialog from the main window.
@@ -150,8 +169,7 @@ std::unique_ptr<TCadreGeneral> TestOutils::fenetre()
 
 void TestOutils::dialogIsFixedAquaWithNoTitleBarButtons()
 {
-    EtatJeu e = etatDeDepart();
-    TOKBottomDlgParam d(e);
+    TOKBottomDlgParam d(reglagesDeDepart());
     QCOMPARE(d.windowTitle(), QStringLiteral("Paramètres de Vistalou ?"));
     // Taller than the original by two rows for the voice's switches, and one for the letters on
     // the screen.
@@ -220,8 +238,7 @@ void TestOutils::controlsTable()
     QFETCH(QString, parent);
     QFETCH(QRect, place);
     QFETCH(QString, texte);
-    EtatJeu e = etatDeDepart();
-    TOKBottomDlgParam d(e);
+    TOKBottomDlgParam d(reglagesDeDepart());
     auto *w = d.findChild<QWidget *>(nom);
     QVERIFY(w);
     QCOMPARE(w->parentWidget()->objectName(), parent);
@@ -239,8 +256,7 @@ void TestOutils::controlsTable()
 // The items of both radio groups, in order, inside their boxes and below the captions.
 void TestOutils::radioItemsInOrder()
 {
-    EtatJeu e = etatDeDepart();
-    TOKBottomDlgParam d(e);
+    TOKBottomDlgParam d(reglagesDeDepart());
     const QStringList exercices = {
         QStringLiteral("La découverte"),       QStringLiteral("Les premiers pas"),
         QStringLiteral("Petit échauffement"),  QStringLiteral("Entraînement poussé"),
@@ -266,8 +282,7 @@ void TestOutils::radioItemsInOrder()
 // focus or shows a hint.
 void TestOutils::buttonsShowTheNextAndAnswerPictures()
 {
-    EtatJeu e = etatDeDepart();
-    TOKBottomDlgParam d(e);
+    TOKBottomDlgParam d(reglagesDeDepart());
     QCOMPARE(d.Glimaud1->BitmapUp(), imageBouton(Dessin::Ok, false));
     QCOMPARE(d.Glimaud1->BitmapDown(), imageBouton(Dessin::Ok, true));
     QCOMPARE(d.Glimaud2->BitmapUp(), imageBouton(Dessin::Annul, false));
@@ -304,31 +319,31 @@ void TestOutils::fillsTheControlsFromTheState()
     QFETCH(int, mini);
     QFETCH(int, maxi);
     QFETCH(int, itemExercice);
-    EtatJeu e = etatDeDepart();
-    e.Caracteres = uint8_t(caracteres);
-    e.TypeExercice = uint8_t(exercice);
-    e.Accents = accents;
-    e.Traits = traits;
-    e.TailleMini = uint8_t(mini);
-    e.TailleMaxi = uint8_t(maxi);
-    const EtatJeu avant = e;
-    TOKBottomDlgParam d(e);
+    ReglagesEnfant r = reglagesDeDepart();
+    r.Caracteres = uint8_t(caracteres);
+    r.TypeExercice = uint8_t(exercice);
+    r.Accents = accents;
+    r.Traits = traits;
+    r.TailleMini = uint8_t(mini);
+    r.TailleMaxi = uint8_t(maxi);
+    TOKBottomDlgParam d(r);
     QCOMPARE(d.GroupeCaract->ItemIndex(), caracteres - 1);
     QCOMPARE(d.GroupeExercices->ItemIndex(), itemExercice);
     QCOMPARE(d.BoxAccents->isChecked(), accents);
     QCOMPARE(d.BoxTraits->isChecked(), traits);
     QCOMPARE(d.MaskMini->text(), QString::number(mini));
     QCOMPARE(d.MaskMaxi->text(), QString::number(maxi));
-    QVERIFY(e == avant);
+    // Nothing is chosen by showing them.
+    QVERIFY(!d.choix());
 }
 
 // Tab goes from the exercises to the styles, then through the group box, and round again.
 void TestOutils::keyboardOrder()
 {
-    EtatJeu e = etatDeDepart();
-    e.TypeExercice = 3;
-    e.Caracteres = 2;
-    TOKBottomDlgParam d(e);
+    ReglagesEnfant r = reglagesDeDepart();
+    r.TypeExercice = 3;
+    r.Caracteres = 2;
+    TOKBottomDlgParam d(r);
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     const QList<QWidget *> ordre = {d.GroupeExercices->item(2), d.GroupeCaract->item(1),
@@ -350,11 +365,11 @@ void TestOutils::keyboardOrder()
 // the next time.
 void TestOutils::sizeFieldReachedWithTabIsReplacedByWhatIsTyped()
 {
-    EtatJeu e = etatDeDepart();
-    e.TailleMini = 2;
-    e.TailleMaxi = 21;
+    ReglagesEnfant r = reglagesDeDepart();
+    r.TailleMini = 2;
+    r.TailleMaxi = 21;
     {
-        TOKBottomDlgParam d(e);
+        TOKBottomDlgParam d(r);
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         d.BoxLettres->setFocus(Qt::OtherFocusReason);
@@ -373,11 +388,13 @@ void TestOutils::sizeFieldReachedWithTabIsReplacedByWhatIsTyped()
         QTest::mouseClick(d.MaskMaxi, Qt::LeftButton, {}, QPoint(2, 10));
         QVERIFY(!d.MaskMaxi->hasSelectedText());
         clic(d.Glimaud1);
+        QVERIFY(d.choix());
+        r = *d.choix();
     }
     // Minimum 8 above maximum 5: the rules give 1 and 5, and so does the next dialog.
-    QCOMPARE(int(e.TailleMini), 1);
-    QCOMPARE(int(e.TailleMaxi), 5);
-    TOKBottomDlgParam d(e);
+    QCOMPARE(int(r.TailleMini), 1);
+    QCOMPARE(int(r.TailleMaxi), 5);
+    TOKBottomDlgParam d(r);
     QCOMPARE(d.MaskMini->text(), QStringLiteral("1"));
     QCOMPARE(d.MaskMaxi->text(), QStringLiteral("5"));
 }
@@ -385,8 +402,7 @@ void TestOutils::sizeFieldReachedWithTabIsReplacedByWhatIsTyped()
 // Each size field takes at most two digits, and nothing but digits.
 void TestOutils::sizeFieldsTakeTwoDigitsOnly()
 {
-    EtatJeu e = etatDeDepart();
-    TOKBottomDlgParam d(e);
+    TOKBottomDlgParam d(reglagesDeDepart());
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     for (QLineEdit *edit : {d.MaskMini, d.MaskMaxi}) {
@@ -444,21 +460,21 @@ void TestOutils::okReadsTheSizesUnderTheRules()
     QFETCH(QString, maxi);
     QFETCH(int, miniAttendu);
     QFETCH(int, maxiAttendu);
-    EtatJeu e = etatDeDepart();
-    TOKBottomDlgParam d(e);
+    TOKBottomDlgParam d(reglagesDeDepart());
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     tape(d.MaskMini, mini);
     tape(d.MaskMaxi, maxi);
     clic(d.Glimaud1);
-    QVERIFY(e.ParamValides);
-    QCOMPARE(int(e.TailleMini), miniAttendu);
-    QCOMPARE(int(e.TailleMaxi), maxiAttendu);
+    QVERIFY(d.choix());
+    QCOMPARE(int(d.choix()->TailleMini), miniAttendu);
+    QCOMPARE(int(d.choix()->TailleMaxi), maxiAttendu);
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
 }
 
-// OK writes every control into the state and touches nothing else.
+// OK gives every control as the settings chosen; written into a state, they change nothing
+// else of it.
 void TestOutils::okStoresEveryControl()
 {
     EtatJeu e = etatDeDepart();
@@ -467,54 +483,77 @@ void TestOutils::okStoresEveryControl()
     e.NbErreurs = 3;
     e.Serie = 2;
     e.ResultatAffiche = true;
-    TOKBottomDlgParam d(e);
+    TOKBottomDlgParam d(ReglagesEnfant::de(e, true, false, 0));
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
     QTest::mouseClick(d.GroupeExercices->item(4), Qt::LeftButton);
     QTest::mouseClick(d.BoxAccents, Qt::LeftButton);
     QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
+    QTest::mouseClick(d.BoxLettres, Qt::LeftButton);
+    d.ListeLettres->setCurrentIndex(2);
     tape(d.MaskMini, QStringLiteral("3"));
     tape(d.MaskMaxi, QStringLiteral("11"));
+    clic(d.Glimaud1);
+    QVERIFY(!d.isVisible());
+    QVERIFY(d.choix());
+    const ReglagesEnfant choisis{.Caracteres = 3, .TypeExercice = 5, .TailleMini = 3,
+                                 .TailleMaxi = 11, .Accents = false, .Traits = false,
+                                 .direLesMots = true, .direLesLettres = true, .lettresEcran = 2};
+    QVERIFY(*d.choix() == choisis);
 
     EtatJeu attendu = e;
-    attendu.ParamValides = true;
     attendu.Caracteres = 3;
     attendu.TypeExercice = 5;
     attendu.Accents = false;
     attendu.Traits = false;
     attendu.TailleMini = 3;
     attendu.TailleMaxi = 11;
-    clic(d.Glimaud1);
+    d.choix()->appliqueA(e);
     QVERIFY(e == attendu);
-    QVERIFY(!d.isVisible());
 }
 
-// Cancel after every control was changed: the state keeps its values (ParamValides becomes
-// false) and the controls show the state again.
-// "Dire les mots" shows the parent's last choice, on by default; OK keeps the new one in the
-// game's own settings, the cancel button leaves it, and the saved game never holds it.
+// "Dire les mots" shows the switch it is given; OK gives the new one with the saved game's
+// settings as they were, the cancel button gives nothing. From the window, OK keeps it in the
+// game's own settings, the cancel button leaves them, and the saved game never holds it.
 void TestOutils::voiceSwitchIsKeptOutsideTheSavedGame()
 {
-    ecritDireLesMots(true);
-    EtatJeu e = etatDeDepart();
+    const ReglagesEnfant actuels = reglagesDeDepart();
     {
-        TOKBottomDlgParam d(e);
+        TOKBottomDlgParam d(actuels);
         QVERIFY(d.BoxParole->isChecked());
         d.BoxParole->setChecked(false);
         clic(d.Glimaud2);
+        QVERIFY(!d.choix());
     }
-    QVERIFY(lisDireLesMots());
-    const EtatJeu avant = e;
     {
-        TOKBottomDlgParam d(e);
+        TOKBottomDlgParam d(actuels);
         d.BoxParole->setChecked(false);
         clic(d.Glimaud1);
+        QVERIFY(d.choix());
+        QVERIFY(!d.choix()->direLesMots);
+        QVERIFY(d.choix()->memesParametres(actuels));
+        QVERIFY(!TOKBottomDlgParam(*d.choix()).BoxParole->isChecked());
     }
+
+    ecritDireLesMots(true);
+    auto w = fenetre();
+    EtatJeu avant = w->etat();
+    const QByteArray partie = ecritParametres(avant);
+    pendantParametres([](TOKBottomDlgParam &d) {
+        d.BoxParole->setChecked(false);
+        clic(d.Glimaud2);
+    });
+    w->param();
+    QVERIFY(lisDireLesMots());
+    pendantParametres([](TOKBottomDlgParam &d) {
+        d.BoxParole->setChecked(false);
+        clic(d.Glimaud1);
+    });
+    w->param();
     QVERIFY(!lisDireLesMots());
-    e.ParamValides = avant.ParamValides;
-    QVERIFY(e == avant);
-    QVERIFY(!TOKBottomDlgParam(e).BoxParole->isChecked());
+    EtatJeu apres = w->etat();
+    QCOMPARE(ecritParametres(apres), partie);
     ecritDireLesMots(true);
 }
 
@@ -581,8 +620,15 @@ void TestOutils::lettersSwitchIsOffByDefaultAndFollowsTheWords()
     w->param();
     QVERIFY(w->direLesLettres());
     QVERIFY(lisDireLesLettres());
+    // The next dialog shows the window's switch, not what the file holds by then.
     ecritDireLesLettres(false);
-    QVERIFY(!TOKBottomDlgParam(w->etat()).BoxLettres->isChecked());
+    bool cochee = false;
+    pendantParametres([&cochee](TOKBottomDlgParam &d) {
+        cochee = d.BoxLettres->isChecked();
+        clic(d.Glimaud2);
+    });
+    w->param();
+    QVERIFY(cochee);
 }
 
 void TestOutils::noSoundIsSaidBesideTheVoiceSwitch_data()
@@ -599,9 +645,9 @@ void TestOutils::noSoundIsSaidBesideTheVoiceSwitch()
 {
     QFETCH(int, zoom);
     TCadreGeneral proprietaire(nullptr, {}, {}, zoom);
-    EtatJeu e = etatDeDepart();
-    TOKBottomDlgParam avecSon(e, &proprietaire, true, false);
-    TOKBottomDlgParam sansSon(e, &proprietaire, true, false, true);
+    const ReglagesEnfant r = reglagesDeDepart();
+    TOKBottomDlgParam avecSon(r, &proprietaire);
+    TOKBottomDlgParam sansSon(r, &proprietaire, true);
     QVERIFY(!avecSon.LabelSansSon);
     QVERIFY(!avecSon.findChild<QLabel *>(QStringLiteral("LabelSansSon")));
 
@@ -666,15 +712,18 @@ void TestOutils::windowTellsTheDialogWhenThereIsNoSound()
     QCOMPARE(avis, (QList<bool>{false, true, false}));
 }
 
+// Cancel after every control was changed: nothing is chosen, even where an OK had chosen
+// before, and the controls show the settings given again.
 void TestOutils::cancelPutsTheControlsBackAndChangesNothing()
 {
-    EtatJeu e = etatDeDepart();
-    e.Caracteres = 2;
-    e.TypeExercice = 4;
-    e.TailleMini = 5;
-    e.TailleMaxi = 6;
-    e.ParamValides = true;
-    TOKBottomDlgParam d(e);
+    ReglagesEnfant r = reglagesDeDepart();
+    r.Caracteres = 2;
+    r.TypeExercice = 4;
+    r.TailleMini = 5;
+    r.TailleMaxi = 6;
+    TOKBottomDlgParam d(r);
+    d.ValideParam();
+    QVERIFY(d.choix());
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.GroupeCaract->item(0), Qt::LeftButton);
@@ -683,11 +732,8 @@ void TestOutils::cancelPutsTheControlsBackAndChangesNothing()
     QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
     tape(d.MaskMini, QStringLiteral("9"));
     tape(d.MaskMaxi, QStringLiteral("1"));
-
-    EtatJeu attendu = e;
-    attendu.ParamValides = false;
     clic(d.Glimaud2);
-    QVERIFY(e == attendu);
+    QVERIFY(!d.choix());
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QCOMPARE(d.GroupeCaract->ItemIndex(), 1);
@@ -697,21 +743,23 @@ void TestOutils::cancelPutsTheControlsBackAndChangesNothing()
     QCOMPARE(d.MaskMaxi->text(), QStringLiteral("6"));
 }
 
-// An exercise 7 from the saved game shows as the challenge: OK stores 6, cancel keeps 7.
+// An exercise 7 from the saved game shows as the challenge: OK gives 6, cancel gives nothing,
+// so that the game keeps its 7.
 void TestOutils::exerciseSevenShowsAsTheLastItem()
 {
     for (bool ok : {true, false}) {
-        EtatJeu e = etatDeDepart();
-        e.TypeExercice = 7;
-        TOKBottomDlgParam d(e);
+        ReglagesEnfant r = reglagesDeDepart();
+        r.TypeExercice = 7;
+        TOKBottomDlgParam d(r);
         QCOMPARE(d.GroupeExercices->ItemIndex(), 5);
         QVERIFY(d.GroupeExercices->item(5)->isChecked());
         if (ok)
             d.ValideParam();
         else
             d.AnnuleParam();
-        QCOMPARE(e.TypeExercice, uint8_t(ok ? 6 : 7));
-        QCOMPARE(e.ParamValides, ok);
+        QCOMPARE(d.choix().has_value(), ok);
+        if (ok)
+            QCOMPARE(d.choix()->TypeExercice, uint8_t(6));
     }
 }
 
@@ -728,9 +776,6 @@ void TestOutils::escapeAndCloseAreCancel_data()
 void TestOutils::escapeAndCloseAreCancel()
 {
     QFETCH(QString, comment);
-    EtatJeu e = etatDeDepart();
-    e.ParamValides = true;
-    const EtatJeu avant = e;
     bool ferme = false;
     pendantParametres([&](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeCaract->item(2), Qt::LeftButton);
@@ -748,12 +793,40 @@ void TestOutils::escapeAndCloseAreCancel()
         ferme = !d.isVisible();
         QCOMPARE(d.result(), int(QDialog::Rejected));
     });
-    const bool direLesMots = TOKBottomDlgParam::montre(nullptr, e, true);
+    const std::optional<ReglagesEnfant> choix =
+        TOKBottomDlgParam::montre(nullptr, reglagesDeDepart());
     QVERIFY(ferme);
-    EtatJeu attendu = avant;
-    attendu.ParamValides = false;
-    QVERIFY(e == attendu);
-    QVERIFY(direLesMots);
+    QVERIFY(!choix);
+}
+
+// "Carnet des parents" closes the dialog keeping what the adult changed, as OK does, and says
+// the notebook was asked for; montre hands both back.
+void TestOutils::notebookButtonKeepsTheChoices()
+{
+    {
+        TOKBottomDlgParam d(reglagesDeDepart());
+        d.proposeCarnet();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(!d.carnetDemande());
+        QTest::mouseClick(d.BoxLettres, Qt::LeftButton);
+        QTest::mouseClick(d.BoutonCarnet, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QVERIFY(d.carnetDemande());
+        QVERIFY(d.choix());
+        QVERIFY(d.choix()->direLesLettres);
+        QVERIFY(d.choix()->memesParametres(reglagesDeDepart()));
+    }
+    pendantParametres([](TOKBottomDlgParam &d) {
+        QTest::mouseClick(d.BoxTraits, Qt::LeftButton);
+        QTest::mouseClick(d.BoutonCarnet, Qt::LeftButton);
+    });
+    bool carnet = false;
+    const std::optional<ReglagesEnfant> choix =
+        TOKBottomDlgParam::montre(nullptr, reglagesDeDepart(), false, &carnet);
+    QVERIFY(carnet);
+    QVERIFY(choix);
+    QVERIFY(!choix->Traits);
 }
 
 // Shown at the middle of the screen, wherever its owner is.
@@ -791,8 +864,7 @@ void TestOutils::capitalsRedrawTheSameWordAtOnce()
     QVERIFY(w->canevas().image != avant);
 
     auto reference = fenetre();
-    reference->etat().Caracteres = 3;
-    reference->jeu().MiseAJourNom(char(Regles::kRedessine));
+    reprendsAvec(*reference, [](EtatJeu &e) { e.Caracteres = 3; });
     QCOMPARE(w->canevas().image, reference->canevas().image);
     // No dialog is kept once closed.
     QVERIFY(w->findChildren<TOKBottomDlgParam *>().isEmpty());
@@ -811,9 +883,8 @@ void TestOutils::dashesOffHideThemExceptInFirstSteps()
 {
     QFETCH(int, exercice);
     auto w = fenetre();
-    w->etat().TypeExercice = uint8_t(exercice);
-    w->jeu().MiseAJourNom(char(Regles::kCache));
-    w->jeu().MiseAJourNom('a');
+    enExercice(*w, exercice);
+    w->Play('a');
     const QImage avant = w->canevas().image.copy();
     const auto trouvees = w->etat().Trouvees;
     pendantParametres([](TOKBottomDlgParam &d) {
@@ -825,10 +896,9 @@ void TestOutils::dashesOffHideThemExceptInFirstSteps()
     QCOMPARE(w->etat().Trouvees, trouvees);
 
     auto reference = fenetre();
-    reference->etat().TypeExercice = uint8_t(exercice);
-    reference->etat().Traits = false;
-    reference->jeu().MiseAJourNom(char(Regles::kCache));
-    reference->jeu().MiseAJourNom('a');
+    enExercice(*reference, exercice);
+    reprendsAvec(*reference, [](EtatJeu &e) { e.Traits = false; });
+    reference->Play('a');
     QCOMPARE(w->canevas().image, reference->canevas().image);
     if (exercice == 2)
         QCOMPARE(w->canevas().image, avant);
@@ -839,9 +909,8 @@ void TestOutils::dashesOffHideThemExceptInFirstSteps()
 void TestOutils::discoveryShowsTheWholeName()
 {
     auto w = fenetre();
-    EtatJeu &e = w->etat();
-    e.TypeExercice = 4;
-    w->jeu().MiseAJourNom(char(Regles::kCache));
+    const EtatJeu &e = w->etat();
+    enExercice(*w, 4);
     pendantParametres([](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeExercices->item(0), Qt::LeftButton);
         clic(d.Glimaud1);
@@ -854,15 +923,20 @@ void TestOutils::discoveryShowsTheWholeName()
     QCOMPARE(w->canevas().image, reference->canevas().image);
 }
 
-// Cancel after changing every control: the state and the play area are as they were.
+// Cancel after changing every control: the state and the play area are as they were, but for
+// the flag that says the last dialog was cancelled.
 void TestOutils::cancelFromTheWindowLeavesStateAndPlayArea()
 {
     auto w = fenetre();
-    w->etat().TypeExercice = 5;
-    w->jeu().MiseAJourNom(char(Regles::kCache));
-    w->jeu().MiseAJourNom('c');
-    w->jeu().AfficheResult();
-    const EtatJeu avant = w->etat();
+    pendantParametres([](TOKBottomDlgParam &d) { clic(d.Glimaud1); });
+    w->param();
+    QVERIFY(w->etat().ParamValides);
+    enExercice(*w, 5);
+    w->Play('c');
+    w->Jeu_Suivant();
+    QVERIFY(w->etat().ResultatAffiche);
+    EtatJeu avant = w->etat();
+    avant.ParamValides = false;
     const QImage imageAvant = w->canevas().image.copy();
     pendantParametres([](TOKBottomDlgParam &d) {
         QTest::mouseClick(d.GroupeCaract->item(1), Qt::LeftButton);
@@ -883,15 +957,17 @@ void TestOutils::cancelFromTheWindowLeavesStateAndPlayArea()
 void TestOutils::okIsNotClearedBeforeShowing()
 {
     auto w = fenetre();
-    w->etat().TypeExercice = 5;
-    w->jeu().MiseAJourNom(char(Regles::kCache));
-    w->jeu().AfficheResult();
+    reprendsAvec(*w, [](EtatJeu &e) {
+        e.TypeExercice = 5;
+        e.Trouvees.fill(false);
+        e.ParamValides = true;
+    });
+    w->Jeu_Suivant();
     QVERIFY(w->canevas().image.copy(kZoneResultat) != [] {
         QImage i(kZoneResultat.size(), QImage::Format_RGB32);
         i.fill(kAqua);
         return i;
     }());
-    w->etat().ParamValides = true;
     bool pendant = false;
     pendantParametres([&](TOKBottomDlgParam &d) {
         pendant = w->etat().ParamValides;
@@ -912,8 +988,7 @@ void TestOutils::windowTakesNoInputWhileTheDialogIsShown()
     auto w = fenetre();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->etat().TypeExercice = 3;
-    w->jeu().MiseAJourNom(char(Regles::kCache));
+    enExercice(*w, 3);
     const EtatJeu avant = w->etat();
     bool bloque = false;
     pendantParametres([&](TOKBottomDlgParam &d) {
@@ -984,14 +1059,13 @@ void TestOutils::savedWordComesBackAsItWas()
 
     // The same drawing as the word laid out by hand, with nothing in the result area.
     auto reference = fenetre();
-    EtatJeu &r = reference->etat();
-    r.Caracteres = 2;
-    r.TypeExercice = 5;
-    r.NumMot = 208;
-    r.Trouvees.fill(false);
-    r.Trouvees[1] = r.Trouvees[3] = r.Trouvees[4] = true;
-    reference->jeu().MiseAJourImage();
-    reference->jeu().MiseAJourNom(char(Regles::kRedessine));
+    reprendsAvec(*reference, [](EtatJeu &r) {
+        r.Caracteres = 2;
+        r.TypeExercice = 5;
+        r.NumMot = 208;
+        r.Trouvees.fill(false);
+        r.Trouvees[1] = r.Trouvees[3] = r.Trouvees[4] = true;
+    });
     QCOMPARE(w->canevas().image, reference->canevas().image);
     const QImage zone = w->canevas().image.copy(kZoneResultat);
     for (int y = 0; y < zone.height(); ++y)
@@ -1017,7 +1091,7 @@ void TestOutils::closeBoxWritesNothing()
 
     ecritBrut(kFichier, kPremierDepart);
     auto w = fenetre();
-    w->etat().Caracteres = 3;
+    reprendsAvec(*w, [](EtatJeu &e) { e.Caracteres = 3; });
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QVERIFY(w->close());
@@ -1048,17 +1122,17 @@ void TestOutils::quitThenStartComesBackToTheSameGame()
         clic(d.Glimaud1);
     });
     w->param();
-    EtatJeu &e = w->etat();
-    w->jeu().MiseAJourNom(char(Regles::kCache));
-    w->jeu().MiseAJourNom('c');
-    w->jeu().MiseAJourNom('n');
-    e.NbErreurs = 250;
-    e.NbAides = 3;
+    reprendsAvec(*w, [](EtatJeu &e) {
+        e.Trouvees.fill(false);
+        e.NbErreurs = 250;
+        e.NbAides = 3;
+    });
+    w->Play('c');
+    w->Play('n');
     const QImage image = w->canevas().image.copy();
+    const EtatJeu quitte = w->etat();
     w->QuitterMorbalin();
     QCOMPARE(bips, 1);
-    QCOMPARE(e.NbErreurs, 99);
-    const EtatJeu quitte = e;
     w.reset();
 
     auto w2 = fenetre();
@@ -1102,7 +1176,7 @@ void TestOutils::readOnlyFileAtQuitBeepsAndStaysAsItWas()
             QSKIP("this user may write read-only files");
         auto w = fenetre();
         QCOMPARE(bips, 0);
-        w->etat().Caracteres = 1;
+        reprendsAvec(*w, [](EtatJeu &e) { e.Caracteres = 1; });
         clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
         QCOMPARE(bips, 1);
         QCOMPARE(contenu(kFichier), ancien);
@@ -1184,7 +1258,7 @@ void TestOutils::startWhereNothingCanBeKeptSaysSoOnce()
         const bool dit = PartieGardee::avertitSiNonGardee(w.get());
         const EtatJeu apres = w->etat();
         // Capitals, so that a saved game written now differs from the one there.
-        w->etat().Caracteres = 3;
+        reprendsAvec(*w, [](EtatJeu &e) { e.Caracteres = 3; });
         if (!fermeSansEffet && !fichierSansEffet)
             clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
         const bool garde = fichier == 0 ? QFile::exists(kFichier) : contenu(kFichier) != kPremierDepart;

@@ -419,7 +419,7 @@ void TestZoom::dialogsOpenAtTheOwnersZoomWhenTheyFit()
     const std::function<std::unique_ptr<DialogueJeu>(QWidget *)> cree[] = {
         [](QWidget *p) { return std::make_unique<TOKBottomDlgLogo>(p); },
         [](QWidget *p) { return std::make_unique<TOKBottomDlgAide>(p); },
-        [&etat](QWidget *p) { return std::make_unique<TOKBottomDlgParam>(etat, p, true); },
+        [&etat](QWidget *p) { return std::make_unique<TOKBottomDlgParam>(ReglagesEnfant::de(etat, true, false, 0), p); },
     };
     TCadreGeneral petite;
     const auto d1 = cree[quel](&petite);
