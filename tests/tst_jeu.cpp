@@ -70,6 +70,10 @@ private slots:
     void eachCallRepaintsOnce();
     void turnOfEachCommand_data();
     void turnOfEachCommand();
+    void settingsChangedAsTheDialogDidBefore_data();
+    void settingsChangedAsTheDialogDidBefore();
+    void commandsOnTheGameReturnTheirTurn_data();
+    void commandsOnTheGameReturnTheirTurn();
     void temporariesGivenToTheGameAreKept();
     void wordCompleteIsTold();
 
@@ -427,6 +431,177 @@ void TestJeu::turnOfEachCommand()
         if (etat == "assessed")
             q.jeu.Play(13);
         QCOMPARE(q.jeu.Play(touche), t);
+    }
+}
+
+namespace {
+
+// "bol" (entry 50) in play in the exercise, as the row's moment has it: "between" words (just
+// laid out), "mid-word" (its b typed), "assessed" (typed whole, then Enter showed how it went).
+void prepareBol(Partie &p, int exercice, const QString &moment)
+{
+    p.modifie([](EtatJeu &e) { e.NumMot = 50; });
+    p.jeu.MiseAJourImage();
+    p.nouveauNom("bol", exercice);
+    if (moment == "mid-word")
+        p.joue("b");
+    if (moment == "assessed") {
+        p.joue("bol");
+        p.jeu.Jeu_Suivant();
+    }
+}
+
+} // namespace
+
+// New settings through the command leave the same state and play area as the dialog's OK left
+// when it wrote the state itself and the window cleared the result line and redrew the name;
+// the next words, on the same seeds, are the same too.
+void TestJeu::settingsChangedAsTheDialogDidBefore_data()
+{
+    QTest::addColumn<int>("exercice");
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<int>("nouvelExercice");
+    QTest::addColumn<int>("lettrage");
+    QTest::addColumn<bool>("traits");
+    QTest::newRow("between words, to capitals") << 3 << "between" << 3 << 3 << true;
+    QTest::newRow("between words, to the graded") << 3 << "between" << 5 << 1 << false;
+    QTest::newRow("mid-word, to print") << 4 << "mid-word" << 4 << 2 << true;
+    QTest::newRow("mid-word, to discovery") << 5 << "mid-word" << 1 << 1 << true;
+    QTest::newRow("at an assessment, to warm-up") << 5 << "assessed" << 3 << 2 << false;
+    QTest::newRow("at an assessment, to the challenge") << 5 << "assessed" << 6 << 3 << true;
+}
+
+void TestJeu::settingsChangedAsTheDialogDidBefore()
+{
+    QFETCH(int, exercice);
+    QFETCH(QString, moment);
+    QFETCH(int, nouvelExercice);
+    QFETCH(int, lettrage);
+    QFETCH(bool, traits);
+    DossierJeu dossier;
+    dossier.ajouteToutesLesImages();
+    Partie p, avant;
+    prepareBol(p, exercice, moment);
+    prepareBol(avant, exercice, moment);
+    ReglagesEnfant r = p.jeu.reglages();
+    r.TypeExercice = uint8_t(nouvelExercice);
+    r.Caracteres = uint8_t(lettrage);
+    r.Traits = traits;
+    r.TailleMini = 2;
+    r.TailleMaxi = 8;
+
+    const Tour t = p.jeu.changeReglages(r);
+    // As it was done: the dialog wrote the state, then the window cleared and redrew.
+    avant.modifie([&](EtatJeu &e) {
+        r.appliqueA(e);
+        e.ParamValides = true;
+    });
+    avant.jeu.Efface();
+    const ResultatNom nom = avant.jeu.MiseAJourNom(char(Regles::kRedessine));
+
+    QVERIFY(t.reglagesChanges && t.resultatEfface && !t.partieReprise && !t.listeChangee);
+    QVERIFY(!t.nouveauMot && !t.bilan && t.changeLeJeu());
+    QCOMPARE(t.nom, std::optional<ResultatNom>(nom));
+    QCOMPARE(p.etat, avant.etat);
+    QCOMPARE(p.jeu.reglages(), r);
+    QCOMPARE(p.canevas.image, avant.canevas.image);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(p.jeu.Jeu_Suivant(), avant.jeu.Jeu_Suivant());
+        QCOMPARE(p.etat, avant.etat);
+        QCOMPARE(p.canevas.image, avant.canevas.image);
+    }
+}
+
+// The commands on the game itself, each with the turn it returns and the state it leaves:
+// settings cancelled, a saved game taken up (read or not), the added words and the child's list
+// changed while a word is in play.
+void TestJeu::commandsOnTheGameReturnTheirTurn_data()
+{
+    QTest::addColumn<QString>("commande");
+    QTest::addColumn<QString>("moment");
+    for (const char *moment : {"between", "mid-word", "assessed"}) {
+        for (const char *commande : {"cancel", "take up", "take up unread", "list",
+                                     "own words", "own word in play removed"})
+            QTest::addRow("%s, %s", commande, moment) << QString::fromLatin1(commande)
+                                                       << QString::fromLatin1(moment);
+    }
+}
+
+void TestJeu::commandsOnTheGameReturnTheirTurn()
+{
+    QFETCH(QString, commande);
+    QFETCH(QString, moment);
+    DossierJeu dossier;
+    dossier.ajouteToutesLesImages();
+    Partie p;
+    const QList<MotAjouteJeu> ajoutes = {{608, "papa", QImage(64, 64, QImage::Format_RGB32)}};
+    if (commande == "own word in play removed") {
+        p.jeu.changeMotsAjoutes(ajoutes);
+        p.modifie([](EtatJeu &e) { e.NumMot = 608; });
+        p.jeu.MiseAJourImage();
+        p.nouveauNom("papa", 5);
+        if (moment != "between")
+            p.joue("p");
+    } else {
+        prepareBol(p, 5, moment);
+    }
+    const EtatJeu avant = p.etat;
+    const QImage aire = p.canevas.image;
+    Tour t;
+    if (commande == "cancel") {
+        t = p.jeu.annuleReglages();
+        QCOMPARE(t, Tour{});
+        EtatJeu attendu = avant;
+        attendu.ParamValides = false;
+        QCOMPARE(p.etat, attendu);
+        QCOMPARE(p.canevas.image, aire);
+    } else if (commande.startsWith("take up")) {
+        // Another child's game: "canard" in exercise 4 with its c found, in capitals.
+        EtatJeu autre;
+        autre.Init();
+        autre.NumMot = 100;
+        autre.TypeExercice = 4;
+        autre.Caracteres = 3;
+        autre.Trouvees[1] = true;
+        const bool lue = commande == "take up";
+        ReglagesEnfant options;
+        options.direLesLettres = true;
+        options.lettresEcran = 2;
+        t = p.jeu.reprendsPartie(autre, lue, options);
+        QVERIFY(t.partieReprise && t.changeLeJeu() && !t.reglagesChanges && !t.nouveauMot);
+        QCOMPARE(t.partieIllisible, !lue);
+        QVERIFY(t.nom && !t.nom->complet && !t.imageIllisible);
+        QCOMPARE(p.etat.Nom, QByteArray("canard"));
+        QCOMPARE(p.etat.NumMotPrecedent, 100);
+        QVERIFY(p.etat.Trouvees[1] && !p.etat.Trouvees[2]);
+        QCOMPARE(p.jeu.reglages().lettresEcran, uint8_t(2));
+        QVERIFY(p.jeu.reglages().direLesLettres);
+        QVERIFY(p.canevas.image != aire);
+    } else if (commande == "own word in play removed") {
+        t = p.jeu.changeMotsAjoutes({});
+        QCOMPARE(t.listeChangee, true);
+        QVERIFY(!t.nouveauMot);
+        // The word goes when the child's words are set again: a new one is drawn then.
+        t = p.jeu.changeListe({});
+        QVERIFY(t.listeChangee && t.nouveauMot && t.nom);
+        QVERIFY(p.etat.NumMot < 608);
+        QCOMPARE(p.etat.NbErreurs + p.etat.NbAides, 0);
+    } else {
+        t = commande == "list" ? p.jeu.changeListe({386, 577})
+                               : p.jeu.changeMotsAjoutes(ajoutes);
+        // The word in play stays as it is; the list acts from the next word.
+        QCOMPARE(t.listeChangee, true);
+        QVERIFY(!t.nouveauMot && !t.nom && !t.reglagesChanges && !t.partieReprise);
+        QCOMPARE(p.etat, avant);
+        QCOMPARE(p.canevas.image, aire);
+        if (commande == "list") {
+            p.modifie([](EtatJeu &e) { e.TailleMini = 1; });
+            for (int i = 0; i < 4; ++i) {
+                const Tour suivant = p.jeu.Jeu_Suivant();
+                if (suivant.nouveauMot)
+                    QVERIFY(p.etat.NumMot == 386 || p.etat.NumMot == 577);
+            }
+        }
     }
 }
 
