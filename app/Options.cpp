@@ -5,6 +5,7 @@
 #include "game/Catalogue.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -60,70 +61,104 @@ QString valeursZoom()
 
 } // namespace
 
+namespace {
+
+// --enfant-ajoute and --enfant-retire, with their value; the mistake, if any.
+std::optional<QString> litEnfantDonne(const QString &argument, const QStringList &arguments,
+                                      qsizetype &i, OptionsLancement &options)
+{
+    if (i + 1 >= arguments.size())
+        return QStringLiteral("%1 attend une valeur.").arg(argument);
+    const QString valeur = arguments[++i];
+    options.suite = OptionsLancement::Suite::Enfants;
+    if (argument == QLatin1String("--enfant-retire")) {
+        options.enfantsRetires << valeur.trimmed();
+        return std::nullopt;
+    }
+    if (!litEnfant(valeur, options.enfantsAjoutes))
+        return QStringLiteral("--enfant-ajoute « %1 » : un prénom, une virgule "
+                              "et un numéro d'image de 0 à %2.")
+            .arg(valeur)
+            .arg(kTailleCatalogue - 1);
+    return std::nullopt;
+}
+
+std::optional<QString> litListeDonnee(const QStringList &arguments, qsizetype &i,
+                                      OptionsLancement &options)
+{
+    if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+        return QStringLiteral("--importe-liste attend un fichier.");
+    if (!options.fichierListe.isEmpty())
+        return QStringLiteral("--importe-liste ne prend qu'un fichier à la fois.");
+    options.fichierListe = arguments[++i];
+    return std::nullopt;
+}
+
+// --zoom N or --zoom=N; anything else is an unknown option.
+std::optional<QString> litZoomDonne(const QString &argument, const QStringList &arguments,
+                                    qsizetype &i, OptionsLancement &options)
+{
+    QString valeur;
+    if (argument == QLatin1String("--zoom") && i + 1 < arguments.size())
+        valeur = arguments[++i];
+    else if (argument.startsWith(QLatin1String("--zoom=")))
+        valeur = argument.mid(7);
+    else if (argument != QLatin1String("--zoom"))
+        return QStringLiteral("option inconnue : « %1 ».").arg(argument);
+    if (valeur.isEmpty())
+        return QStringLiteral("--zoom attend une valeur : %1.").arg(valeursZoom());
+    if (!litZoom(valeur, options.zoom))
+        return QStringLiteral("zoom « %1 » impossible : %2.").arg(valeur, valeursZoom());
+    return std::nullopt;
+}
+
+// The options that take no value.
+struct Drapeau {
+    const char *nom;
+    bool OptionsLancement::*champ;
+};
+const Drapeau kDrapeaux[] = {
+    {"--plein-ecran", &OptionsLancement::pleinEcran},
+    {"--accueil", &OptionsLancement::accueil},
+    {"--verifie-sauvegarde", &OptionsLancement::verifieSauvegarde},
+};
+
+// One argument, and the value it takes, into the options; the mistake, if any.
+std::optional<QString> litArgument(const QStringList &arguments, qsizetype &i,
+                                   OptionsLancement &options, bool &zoomDonne)
+{
+    const QString &argument = arguments[i];
+    for (const Drapeau &d : kDrapeaux) {
+        if (argument == QLatin1String(d.nom)) {
+            options.*(d.champ) = true;
+            return std::nullopt;
+        }
+    }
+    if (argument == QLatin1String("--carnet")) {
+        options.suite = OptionsLancement::Suite::Carnet;
+        return std::nullopt;
+    }
+    if (argument == QLatin1String("--enfant-ajoute") || argument == QLatin1String("--enfant-retire"))
+        return litEnfantDonne(argument, arguments, i, options);
+    if (argument == QLatin1String("--importe-liste"))
+        return litListeDonnee(arguments, i, options);
+    zoomDonne = true;
+    return litZoomDonne(argument, arguments, i, options);
+}
+
+} // namespace
+
 OptionsLancement analyseOptions(const QStringList &arguments)
 {
     OptionsLancement options;
     bool zoomDonne = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+        if (arguments[i] == QLatin1String("--help") || arguments[i] == QLatin1String("-h")) {
             options.suite = OptionsLancement::Suite::Aide;
             return options;
         }
-        if (argument == QLatin1String("--plein-ecran")) {
-            options.pleinEcran = true;
-            continue;
-        }
-        if (argument == QLatin1String("--accueil")) {
-            options.accueil = true;
-            continue;
-        }
-        if (argument == QLatin1String("--carnet")) {
-            options.suite = OptionsLancement::Suite::Carnet;
-            continue;
-        }
-        if (argument == QLatin1String("--enfant-ajoute")
-            || argument == QLatin1String("--enfant-retire")) {
-            if (i + 1 >= arguments.size())
-                return erreur(QStringLiteral("%1 attend une valeur.").arg(argument));
-            const QString valeur = arguments[++i];
-            options.suite = OptionsLancement::Suite::Enfants;
-            if (argument == QLatin1String("--enfant-retire")) {
-                options.enfantsRetires << valeur.trimmed();
-                continue;
-            }
-            if (!litEnfant(valeur, options.enfantsAjoutes))
-                return erreur(QStringLiteral("--enfant-ajoute « %1 » : un prénom, une virgule "
-                                             "et un numéro d'image de 0 à %2.")
-                                  .arg(valeur)
-                                  .arg(kTailleCatalogue - 1));
-            continue;
-        }
-        if (argument == QLatin1String("--importe-liste")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-                return erreur(QStringLiteral("--importe-liste attend un fichier."));
-            if (!options.fichierListe.isEmpty())
-                return erreur(QStringLiteral("--importe-liste ne prend qu'un fichier à la fois."));
-            options.fichierListe = arguments[++i];
-            continue;
-        }
-        if (argument == QLatin1String("--verifie-sauvegarde")) {
-            options.verifieSauvegarde = true;
-            continue;
-        }
-        QString valeur;
-        if (argument == QLatin1String("--zoom") && i + 1 < arguments.size())
-            valeur = arguments[++i];
-        else if (argument.startsWith(QLatin1String("--zoom=")))
-            valeur = argument.mid(7);
-        else if (argument != QLatin1String("--zoom"))
-            return erreur(QStringLiteral("option inconnue : « %1 ».").arg(argument));
-        if (valeur.isEmpty())
-            return erreur(QStringLiteral("--zoom attend une valeur : %1.").arg(valeursZoom()));
-        if (!litZoom(valeur, options.zoom))
-            return erreur(
-                QStringLiteral("zoom « %1 » impossible : %2.").arg(valeur, valeursZoom()));
-        zoomDonne = true;
+        if (const std::optional<QString> faute = litArgument(arguments, i, options, zoomDonne))
+            return erreur(*faute);
     }
     if (!options.fichierListe.isEmpty()) {
         // An import is done alone, so that no other action given with it is dropped unsaid.

@@ -163,6 +163,67 @@ void TGlimaud::mouseReleaseEvent(QMouseEvent *e)
     relache(e->button(), e->modifiers(), e->position());
 }
 
+void TGlimaud::doigtRetire()
+{
+    if (m_doigt < 0)
+        return;
+    m_doigt = -1;
+    m_clicPossible = false;
+    m_tapPrecedent = false;
+    m_pointerInside = false;
+    if (m_pressed) {
+        m_pressed = false;
+        update();
+    }
+}
+
+void TGlimaud::doigtPose(const QTouchEvent &e, const QEventPoint &point)
+{
+    m_doigt = point.id();
+    const QStyleHints *regles = QGuiApplication::styleHints();
+    const QPointF ecart = point.globalPosition() - m_endroitTap;
+    // As quick and as near as the platform's double click, and not itself the second tap of
+    // one.
+    const bool double_ = m_tapPrecedent
+                         && e.timestamp() - m_instantTap
+                                < quint64(std::max(regles->mouseDoubleClickInterval(), 0))
+                         && std::abs(ecart.x()) <= regles->touchDoubleTapDistance()
+                         && std::abs(ecart.y()) <= regles->touchDoubleTapDistance();
+    m_tapPrecedent = !double_;
+    m_instantTap = e.timestamp();
+    m_endroitTap = point.globalPosition();
+    const QPointF ici = point.position();
+    m_pointerInside = contient(ici.toPoint());
+    if (double_ && !m_deuxAppuisDeuxClics) {
+        m_clicPossible = false;
+        emit OnDblClick();
+    } else {
+        m_clicPossible = true;
+    }
+    appuie(Qt::LeftButton, e.modifiers(), ici);
+}
+
+void TGlimaud::doigtLeve(const QTouchEvent &e, const QEventPoint &point)
+{
+    m_doigt = -1;
+    const QPointF ici = point.position();
+    bouge(Qt::LeftButton, e.modifiers(), ici);
+    const bool clic = m_clicPossible && contient(ici.toPoint());
+    m_clicPossible = false;
+    // The click and the release step run once the toolkit is done with this finger: until then
+    // it holds the finger's number, which the platform may give the next finger, and a dialog
+    // the click opens would not get that one's taps. The outcome is the release's.
+    QTimer::singleShot(0, this, [this, clic, shift = e.modifiers(), ici] {
+        if (!termine(clic, Qt::LeftButton, shift, ici))
+            return;
+        // No pointer is left over the button once the finger is up.
+        if (m_pointerInside) {
+            m_pointerInside = false;
+            update();
+        }
+    });
+}
+
 bool TGlimaud::toucher(QTouchEvent *e)
 {
     // Taken whole, so that the toolkit makes no mouse events of it: they would bring hints,
@@ -170,16 +231,7 @@ bool TGlimaud::toucher(QTouchEvent *e)
     e->accept();
     if (e->type() == QEvent::TouchCancel) {
         // The system took the finger away (a gesture, a window that opened): no click.
-        if (m_doigt >= 0) {
-            m_doigt = -1;
-            m_clicPossible = false;
-            m_tapPrecedent = false;
-            m_pointerInside = false;
-            if (m_pressed) {
-                m_pressed = false;
-                update();
-            }
-        }
+        doigtRetire();
         return true;
     }
     const QEventPoint *point = nullptr;
@@ -191,54 +243,16 @@ bool TGlimaud::toucher(QTouchEvent *e)
     }
     if (!point)
         return true;
-    const QPointF ici = point->position();
     switch (point->state()) {
-    case QEventPoint::Pressed: {
-        m_doigt = point->id();
-        const QStyleHints *regles = QGuiApplication::styleHints();
-        const QPointF ecart = point->globalPosition() - m_endroitTap;
-        // As quick and as near as the platform's double click, and not itself the second tap
-        // of one.
-        const bool double_ = m_tapPrecedent
-                             && e->timestamp() - m_instantTap
-                                    < quint64(std::max(regles->mouseDoubleClickInterval(), 0))
-                             && std::abs(ecart.x()) <= regles->touchDoubleTapDistance()
-                             && std::abs(ecart.y()) <= regles->touchDoubleTapDistance();
-        m_tapPrecedent = !double_;
-        m_instantTap = e->timestamp();
-        m_endroitTap = point->globalPosition();
-        m_pointerInside = contient(ici.toPoint());
-        if (double_ && !m_deuxAppuisDeuxClics) {
-            m_clicPossible = false;
-            emit OnDblClick();
-        } else {
-            m_clicPossible = true;
-        }
-        appuie(Qt::LeftButton, e->modifiers(), ici);
+    case QEventPoint::Pressed:
+        doigtPose(*e, *point);
         break;
-    }
     case QEventPoint::Updated:
-        bouge(Qt::LeftButton, e->modifiers(), ici);
+        bouge(Qt::LeftButton, e->modifiers(), point->position());
         break;
-    case QEventPoint::Released: {
-        m_doigt = -1;
-        bouge(Qt::LeftButton, e->modifiers(), ici);
-        const bool clic = m_clicPossible && contient(ici.toPoint());
-        m_clicPossible = false;
-        // The click and the release step run once the toolkit is done with this finger: until
-        // then it holds the finger's number, which the platform may give the next finger, and a
-        // dialog the click opens would not get that one's taps. The outcome is the release's.
-        QTimer::singleShot(0, this, [this, clic, shift = e->modifiers(), ici] {
-            if (!termine(clic, Qt::LeftButton, shift, ici))
-                return;
-            // No pointer is left over the button once the finger is up.
-            if (m_pointerInside) {
-                m_pointerInside = false;
-                update();
-            }
-        });
+    case QEventPoint::Released:
+        doigtLeve(*e, *point);
         break;
-    }
     default:
         break;
     }

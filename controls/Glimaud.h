@@ -2,6 +2,7 @@
 
 #include "controls/ImagesBoutons.h"
 
+#include <QEventPoint>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -70,6 +71,10 @@ private:
     bool termine(bool clic, Qt::MouseButton bouton, Qt::KeyboardModifiers shift, QPointF p);
     // A finger: the first one down presses, the others are ignored.
     bool toucher(QTouchEvent *e);
+    // The steps of a finger: taken away by the system, put on the button, lifted.
+    void doigtRetire();
+    void doigtPose(const QTouchEvent &e, const QEventPoint &point);
+    void doigtLeve(const QTouchEvent &e, const QEventPoint &point);
 
     QImage m_bitmapUp;
     QImage m_bitmapDown;
