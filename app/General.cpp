@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
 
@@ -438,10 +439,38 @@ void TCadreGeneral::changeListe(QList<int> liste)
     repond(m_jeu.changeListe(std::move(liste)));
 }
 
+bool TCadreGeneral::quitteSansGarder()
+{
+    QMessageBox boite(QMessageBox::Warning, kTitre,
+                      QStringLiteral("La partie n'a pas pu être enregistrée : le disque est "
+                                     "peut-être plein, ou le dossier du jeu protégé en "
+                                     "écriture."),
+                      QMessageBox::NoButton, this);
+    boite.setObjectName(QStringLiteral("BoitePartieNonGardee"));
+    boite.setInformativeText(QStringLiteral(
+        "Si vous quittez maintenant, le mot en cours et les réglages de cette partie seront "
+        "perdus."));
+    QPushButton *quitter =
+        boite.addButton(QStringLiteral("Quitter quand même"), QMessageBox::DestructiveRole);
+    QPushButton *rester = boite.addButton(QStringLiteral("Rester dans le jeu"),
+                                          QMessageBox::RejectRole);
+    quitter->setObjectName(QStringLiteral("QuitterQuandMeme"));
+    rester->setObjectName(QStringLiteral("ResterDansLeJeu"));
+    boite.setDefaultButton(rester);
+    boite.setEscapeButton(rester);
+    zoomeBoite(boite, Zoom::de(this));
+    enSilence([&boite] { boite.exec(); });
+    return boite.clickedButton() != rester;
+}
+
 void TCadreGeneral::QuitterMorbalin()
 {
-    if (!m_garde->gardePartie(m_jeu.etat()))
+    // A game that could not be kept is said before it is lost, and the adult may stay.
+    if (!m_garde->gardePartie(m_jeu.etat())) {
         m_garde->bip();
+        if (!quitteSansGarder())
+            return;
+    }
     emit quitte();
     m_garde->termine();
 }

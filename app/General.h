@@ -138,6 +138,8 @@ private:
     void repond(const Tour &tour);
     void setLettresEcran(LettresEcran lettres);
     void signaleErreur(const QString &message);
+    // Says that the game could not be kept; true when the adult quits all the same.
+    bool quitteSansGarder();
     // Runs a modal dialog with the voice held silent.
     template <typename F> void enSilence(F &&dialogue);
     void ditLeMot();

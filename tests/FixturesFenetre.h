@@ -6,6 +6,7 @@
 #include "app/General.h"
 #include "settings/Outils.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -37,6 +38,31 @@ public:
 private:
     QTimer m_minuterie;
 };
+
+// Clicks the button of that object name in the next modal box that opens, and gives the box's
+// text; a box never shown leaves the text empty, so that a failing test never hangs.
+inline std::shared_ptr<QString> repondsALaBoite(const QString &bouton)
+{
+    auto texte = std::make_shared<QString>();
+    auto *minuterie = new QTimer;
+    auto essais = std::make_shared<int>(0);
+    QObject::connect(minuterie, &QTimer::timeout, [minuterie, bouton, texte, essais] {
+        auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!boite && ++*essais < 500)
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        if (!boite)
+            return;
+        *texte = boite->text() + u'\n' + boite->informativeText();
+        if (auto *b = boite->findChild<QAbstractButton *>(bouton))
+            b->click();
+        else
+            boite->reject();
+    });
+    minuterie->start(10);
+    return texte;
+}
 
 // Runs the action on the parameters dialog as soon as it is shown; a dialog the action leaves
 // open is cancelled, so that a failing test never hangs.

@@ -1150,15 +1150,26 @@ void TestOutils::quitThenStartComesBackToTheSameGame()
 }
 
 // A file that can be neither read nor written (here a folder of its name, which stops root
-// too) gives one beep at start and one at Quit, and stays as it was.
+// too) gives one beep at start and one at Quit, and stays as it was. Quit says that the game
+// was not kept: the adult may stay in the game, or quit all the same.
 void TestOutils::folderInPlaceOfTheFileBeepsAtStartAndQuit()
 {
     QVERIFY(QDir::current().mkdir(kFichier));
     auto w = fenetre();
     QCOMPARE(bips, 1);
     QCOMPARE(w->etat().NumMot, 100);
+    const EtatJeu avant = w->etat();
+    auto texte = repondsALaBoite(QStringLiteral("ResterDansLeJeu"));
     clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+    QVERIFY(texte->contains(QStringLiteral("n'a pas pu être enregistrée")));
     QCOMPARE(bips, 2);
+    QCOMPARE(fins, 0);
+    QCOMPARE(w->etat(), avant);
+    texte = repondsALaBoite(QStringLiteral("QuitterQuandMeme"));
+    clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+    QVERIFY(!texte->isEmpty());
+    QCOMPARE(bips, 3);
+    QCOMPARE(fins, 1);
     QVERIFY(QFileInfo(kFichier).isDir());
     QCOMPARE(QDir::current().entryList(QDir::Files), QStringList());
 }
@@ -1177,8 +1188,11 @@ void TestOutils::readOnlyFileAtQuitBeepsAndStaysAsItWas()
         auto w = fenetre();
         QCOMPARE(bips, 0);
         reprendsAvec(*w, [](EtatJeu &e) { e.Caracteres = 1; });
+        const auto texte = repondsALaBoite(QStringLiteral("QuitterQuandMeme"));
         clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+        QVERIFY(!texte->isEmpty());
         QCOMPARE(bips, 1);
+        QCOMPARE(fins, 1);
         QCOMPARE(contenu(kFichier), ancien);
     });
 }
@@ -1194,10 +1208,12 @@ void TestOutils::readOnlyFolderAtQuitBeepsAndWritesNothing()
         QFile::setPermissions(ici, QFile::ReadOwner | QFile::ExeOwner);
         QFile essai(QStringLiteral("essai"));
         const bool ecrivable = essai.open(QIODevice::WriteOnly);
-        if (ecrivable)
+        if (ecrivable) {
             essai.remove();
-        else
+        } else {
+            repondsALaBoite(QStringLiteral("QuitterQuandMeme"));
             clic(w->findChild<TGlimaud *>(QStringLiteral("GlimaudQuitter")));
+        }
         const QStringList fichiers = QDir::current().entryList(QDir::Files);
         QFile::setPermissions(ici, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (ecrivable)
@@ -1266,10 +1282,13 @@ void TestOutils::startWhereNothingCanBeKeptSaysSoOnce()
         if (fermeSansEffet || fichierSansEffet)
             QSKIP("this user may write read-only files and folders");
         QCOMPARE(dit, avis);
-        QCOMPARE(boites.textes, avis ? QStringList{PartieGardee::texteAvis()} : QStringList());
+        // Said once at the start; Quit then says that this game was not kept.
+        QCOMPARE(boites.textes.size(), avis ? 2 : 0);
         if (avis) {
-            QCOMPARE(boites.titres, QStringList{QStringLiteral("Vistalou ?")});
-            QCOMPARE(boites.icones, QList<QMessageBox::Icon>{QMessageBox::Information});
+            QCOMPARE(boites.textes[0], PartieGardee::texteAvis());
+            QVERIFY(boites.textes[1].contains(QStringLiteral("n'a pas pu être enregistrée")));
+            QCOMPARE(boites.titres.first(), QStringLiteral("Vistalou ?"));
+            QCOMPARE(boites.icones.first(), QMessageBox::Information);
         }
         // The game goes on as it was, and Quit does what the box foretold.
         QVERIFY(w->isVisible());
