@@ -451,8 +451,8 @@ bool TCadreGeneral::quitteSansGarder()
         "Si vous quittez maintenant, le mot en cours et les réglages de cette partie seront "
         "perdus."));
     QPushButton *quitter =
-        boite.addButton(QStringLiteral("Quitter quand même"), QMessageBox::DestructiveRole);
-    QPushButton *rester = boite.addButton(QStringLiteral("Rester dans le jeu"),
+        boite.addButton(QStringLiteral("&Quitter quand même"), QMessageBox::DestructiveRole);
+    QPushButton *rester = boite.addButton(QStringLiteral("&Rester dans le jeu"),
                                           QMessageBox::RejectRole);
     quitter->setObjectName(QStringLiteral("QuitterQuandMeme"));
     rester->setObjectName(QStringLiteral("ResterDansLeJeu"));

@@ -929,7 +929,8 @@ def case_missing_picture(s, d):
 
 
 def case_read_only_folder(s, d):
-    """Quit in a folder that cannot be written: the program ends and the folder is unchanged."""
+    """Quit in a folder that cannot be written: a box says that the game could not be kept;
+    "Quitter quand même" ends the program, and the folder is unchanged."""
     saved = saved_game(exercise=3)
     folder = make_folder(s.source, saved)
     user = None
@@ -942,6 +943,12 @@ def case_read_only_folder(s, d):
         try:
             g.type("ca")
             g.click(98 + 18, 255 + 18)
+            box = wait_for("the box saying the game was not kept", lambda: next(
+                (w for w in g.windows("^Vistalou \\?$") if g.geometry(w)[2:] != (331, 291)),
+                None))
+            d.screenshot(os.path.join(s.out, "read_only_quit_box.png"))
+            g.activate(box)
+            g.key("alt+q")
             g.wait_end()
         finally:
             g.stop()
