@@ -1,6 +1,7 @@
 #include "app/EnLigne.h"
 
 #include "app/Options.h"
+#include "app/PartieGardee.h"
 #include "app/MotsAjoutes.h"
 #include "app/SourceJournal.h"
 #include "carnet/EchangeListe.h"
@@ -42,20 +43,19 @@ int EnLigne::changeEnfants(const OptionsLancement &options)
         for (const journal::Enfant &e : journal.enfants())
             if (!id && e.prenom == prenom)
                 id = e.id;
-        const Journal::Retrait retrait = id ? journal.retireEnfant(*id) : Journal::Retrait{};
-        if (!retrait.fait) {
+        // The child who takes the file over brings their own game to it, first.
+        const Journal::Retrait retrait =
+            id ? journal.retireEnfant(*id, PartieGardee::ecritureDuFichier(
+                                               motExisteParmi(journal.motsAjoutes())))
+               : Journal::Retrait{};
+        if (retrait.fichierNonEcrit) {
+            std::fprintf(stderr, "vistalou : %s\n",
+                         PartieGardee::messageFichierNonEcrit().toLocal8Bit().constData());
+            statut = 1;
+        } else if (!retrait.fait) {
             std::fprintf(stderr, "vistalou : pas d'enfant « %s ».\n",
                          prenom.toLocal8Bit().constData());
             statut = 1;
-            continue;
-        }
-        if (retrait.prendLeFichier) {
-            // The child who takes the file over brings their own game to it.
-            EtatJeu etat;
-            etat.Init();
-            litParametres(retrait.partiePourFichier, etat, motExisteParmi(journal.motsAjoutes()));
-            if (!ecritFichierParametres(etat))
-                statut = 1;
         }
     }
     for (const journal::Enfant &e : journal.enfants())

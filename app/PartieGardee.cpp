@@ -37,4 +37,21 @@ bool avertitSiNonGardee(QWidget *fenetre)
     return true;
 }
 
+std::function<bool(const QByteArray &)> ecritureDuFichier(MotExiste motExiste)
+{
+    return [motExiste = std::move(motExiste)](const QByteArray &partie) {
+        EtatJeu etat;
+        etat.Init();
+        litParametres(partie, etat, motExiste);
+        return ecritFichierParametres(etat);
+    };
+}
+
+QString messageFichierNonEcrit()
+{
+    return QStringLiteral("L'enfant n'a pas été retiré : la partie de l'enfant qui prend sa "
+                          "place ne peut pas être écrite dans « vslecrit.dat » (fichier protégé "
+                          "ou disque plein). Rien n'a changé.");
+}
+
 } // namespace PartieGardee

@@ -1,5 +1,7 @@
 #include "app/SourceJournal.h"
 
+#include "app/PartieGardee.h"
+
 #include "app/Famille.h"
 #include "app/MotsAjoutes.h"
 #include "game/Catalogue.h"
@@ -263,14 +265,9 @@ bool SourceJournal::changeImage(int64_t enfant, int image)
 
 bool SourceJournal::retireEnfant(int64_t enfant)
 {
-    const Journal::Retrait retrait = m_journal.retireEnfant(enfant);
-    if (retrait.fait && retrait.prendLeFichier) {
-        // The child who takes the file over brings their own game to it.
-        EtatJeu etat;
-        etat.Init();
-        litParametres(retrait.partiePourFichier, etat, motExisteParmi(motsAjoutes()));
-        ecritFichierParametres(etat);
-    }
+    const Journal::Retrait retrait =
+        m_journal.retireEnfant(enfant, PartieGardee::ecritureDuFichier(motExisteParmi(motsAjoutes())));
+    m_refusRetrait = retrait.fichierNonEcrit ? PartieGardee::messageFichierNonEcrit() : QString();
     return retrait.fait;
 }
 

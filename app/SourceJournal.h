@@ -32,6 +32,7 @@ public:
     bool renommeEnfant(int64_t enfant, const QString &prenom) override;
     bool changeImage(int64_t enfant, int image) override;
     bool retireEnfant(int64_t enfant) override;
+    QString refusRetrait() const override { return m_refusRetrait; }
     QList<MotPropreCarnet> motsPropres() override;
     std::optional<int> ajouteMotPropre(const MotPropreCarnet &mot) override;
     bool modifieMotPropre(const MotPropreCarnet &mot) override;
@@ -46,6 +47,7 @@ public:
     std::function<void(const QString &)> dire;
 
 private:
+    QString m_refusRetrait;
     QuestionsJournal &questions();
     // The added words, read once and again after each change: a grid of pictures asks for
     // each of them.

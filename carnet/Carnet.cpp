@@ -549,7 +549,10 @@ bool DialogueEnfants::retire(int64_t id, bool confirme)
     if (!confirme)
         return false;
     if (!m_source.retireEnfant(id)) {
-        dis(QStringLiteral("L'enfant n'a pas pu être retiré : le journal ne peut pas être écrit."));
+        const QString refus = m_source.refusRetrait();
+        dis(refus.isEmpty() ? QStringLiteral("L'enfant n'a pas pu être retiré : le journal ne "
+                                             "peut pas être écrit.")
+                            : refus);
         return false;
     }
     m_change = true;

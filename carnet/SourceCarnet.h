@@ -59,6 +59,9 @@ public:
     virtual bool renommeEnfant(int64_t enfant, const QString &prenom) = 0;
     virtual bool changeImage(int64_t enfant, int image) = 0;
     virtual bool retireEnfant(int64_t enfant) = 0;
+    // Why the last removal was refused, when it was not the journal: the saved game that
+    // another child takes over could not be written.
+    virtual QString refusRetrait() const { return {}; }
 
     // The words adults added, by index; their pictures come with them.
     virtual QList<MotPropreCarnet> motsPropres() { return {}; }

@@ -87,6 +87,9 @@ public:
 
     // Runs f on the writer's thread inside a batch and waits for its answer, given once the
     // batch is committed; parDefaut when it is refused.
+    // Journal::retireEnfant, on this thread.
+    Retrait retireEnfant(IdEnfant id, const EcritFichier &ecritFichier);
+
     template <typename T, typename F> T attendsReponse(F f, T parDefaut)
     {
         auto promesse = std::make_shared<std::promise<T>>();
@@ -622,51 +625,67 @@ bool Journal::ordonneEnfants(const QList<IdEnfant> &ordre)
         false);
 }
 
-Journal::Retrait Journal::retireEnfant(IdEnfant id)
+Journal::Retrait Journal::retireEnfant(IdEnfant id, EcritFichier ecritFichier)
 {
     if (!m_ecrivain)
         return {};
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<Retrait>(
-        [e, id] {
-            Retrait retrait;
-            sqlite::Requete r;
-            if (!e->etape(r.prepare(e->m_base,
-                                    "DELETE FROM enfants WHERE id = ?1 RETURNING fichier")))
-                return retrait;
-            r.lie(1, id);
-            int code = r.avance();
-            if (code != SQLITE_ROW) {
-                e->etape(code);
-                return retrait;
-            }
-            const bool avaitLeFichier = r.entier(0) != 0;
-            if (!e->etape(r.avance()))
-                return retrait;
-            retrait.fait = true;
-            if (!avaitLeFichier)
-                return retrait;
-            // The first of the others takes the file over, with the game they had.
-            sqlite::Requete lecture;
-            if (!e->etape(lecture.prepare(e->m_base, "SELECT id, partie FROM enfants"
-                                                     " ORDER BY ordre, id LIMIT 1")))
-                return Retrait{};
-            code = lecture.avance();
-            if (code == SQLITE_ROW) {
-                retrait.prendLeFichier = lecture.entier(0);
-                retrait.partiePourFichier = lecture.octets(1);
-                if (!e->etape(r.prepare(e->m_base, "UPDATE enfants SET fichier = 1,"
-                                                   " partie = NULL WHERE id = ?1")))
-                    return Retrait{};
-                r.lie(1, *retrait.prendLeFichier);
-                if (!e->etape(r.executeEtRemets()))
-                    return Retrait{};
-            } else if (!e->etape(code)) {
-                return Retrait{};
-            }
-            return retrait;
-        },
+        [e, id, ecrit = std::move(ecritFichier)] { return e->retireEnfant(id, ecrit); },
         Retrait{});
+}
+
+Journal::Retrait Journal::Ecrivain::retireEnfant(IdEnfant id, const EcritFichier &ecritFichier)
+{
+    Retrait retrait;
+    sqlite::Requete r;
+    if (!etape(r.prepare(m_base, "SELECT fichier FROM enfants WHERE id = ?1")))
+        return retrait;
+    r.lie(1, id);
+    int code = r.avance();
+    if (code != SQLITE_ROW) {
+        etape(code);
+        return retrait;
+    }
+    const bool avaitLeFichier = r.entier(0) != 0;
+    if (avaitLeFichier) {
+        // The first of the others takes the file over, with the game they had: written to the
+        // file before anything of theirs leaves the journal, so that a failure or a kill in
+        // between loses no one's game.
+        sqlite::Requete lecture;
+        if (!etape(lecture.prepare(m_base, "SELECT id, partie FROM enfants WHERE id <> ?1"
+                                           " ORDER BY ordre, id LIMIT 1")))
+            return retrait;
+        lecture.lie(1, id);
+        code = lecture.avance();
+        if (code == SQLITE_ROW) {
+            retrait.prendLeFichier = lecture.entier(0);
+            retrait.partiePourFichier = lecture.octets(1);
+        } else if (!etape(code)) {
+            return retrait;
+        }
+        if (retrait.prendLeFichier && !(ecritFichier && ecritFichier(retrait.partiePourFichier))) {
+            retrait.fichierNonEcrit = true;
+            return retrait;
+        }
+    }
+    sqlite::Requete retire;
+    if (!etape(retire.prepare(m_base, "DELETE FROM enfants WHERE id = ?1")))
+        return Retrait{};
+    retire.lie(1, id);
+    if (!etape(retire.executeEtRemets()))
+        return Retrait{};
+    if (retrait.prendLeFichier) {
+        sqlite::Requete prend;
+        if (!etape(prend.prepare(m_base,
+                                 "UPDATE enfants SET fichier = 1, partie = NULL WHERE id = ?1")))
+            return Retrait{};
+        prend.lie(1, *retrait.prendLeFichier);
+        if (!etape(prend.executeEtRemets()))
+            return Retrait{};
+    }
+    retrait.fait = true;
+    return retrait;
 }
 
 std::optional<QByteArray> Journal::partie(IdEnfant id)

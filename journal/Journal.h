@@ -71,14 +71,18 @@ public:
     // Gives the children the order of the list, which holds each of them once.
     bool ordonneEnfants(const QList<journal::IdEnfant> &ordre);
     // Forgets a child and their words. When their saved game was the file, the first of the
-    // others takes the file over: partiePourFichier then holds their 40 bytes (empty when
-    // they had none yet), for the caller to write to "vslecrit.dat".
+    // others takes the file over with the game they had: ecritFichier is given their 40 bytes
+    // (empty when they had none yet) to write to "vslecrit.dat" first, and only once it did is
+    // the child removed and the other's game taken out of the journal. When it cannot, nothing
+    // changes and fichierNonEcrit says why. ecritFichier runs on the journal's thread.
     struct Retrait {
         bool fait = false;
         std::optional<journal::IdEnfant> prendLeFichier;
         QByteArray partiePourFichier;
+        bool fichierNonEcrit = false;
     };
-    Retrait retireEnfant(journal::IdEnfant id);
+    using EcritFichier = std::function<bool(const QByteArray &partie)>;
+    Retrait retireEnfant(journal::IdEnfant id, EcritFichier ecritFichier);
     // A child's saved game kept in the journal; none for the child whose game is the file,
     // or for a child who has not played yet.
     std::optional<QByteArray> partie(journal::IdEnfant id);

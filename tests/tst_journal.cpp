@@ -131,14 +131,31 @@ void TestJournal::retraitDeLEnfantDuFichier()
     tapeMot(j, m, QStringLiteral("canard"), a(1, 10, 0), {{3, QStringLiteral("m")}});
     j.termine(m, fin(a(1, 10, 1), Issue::Complet));
 
-    const Journal::Retrait autre = j.retireEnfant(zoe->id);
+    QList<QByteArray> ecrites;
+    bool ecriturePossible = true;
+    const auto ecrit = [&](const QByteArray &partie) {
+        ecrites << partie;
+        return ecriturePossible;
+    };
+    const Journal::Retrait autre = j.retireEnfant(zoe->id, ecrit);
     QVERIFY(autre.fait);
     QVERIFY(!autre.prendLeFichier);
-    const Journal::Retrait retrait = j.retireEnfant(lea->id);
-    QVERIFY(retrait.fait);
+    QVERIFY(ecrites.isEmpty());
+    // The file cannot take Tom's game (read-only, a full disk): Léa stays, Tom keeps his.
+    ecriturePossible = false;
+    const Journal::Retrait refuse = j.retireEnfant(lea->id, ecrit);
+    QVERIFY(!refuse.fait && refuse.fichierNonEcrit);
+    QCOMPARE(ecrites, QList<QByteArray>{partieTom});
+    QCOMPARE(j.enfants().size(), 2);
+    QCOMPARE(j.partie(tom->id), std::optional<QByteArray>(partieTom));
+    // Once the file has it, Léa goes and Tom's game leaves the journal for the file.
+    ecriturePossible = true;
+    const Journal::Retrait retrait = j.retireEnfant(lea->id, ecrit);
+    QVERIFY(retrait.fait && !retrait.fichierNonEcrit);
     QCOMPARE(retrait.prendLeFichier, std::optional<IdEnfant>(tom->id));
     QCOMPARE(retrait.partiePourFichier, partieTom);
-    QVERIFY(!j.retireEnfant(lea->id).fait);
+    QCOMPARE(ecrites, (QList<QByteArray>{partieTom, partieTom}));
+    QVERIFY(!j.retireEnfant(lea->id, ecrit).fait);
     const QList<Enfant> restent = j.enfants();
     QCOMPARE(restent.size(), 1);
     QVERIFY(restent[0].partieDansFichier);

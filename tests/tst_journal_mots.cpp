@@ -272,7 +272,7 @@ void TestJournalMots::listes()
     QVERIFY(j.attendsOuverture());
     QCOMPARE(j.liste(lea), choisie);
     // Gone with the child.
-    QVERIFY(j.retireEnfant(lea).fait);
+    QVERIFY(j.retireEnfant(lea, [](const QByteArray &) { return true; }).fait);
     QCOMPARE(j.liste(lea), ListeMots{});
     j.attends();
     LectureJournal l(chemin());
