@@ -17,6 +17,7 @@
 #include "SansPrivileges.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -184,6 +185,7 @@ private slots:
     void unJeuTueLaisseLaPlace();
     void motsAjoutesEnJeu();
     void motAjouteRetireEnJeu();
+    void retraitEnLigneSansFichierEcrit();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -701,6 +703,55 @@ void TestEnfants::motAjouteRetireEnJeu()
     partieSur("609");
     Partie p;
     QCOMPARE(p.cadre->etat().NumMot, EtatJeu::kMotDeDepart);
+}
+
+// `vistalou --enfant-retire` of the child whose game is the file, where the file cannot take the
+// next child's game (a folder in its place stops root too): it says so, fails, and nothing
+// changes; once the file can be written, the next child's game is there and the child is gone.
+void TestEnfants::retraitEnLigneSansFichierEcrit()
+{
+    const auto lance = [](const QStringList &arguments) {
+        QProcess p;
+        p.start(QStringLiteral(VISTALOU_PROGRAMME), arguments);
+        if (!p.waitForFinished(60000))
+            p.kill();
+        p.waitForFinished();
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    QCOMPARE(lance({QStringLiteral("--enfant-ajoute"), QStringLiteral("Léa,12"),
+                    QStringLiteral("--enfant-ajoute"), QStringLiteral("Tom,40")})
+                 .first,
+             0);
+    const QByteArray partieTom = kPartieCanard;
+    {
+        Journal j(QStringLiteral("."));
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        const QList<journal::Enfant> enfants = j.enfants();
+        QCOMPARE(enfants.size(), 2);
+        QVERIFY(enfants[0].partieDansFichier);
+        j.sauvePartie(enfants[1].id, partieTom);
+        j.attends();
+    }
+    QFile::remove(QStringLiteral("vslecrit.dat"));
+    QVERIFY(QDir::current().mkdir(QStringLiteral("vslecrit.dat")));
+    const auto [refus, dit] = lance({QStringLiteral("--enfant-retire"), QStringLiteral("Léa")});
+    QCOMPARE(refus, 1);
+    QVERIFY2(dit.contains(QStringLiteral("n'a pas été retiré")), qPrintable(dit));
+    {
+        Journal j(QStringLiteral("."));
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        const QList<journal::Enfant> enfants = j.enfants();
+        QCOMPARE(enfants.size(), 2);
+        QVERIFY(enfants[0].partieDansFichier);
+        QCOMPARE(j.partie(enfants[1].id), std::optional<QByteArray>(partieTom));
+    }
+    QVERIFY(QDir::current().rmdir(QStringLiteral("vslecrit.dat")));
+    QCOMPARE(lance({QStringLiteral("--enfant-retire"), QStringLiteral("Léa")}).first, 0);
+    QFile fichier(QStringLiteral("vslecrit.dat"));
+    QVERIFY(fichier.open(QIODevice::ReadOnly));
+    QCOMPARE(fichier.readAll(), partieTom);
 }
 
 QTEST_MAIN(TestEnfants)
