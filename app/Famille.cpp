@@ -1,6 +1,7 @@
 #include "app/Famille.h"
 
 #include "app/ChoixEnfant.h"
+#include "app/ClavierEcran.h"
 #include "app/Garde.h"
 #include "app/General.h"
 #include "app/MotsAjoutes.h"
@@ -120,6 +121,7 @@ void Famille::montreChoix()
         connect(m_choix, &ChoixEnfant::choisi, this, &Famille::choisis);
         connect(m_choix, &ChoixEnfant::annule, this, [this] {
             m_choix->hide();
+            couvreLeJeu(false);
             m_cadre.setFocus();
         });
     }
@@ -128,6 +130,13 @@ void Famille::montreChoix()
         images << imageDe(e.image);
     // Back to the game with Escape only once a child plays.
     m_choix->montre(m_enfants, images, m_enfant.id, m_enregistreur.enfant() != 0);
+    couvreLeJeu(true);
+}
+
+void Famille::couvreLeJeu(bool couvert)
+{
+    if (ClavierEcran *clavier = m_cadre.clavierEcran())
+        clavier->setEnabled(!couvert);
 }
 
 void Famille::sauveCourant()
@@ -158,6 +167,7 @@ void Famille::choisis(journal::IdEnfant id)
 {
     if (m_choix)
         m_choix->hide();
+    couvreLeJeu(false);
     m_cadre.setFocus();
     const journal::Enfant *choisi = nullptr;
     for (const journal::Enfant &e : m_enfants)
@@ -217,6 +227,7 @@ void Famille::recharge()
         m_bouton = nullptr;
         if (m_choix)
             m_choix->hide();
+        couvreLeJeu(false);
     }
     if (courant) {
         prends(*courant);

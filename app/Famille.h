@@ -73,6 +73,9 @@ private:
     void prends(const journal::Enfant &enfant);
     // The added words from the journal, into the game and the voice.
     void chargeMots();
+    // While the chooser is up it takes every input: the letters on the screen under it play
+    // nothing.
+    void couvreLeJeu(bool couvert);
 
     TCadreGeneral &m_cadre;
     Journal &m_journal;

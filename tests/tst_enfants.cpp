@@ -5,6 +5,9 @@
 #include "app/ChoixEnfant.h"
 #include "app/EnregistreurTours.h"
 #include "app/Famille.h"
+#include "settings/ReglageLettres.h"
+#include "controls/Glimaud.h"
+#include "app/ClavierEcran.h"
 #include "app/Garde.h"
 #include "app/General.h"
 #include "app/InstanceUnique.h"
@@ -186,6 +189,7 @@ private slots:
     void motsAjoutesEnJeu();
     void motAjouteRetireEnJeu();
     void retraitEnLigneSansFichierEcrit();
+    void rienNeJoueSousLeChoix();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -752,6 +756,44 @@ void TestEnfants::retraitEnLigneSansFichierEcrit()
     QFile fichier(QStringLiteral("vslecrit.dat"));
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     QCOMPARE(fichier.readAll(), partieTom);
+}
+
+// While "Qui joue ?" is up, the letters on the screen under it play nothing: no letter, no
+// word said, no record for the child whose game is hidden.
+void TestEnfants::rienNeJoueSousLeChoix()
+{
+    {
+        Journal j;
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        j.ajouteEnfant(QStringLiteral("Léa"), 12);
+        j.ajouteEnfant(QStringLiteral("Tom"), 40);
+    }
+    ecritLettresEcran(LettresEcran::Toutes);
+    Partie p;
+    ecritLettresEcran(LettresEcran::Non);
+    ClavierEcran *clavier = p.cadre->clavierEcran();
+    QVERIFY(clavier && clavier->isVisible());
+    p.famille->choisis(p.famille->enfants()[0].id);
+    QVERIFY(clavier->isEnabled());
+    p.famille->montreChoix();
+    QVERIFY(p.famille->choix()->isVisible());
+    p.journal->attends();
+    const EtatJeu avant = p.cadre->etat();
+    const QString touches = LectureJournal(QStringLiteral("vistalou.sqlite")).valeur("SELECT count(*) FROM touches");
+    QSignalSpy tours(p.cadre.get(), &TCadreGeneral::tourJoue);
+    for (const uint8_t lettre : QByteArray("canard"))
+        if (TGlimaud *t = clavier->touche(lettre))
+            QTest::mouseClick(t, Qt::LeftButton);
+    QTest::mouseClick(clavier->boutonSuite(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(tours.count(), 0);
+    QCOMPARE(p.cadre->etat(), avant);
+    p.journal->attends();
+    QCOMPARE(LectureJournal(QStringLiteral("vistalou.sqlite")).valeur("SELECT count(*) FROM touches"), touches);
+    // Back in the game, the keys play again.
+    p.famille->choisis(p.famille->enfants()[0].id);
+    QVERIFY(clavier->isEnabled());
 }
 
 QTEST_MAIN(TestEnfants)
