@@ -1,5 +1,6 @@
 #include "game/Jeu.h"
 
+#include "game/Catalogue.h"
 #include "game/Cp1252.h"
 #include "game/LecteurBmp.h"
 #include "game/Lettrage.h"
@@ -17,6 +18,9 @@ bool convient(const EtatJeu &e)
     if (l < e.TailleMini || l > e.TailleMaxi)
         return false;
     const bool sansAccents = !e.Accents || e.TypeExercice == Exercice::PremiersPas;
+    // An own word keeps its accents in every exercise.
+    if (e.NumMot >= kTailleCatalogue)
+        return true;
     return !sansAccents || std::none_of(e.Nom.begin(), e.Nom.end(), [](char c) {
         return Lettrage::estAccentuee(uint8_t(c));
     });

@@ -97,6 +97,10 @@ bool Regles::convient(int index, const Candidat &candidat, bool sansAccents) con
     if ((index == kMinitel || index == kTourEiffel)
         && (e.Caracteres == Lettrage::Attachees || e.Caracteres == Lettrage::Imprimerie))
         return false;
+    // An adult's own word was chosen for the child, accents and all (most first names carry
+    // one): the accents' rule is the catalogue's.
+    if (index >= m_catalogue.size())
+        return true;
     return !(sansAccents && candidat.accentue);
 }
 
@@ -126,6 +130,15 @@ void Regles::prendsEntree()
     m_etat.Nom = entree.Nom;
 }
 
+bool Regles::montreeDesLeDebut(uint8_t c) const
+{
+    // In the first steps, which teach no accents, an own word's accented letters are given
+    // as its hyphens are.
+    return Lettrage::estSeparateur(c)
+        || (m_etat.TypeExercice == Exercice::PremiersPas && Lettrage::estAccentuee(c)
+            && motAjoute(m_etat.NumMot));
+}
+
 ResultatNom Regles::appliqueTouche(uint8_t cle)
 {
     EtatJeu &e = m_etat;
@@ -134,7 +147,7 @@ ResultatNom Regles::appliqueTouche(uint8_t cle)
     const int l = longueur(e);
     ResultatNom r;
     for (int i = 1; i <= l && r.attendue == 0; ++i) {
-        if (!trouvees[i] && !Lettrage::estSeparateur(uint8_t(e.Nom[i - 1])))
+        if (!trouvees[i] && !montreeDesLeDebut(uint8_t(e.Nom[i - 1])))
             r.attendue = uint8_t(e.Nom[i - 1]);
     }
 
@@ -158,7 +171,7 @@ ResultatNom Regles::appliqueTouche(uint8_t cle)
     int premiereCachee = 0;
     for (int i = 1; i <= l; ++i) {
         const auto c = uint8_t(e.Nom[i - 1]);
-        if (Lettrage::estSeparateur(c))
+        if (montreeDesLeDebut(c))
             trouvees[i] = true;
         const bool cacheeAvant = !trouvees[i];
         // A key shows at most one hidden letter, the first it matches.

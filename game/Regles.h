@@ -74,6 +74,9 @@ private:
         bool accentue = false;
     };
     bool convient(int index, const Candidat &candidat, bool sansAccents) const;
+    // A character of the current name shown whatever is typed: a separator, and in the first
+    // steps an own word's accented letter.
+    bool montreeDesLeDebut(uint8_t c) const;
     const Candidat *candidat(int index) const;
 
     QList<Candidat> m_candidats;

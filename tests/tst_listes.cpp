@@ -310,13 +310,10 @@ void TestListes::compteDesMotsJouables_data()
     QTest::newRow("mots à soi") << selection({}, true, {})
                                 << partieAvec(Lettrage::Attachees, 3, 8, true)
                                 << QList<int>{608, 609, 610} << QString();
-    // The first steps take no accent, whatever the box says.
+    // The first steps take no accent from the catalogue; an own word comes with its accents.
     QTest::newRow("mots à soi aux premiers pas")
         << selection({}, true, {}) << partieAvec(Lettrage::Attachees, 3, 8, true, Exercice::PremiersPas)
-        << QList<int>{609}
-        << QStringLiteral("Avec les réglages de Léa (lettres attachées, de 3 à 8 lettres, sans "
-                          "accents (premiers pas)), cette liste ne donne qu'un seul mot, "
-                          "« maman » : le jeu prendra tous les mots.");
+        << QList<int>{608, 609, 610} << QString();
     QTest::newRow("un mot à soi coché, un du jeu")
         << selection({}, false, {609, chat}) << defaut << QList<int>{chat, 609} << QString();
     QTest::newRow("un seul mot coché") << selection({}, false, {chat}) << defaut
@@ -440,7 +437,7 @@ void TestListes::dialogueCompteEtCherche()
     QCOMPARE(d.compte()->text(), QStringLiteral("Aucun mot dans la liste."));
     d.propres()->setChecked(true);
     QCOMPARE(d.compte()->text(),
-             QStringLiteral("3 mots dans la liste ; avec ses réglages, Hugo peut en tirer 1."));
+             QStringLiteral("3 mots dans la liste ; Hugo peut tous les tirer avec ses réglages."));
     d.cherche(QStringLiteral("  ELEPHANT "));
     QStringList montres;
     for (int i = 0; i < d.grille()->count(); ++i)
@@ -449,7 +446,7 @@ void TestListes::dialogueCompteEtCherche()
     QCOMPARE(montres, QStringList{QStringLiteral("éléphant")});
     d.grille()->currentItem()->setCheckState(Qt::Checked);
     QCOMPARE(d.compte()->text(),
-             QStringLiteral("4 mots dans la liste ; avec ses réglages, Hugo peut en tirer 1."));
+             QStringLiteral("4 mots dans la liste ; avec ses réglages, Hugo peut en tirer 3."));
     d.cherche(QStringLiteral("médor"));
     QCOMPARE(d.grille()->currentItem()->text(), QStringLiteral("médor"));
     d.cherche(QString());

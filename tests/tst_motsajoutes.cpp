@@ -57,6 +57,8 @@ private slots:
     void wordThatWentAwayGivesTheFirstWord();
     void choiceResolves_data();
     void choiceResolves();
+    void ownWordComesInEveryExercise_data();
+    void ownWordComesInEveryExercise();
 };
 
 // The word comes with its picture, not from the images folder (there is none here), and is
@@ -111,14 +113,15 @@ void TestMotsAjoutes::drawKeepsToTheList_data()
     QTest::newRow("a theme") << animaux << true << animaux;
     QTest::newRow("added words") << QList<int>{608, 609, 650} << true
                                  << QList<int>{608, 609, 650};
+    // An own word keeps its accents whatever the options: it was chosen for the child.
     QTest::newRow("added words, no accents") << QList<int>{608, 609, 650} << false
-                                             << QList<int>{609, 650};
+                                             << QList<int>{608, 609, 650};
     QTest::newRow("mixed") << QList<int>{indexDe("chat"), 609} << false
                            << QList<int>{indexDe("chat"), 609};
     QTest::newRow("one word") << QList<int>{608} << true << QList<int>{};
     QTest::newRow("one word twice") << QList<int>{608, 608} << true << QList<int>{};
-    QTest::newRow("one word left by the options") << QList<int>{608, 609} << false
-                                                  << QList<int>{};
+    QTest::newRow("one word left by the options")
+        << QList<int>{indexDe("éléphant"), 609} << false << QList<int>{};
     QTest::newRow("an index that names nothing") << QList<int>{608, 700} << true
                                                  << QList<int>{};
     QTest::newRow("empty list") << QList<int>{} << true << QList<int>{};
@@ -235,6 +238,53 @@ void TestMotsAjoutes::choiceResolves()
     QFETCH(ChoixMots, choix);
     QFETCH(QList<int>, attendus);
     QCOMPARE(resoudsChoix(choix, themesEmbarques(), {608, 650}), attendus);
+}
+
+// Léa's list, her own word "léa" with chat and coq, in each exercise and lettering, accents
+// allowed or not: "léa" comes about a third of the draws. In the first steps, which teach no
+// accent, its é is given from the start as a hyphen is, so "a" finishes it.
+void TestMotsAjoutes::ownWordComesInEveryExercise_data()
+{
+    QTest::addColumn<int>("exercice");
+    QTest::addColumn<int>("lettrage");
+    QTest::addColumn<bool>("accents");
+    for (int exercice = 1; exercice <= 6; ++exercice)
+        for (int lettrage = 1; lettrage <= 3; ++lettrage)
+            for (const bool accents : {true, false})
+                QTest::addRow("exercise %d, lettering %d%s", exercice, lettrage,
+                              accents ? "" : ", no accents")
+                    << exercice << lettrage << accents;
+}
+
+void TestMotsAjoutes::ownWordComesInEveryExercise()
+{
+    QFETCH(int, exercice);
+    QFETCH(int, lettrage);
+    QFETCH(bool, accents);
+    Partie p;
+    p.jeu.changeMotsAjoutes(troisMots());
+    p.jeu.changeListe({608, indexDe("chat"), indexDe("coq")});
+    p.modifie([&](EtatJeu &e) {
+        e.TypeExercice = uint8_t(exercice);
+        e.Caracteres = uint8_t(lettrage);
+        e.Accents = accents;
+        e.TailleMini = 1;
+        e.TailleMaxi = 21;
+    });
+    QCOMPARE(p.jeu.regles().jouables().size(), 3);
+    int lea = 0;
+    for (int i = 0; i < 30; ++i) {
+        const Tour t = p.jeu.NouveauMot();
+        if (t.nouveauMot->numMot != 608)
+            continue;
+        ++lea;
+        QCOMPARE(p.etat.Nom, cp("léa"));
+        if (exercice == 2) {
+            QVERIFY(p.etat.Trouvees[1] && p.etat.Trouvees[2] && !p.etat.Trouvees[3]);
+            QVERIFY(p.jeu.Play('a').motComplet());
+        }
+    }
+    QVERIFY2(lea >= 5, qPrintable(QString::number(lea)));
 }
 
 QTEST_GUILESS_MAIN(TestMotsAjoutes)
