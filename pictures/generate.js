@@ -218,8 +218,11 @@ function composeSvg(row) {
   if (opts.halo) {
     const col = opts.halo === true ? OUTLINE : opts.halo;
     const r = parseFloat(opts.hw || '1.3');
-    layers.splice(0, layers.length, `<filter id="halo" x="-5%" y="-5%" width="110%" height="110%">` +
-      `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}" result="grown"/>` +
+    // "ha=N" makes faint parts (a glow, a spray) count N times as opaque, so
+    // the rim round them is as dark as round the solid ones.
+    const alpha = opts.ha ? `<feComponentTransfer in="SourceAlpha" result="solid"><feFuncA type="linear" slope="${parseFloat(opts.ha)}"/></feComponentTransfer>` : '';
+    layers.splice(0, layers.length, `<filter id="halo" x="-5%" y="-5%" width="110%" height="110%">${alpha}` +
+      `<feMorphology in="${alpha ? 'solid' : 'SourceAlpha'}" operator="dilate" radius="${r}" result="grown"/>` +
       `<feFlood flood-color="${col}"/><feComposite in2="grown" operator="in"/>` +
       `<feComposite in2="SourceAlpha" operator="out" result="rim"/>` +
       `<feMerge><feMergeNode in="rim"/><feMergeNode in="SourceGraphic"/></feMerge></filter>` +
@@ -250,7 +253,7 @@ const PALETTE = ['#e53935', '#1e88e5', '#43a047', '#fb8c00', '#8e24aa', '#00897b
 const OUTLINE = '#263238';
 
 function text(str, x, y, size, fill, extra = '') {
-  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="1.4" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
+  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="3" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
 }
 
 function dots(n, cx, cy, r, fill) {
@@ -265,7 +268,7 @@ function dots(n, cx, cy, r, fill) {
     9: [[-1, -1], [0, -1], [1, -1], [-1, 0], [0, 0], [1, 0], [-1, 1], [0, 1], [1, 1]],
   }[n] || [];
   const step = 8.5;
-  const card = `<rect x="${cx - 14}" y="${cy - 14}" width="28" height="28" rx="5" fill="#ffffff" stroke="${OUTLINE}" stroke-width="1.4"/>`;
+  const card = `<rect x="${cx - 14}" y="${cy - 14}" width="28" height="28" rx="5" fill="#ffffff" stroke="${OUTLINE}" stroke-width="2.4"/>`;
   return card + L.map(([dx, dy]) => `<circle cx="${cx + dx * step}" cy="${cy + dy * step}" r="${r}" fill="${fill}"/>`).join('');
 }
 
@@ -280,7 +283,7 @@ function compass(which) {
   const unit = (a) => { const r = (a - 90) * Math.PI / 180; return [Math.cos(r), Math.sin(r)]; };
   const [dx, dy] = unit(ang);
   const cx = 32 - dx * 6, cy = 32 - dy * 6;
-  const kite = (a, len, half, fill) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - len} L${cx + half} ${cy - half} L${cx} ${cy} L${cx - half} ${cy - half} Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round"/></g>`;
+  const kite = (a, len, half, fill) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - len} L${cx + half} ${cy - half} L${cx} ${cy} L${cx - half} ${cy - half} Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="2.2" stroke-linejoin="round"/></g>`;
   let out = [45, 135, 225, 315].map((a) => kite(a, 9, 3, '#cfd8dc')).join('');
   const small = (k) => {
     const [ux, uy] = unit(dirs[k]);
@@ -297,11 +300,12 @@ function compass(which) {
 }
 
 function shape(kind) {
-  const st = `stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"`;
+  const st = `stroke="${OUTLINE}" stroke-width="3" stroke-linejoin="round"`;
   switch (kind) {
     case 'carre': return `<rect x="10" y="10" width="44" height="44" fill="#e53935" ${st}/>`;
     case 'rectangle': return `<rect x="3" y="18" width="58" height="28" fill="#43a047" ${st}/>`;
-    case 'cercle': return `<circle cx="32" cy="32" r="24" fill="#1e88e5" ${st}/>`;
+    // A ring, not a disc: a filled disc reads as a point or a ball.
+    case 'cercle': return `<circle cx="32" cy="32" r="25" fill="none" stroke="${OUTLINE}" stroke-width="12"/><circle cx="32" cy="32" r="25" fill="none" stroke="#1e88e5" stroke-width="7"/>`;
     case 'ovale': return `<ellipse cx="32" cy="32" rx="29" ry="18" fill="#8e24aa" ${st}/>`;
     case 'triangle': return `<path d="M32 6 L60 56 L4 56 Z" fill="#fdd835" ${st}/>`;
     case 'losange': return `<path d="M32 3 L54 32 L32 61 L10 32 Z" fill="#fb8c00" ${st}/>`;
@@ -322,7 +326,7 @@ function accent(kind) {
   }[kind];
   if (!mark) throw new Error(`unknown accent ${kind}`);
   return text(base, 32, 62, 56, '#1e88e5') +
-    `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round">${mark}</g>`;
+    `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round">${mark}</g>`;
 }
 
 function codeDrawn(drawing) {
@@ -357,7 +361,7 @@ function codeDrawn(drawing) {
       return text(glyph, 32, y, size, '#e53935');
     }
     case 'sign': {
-      const st = `fill="#1e88e5" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"`;
+      const st = `fill="#1e88e5" stroke="${OUTLINE}" stroke-width="3" stroke-linejoin="round"`;
       if (arg === 'plus') return `<path d="M25 6 H39 V25 H58 V39 H39 V58 H25 V39 H6 V25 H25 Z" ${st}/>`;
       if (arg === 'moins') return `<rect x="6" y="25" width="52" height="14" ${st}/>`;
       if (arg === 'egal') return `<rect x="6" y="14" width="52" height="13" ${st}/><rect x="6" y="37" width="52" height="13" ${st}/>`;
@@ -370,13 +374,13 @@ function codeDrawn(drawing) {
       const shown = op === '-' ? '\u2212' : '+';
       let d = '';
       if (op === '+') {
-        for (let i = 0; i < a; i++) d += `<circle cx="${8 + i * 9}" cy="53" r="3.6" fill="#e53935" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+        for (let i = 0; i < a; i++) d += `<circle cx="${8 + i * 9}" cy="53" r="3.6" fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4"/>`;
         d += text('+', 8 + a * 9 + 1, 59, 16, '#37474f');
-        for (let i = 0; i < b; i++) d += `<circle cx="${8 + (a + 1) * 9 + 2 + i * 9}" cy="53" r="3.6" fill="#1e88e5" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+        for (let i = 0; i < b; i++) d += `<circle cx="${8 + (a + 1) * 9 + 2 + i * 9}" cy="53" r="3.6" fill="#1e88e5" stroke="${OUTLINE}" stroke-width="1.4"/>`;
       } else {
         for (let i = 0; i < a; i++) {
           const gone = i >= a - b;
-          d += `<circle cx="${10 + i * 11}" cy="53" r="4" fill="${gone ? '#ffffff' : '#e53935'}" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+          d += `<circle cx="${10 + i * 11}" cy="53" r="4" fill="${gone ? '#ffffff' : '#e53935'}" stroke="${OUTLINE}" stroke-width="1.4"/>`;
           if (gone) d += `<path d="M${5 + i * 11} 58 L${15 + i * 11} 48" stroke="${OUTLINE}" stroke-width="2"/>`;
         }
       }
