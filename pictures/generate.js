@@ -158,6 +158,8 @@ function layerSvg(ref, box, opts, idx) {
     }
   }
   body = recolour(body, opts.recolor);
+  // See-through parts (wings, glass) show the aqua through and melt into it.
+  if (opts.opaque) body = body.replace(/\s(?:fill-)?opacity="[^"]*"/g, '');
   const tr = [];
   if (d.hFlip !== !!opts.flip) tr.push(`translate(${d.left * 2 + d.width} 0) scale(-1 1)`);
   if (d.vFlip) tr.push(`translate(0 ${d.top * 2 + d.height}) scale(1 -1)`);
@@ -325,7 +327,7 @@ function accent(kind) {
     tilde: '<path d="M12 26 C16 12 26 12 32 18 C38 24 44 24 48 14 L53 17 C48 32 38 32 32 26 C26 20 20 20 17 29 Z"/>',
   }[kind];
   if (!mark) throw new Error(`unknown accent ${kind}`);
-  return text(base, 32, 62, 56, '#1e88e5') +
+  return text(base, 32, 62, 56, '#3949ab') +
     `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round">${mark}</g>`;
 }
 
