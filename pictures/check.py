@@ -39,8 +39,8 @@ SAME_OUTLINE_ALLOWED = {
         ("MUR", "TABLEAU", "FENETRE", "JEUDEDAM", "DISQUETT", "MER", "CALENDRI"),
         "a wall, a framed picture, a window, a draughtboard, a floppy disk, a framed seaside view and a calendar page are squares; bricks, a landscape, panes, checks, the metal shutter, waves and sand, and the grid of days tell them apart"),
     "round things seen face on": (
-        ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BISCUIT", "BOUTON", "DE", "CIBLE", "CONSTELL", "CHOUX", "DISQUE"),
-        "a ball, the Earth in the night of space, a no-entry sign, a barometer dial, a kiwi, a cookie, a button, a tumbling die, a target, a patch of starry night sky, a cabbage and a record are discs; their colours and marks tell them apart"),
+        ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BOUTON", "DE", "CIBLE", "CONSTELL", "CHOUX", "DISQUE"),
+        "a ball, the Earth in the night of space, a no-entry sign, a barometer dial, a kiwi, a button, a tumbling die, a target, a patch of starry night sky, a cabbage and a record are discs; their colours and marks tell them apart"),
     "small flat rectangles": (
         ("BILLET", "CARTCRED", "LIVRE"),
         "a banknote, a bank card and a closed book are small rectangles; the euro sign, the stripe and the cover tell them apart"),
