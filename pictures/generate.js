@@ -6,6 +6,8 @@
 //   node generate.js --sheets DIR     also write contact sheets DIR/sheet-NN.png
 //   node generate.js --svg DIR        keep the composed SVG of each picture
 //   node generate.js --credits        rewrite CREDITS.md from mapping.tsv
+//   node generate.js --blind DIR --key FILE [--seed N]
+//                                     numbered shuffled sheets without names, for a blind review
 //
 // Each picture is composed as one SVG on an aqua background, rasterised by
 // rsvg-convert and written as a 24-bit BMP by ImageMagick. Nothing depends on
@@ -456,6 +458,47 @@ async function sheets(rows, dir) {
   }
 }
 
+// Numbered, shuffled sheets without names, for a blind review: each picture
+// at 1x and at 2x on the aqua, and the key (number, code, word) written
+// apart so the reviewer never sees it.
+function mulberry32(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = Math.imul(a ^ (a >>> 15), 1 | a);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+async function blindSheets(rows, dir, keyFile, seed) {
+  const rnd = mulberry32(seed);
+  const order = rows.slice();
+  for (let i = order.length - 1; i > 0; i--) {
+    const j = Math.floor(rnd() * (i + 1));
+    [order[i], order[j]] = [order[j], order[i]];
+  }
+  const used = new Set();
+  const numbered = order.map((r) => {
+    let n;
+    do n = 100 + Math.floor(rnd() * 9900); while (used.has(n));
+    used.add(n);
+    return { n, r };
+  });
+  fs.mkdirSync(dir, { recursive: true });
+  const per = 48;
+  for (let p = 0; p * per < numbered.length; p++) {
+    const page = numbered.slice(p * per, (p + 1) * per);
+    for (const [scale, geo] of [['1x', '64x64+14+6'], ['2x', '128x128+6+4']]) {
+      const args = ['-font', 'DejaVu-Sans', '-pointsize', '12', '-background', AQUA, '-filter', 'point'];
+      for (const { n, r } of page) args.push('-label', String(n), path.join(OUT, r.code + '.bmp'));
+      args.push('-tile', '8x6', '-geometry', geo, path.join(dir, `blind-${String(p + 1).padStart(2, '0')}-${scale}.png`));
+      await run(MONTAGE, args);
+    }
+  }
+  const key = numbered.map(({ n, r }) => `${n}\t${r.code}\t${r.name}`).join('\n');
+  fs.writeFileSync(keyFile, 'numero\tcode\tmot\n' + key + '\n');
+}
 
 // Attribution for every set in use, with the icons taken from it and what we
 // changed; written from mapping.tsv so the two never disagree.
@@ -550,6 +593,12 @@ async function main() {
   if (argv.includes('--credits')) writeCredits(all);
   const sheetDir = opt('--sheets');
   if (sheetDir) await sheets(only ? rows : all, sheetDir);
+  const blindDir = opt('--blind');
+  if (blindDir) {
+    const keyFile = opt('--key');
+    if (!keyFile) throw new Error('--blind needs --key FILE, kept apart from the sheets');
+    await blindSheets(only ? rows : all, blindDir, keyFile, parseInt(opt('--seed') || '1', 10));
+  }
   console.log(`${rows.length - failures.length} pictures written to ${OUT}`);
 }
 
