@@ -243,32 +243,10 @@ def same_outlines(outlines):
     return found
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    catalogue = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "..", "assets", "catalogue.txt")
-    images = os.path.join(root, "images")
-    entries, errors = read_catalogue(catalogue)
-    if not entries:
-        for e in errors:
-            print("FAIL:", e)
-        return 1
-    codes = [c for _, c in entries]
-
-    try:
-        present = sorted(os.listdir(images))
-    except OSError as e:
-        print(f"FAIL: cannot list {images}: {e}")
-        return 1
-    expected = sorted(c + ".bmp" for c in codes)
-    missing = sorted(set(expected) - set(present))
-    extra = sorted(set(present) - set(expected))
-    for m in missing:
-        errors.append(f"missing picture images/{m}")
-    for x in extra:
-        errors.append(f"unexpected file images/{x} (names must match the codes exactly, capitals included)")
-    if len(present) != len(codes):
-        errors.append(f"images/ holds {len(present)} files, not {len(codes)}")
-
+def picture_problems(images, expected, codes):
+    """The problems of each picture file, and of the set as a whole: files
+    alike, outlines shared, exceptions naming no code."""
+    errors = []
     seen = {}
     outlines = {}
     for name in expected:
@@ -299,8 +277,12 @@ def main():
         for code in members:
             if code not in codes:
                 errors.append(f"outline exception {title!r} names {code}, which is no catalogue code")
+    return errors
 
-    mapping = os.path.join(root, "mapping.tsv")
+
+def mapping_problems(mapping, entries, codes):
+    """The problems of mapping.tsv against the catalogue."""
+    errors = []
     try:
         with open(mapping, encoding="utf-8") as f:
             rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
@@ -334,6 +316,37 @@ def main():
                     errors.append(f"mapping.tsv row for {code} says {r[col['index']]} {r[col['name']]!r}, catalogue says {i} {name!r}")
             for code in sorted(set(mapped) - set(codes)):
                 errors.append(f"mapping.tsv lists {code}, which is no catalogue code")
+    return errors
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    catalogue = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "..", "assets", "catalogue.txt")
+    images = os.path.join(root, "images")
+    entries, errors = read_catalogue(catalogue)
+    if not entries:
+        for e in errors:
+            print("FAIL:", e)
+        return 1
+    codes = [c for _, c in entries]
+
+    try:
+        present = sorted(os.listdir(images))
+    except OSError as e:
+        print(f"FAIL: cannot list {images}: {e}")
+        return 1
+    expected = sorted(c + ".bmp" for c in codes)
+    missing = sorted(set(expected) - set(present))
+    extra = sorted(set(present) - set(expected))
+    for m in missing:
+        errors.append(f"missing picture images/{m}")
+    for x in extra:
+        errors.append(f"unexpected file images/{x} (names must match the codes exactly, capitals included)")
+    if len(present) != len(codes):
+        errors.append(f"images/ holds {len(present)} files, not {len(codes)}")
+
+    errors += picture_problems(images, expected, codes)
+    errors += mapping_problems(os.path.join(root, "mapping.tsv"), entries, codes)
 
     if errors:
         for e in errors:

@@ -102,6 +102,48 @@ function recolour(body, pairs) {
   return body.replace(/#[0-9a-fA-F]{3,6}\b/g, (c) => map.get(c.toLowerCase()) || c);
 }
 
+// A one-colour pictogram (game-icons, mdi) coloured, shaded and outlined as
+// its options say.
+function monoBody(d, opts, idx) {
+  let body = d.body;
+  const fill = opts.fill || '#888888';
+  const u = d.width / 64;
+  if (opts.flat) body = body.replace(/currentColor/g, fill);
+  else {
+    // A one-colour pictogram is given the look of the coloured pictures:
+    // light falling from the top left, and its thin cut-out details
+    // filled with a dark shade of its colour so they read as drawn lines
+    // rather than holes showing the aqua through.
+    const toned = (col, id) => {
+      const grad = `<linearGradient id="sh${id}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
+        `<stop offset="0" stop-color="${mix(col, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${col}"/><stop offset="1" stop-color="${mix(col, '#000000', 0.25)}"/></linearGradient>`;
+      const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
+      const filter = `<filter id="tone${id}" x="-5%" y="-5%" width="110%" height="110%">` +
+        `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
+        `<feFlood flood-color="${col === fill && opts.back ? opts.back : mix(col, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
+        `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
+      return `${grad}${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, `url(#sh${id})`)}</g>`;
+    };
+    body = toned(fill, idx);
+    // "paint=#rgb@x,y,w,h" gives the part of the icon inside that box of
+    // the cell a colour of its own: a trunk under a crown, a white stalk.
+    (opts.paint || []).forEach((p, k) => {
+      const [col, at] = p.split('@');
+      let [x, y, w, h] = parseBox(at, W);
+      if (opts.flip) x = W - x - w;
+      const sc = Math.max(d.width, d.height) / W;
+      const id = `${idx}p${k}`;
+      body += `<clipPath id="pc${id}"><rect x="${d.left + x * sc}" y="${d.top + y * sc}" width="${w * sc}" height="${h * sc}"/></clipPath>` +
+        `<g clip-path="url(#pc${id})">${toned(col, id)}</g>`;
+    });
+  }
+  if (opts.stroke) {
+    const sw = u * (parseFloat(opts.sw || '1.6'));
+    body = `<g stroke="${opts.stroke}" stroke-width="${sw}" stroke-linejoin="round" paint-order="stroke">${body}</g>`;
+  }
+  return body;
+}
+
 // One layer "set:icon" placed in the box [x, y, w, h] of the 64-unit cell.
 function layerSvg(ref, box, opts, idx) {
   const [x, y, w, h] = box;
@@ -122,43 +164,7 @@ function layerSvg(ref, box, opts, idx) {
   const d = iconData(setName, icon);
   let body = d.body;
   const mono = setName === 'game-icons' || setName === 'mdi';
-  if (mono) {
-    const fill = opts.fill || '#888888';
-    const u = d.width / 64;
-    if (opts.flat) body = body.replace(/currentColor/g, fill);
-    else {
-      // A one-colour pictogram is given the look of the coloured pictures:
-      // light falling from the top left, and its thin cut-out details
-      // filled with a dark shade of its colour so they read as drawn lines
-      // rather than holes showing the aqua through.
-      const toned = (col, id) => {
-        const grad = `<linearGradient id="sh${id}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
-          `<stop offset="0" stop-color="${mix(col, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${col}"/><stop offset="1" stop-color="${mix(col, '#000000', 0.25)}"/></linearGradient>`;
-        const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
-        const filter = `<filter id="tone${id}" x="-5%" y="-5%" width="110%" height="110%">` +
-          `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
-          `<feFlood flood-color="${col === fill && opts.back ? opts.back : mix(col, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
-          `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
-        return `${grad}${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, `url(#sh${id})`)}</g>`;
-      };
-      body = toned(fill, idx);
-      // "paint=#rgb@x,y,w,h" gives the part of the icon inside that box of
-      // the cell a colour of its own: a trunk under a crown, a white stalk.
-      (opts.paint || []).forEach((p, k) => {
-        const [col, at] = p.split('@');
-        let [x, y, w, h] = parseBox(at, W);
-        if (opts.flip) x = W - x - w;
-        const sc = Math.max(d.width, d.height) / W;
-        const id = `${idx}p${k}`;
-        body += `<clipPath id="pc${id}"><rect x="${d.left + x * sc}" y="${d.top + y * sc}" width="${w * sc}" height="${h * sc}"/></clipPath>` +
-          `<g clip-path="url(#pc${id})">${toned(col, id)}</g>`;
-      });
-    }
-    if (opts.stroke) {
-      const sw = u * (parseFloat(opts.sw || '1.6'));
-      body = `<g stroke="${opts.stroke}" stroke-width="${sw}" stroke-linejoin="round" paint-order="stroke">${body}</g>`;
-    }
-  }
+  if (mono) body = monoBody(d, opts, idx);
   body = recolour(body, opts.recolor);
   // See-through parts (wings, glass) show the aqua through and melt into it.
   if (opts.opaque) body = body.replace(/\s(?:fill-)?opacity="[^"]*"/g, '');
