@@ -9,8 +9,8 @@ Exits 0 when images/ holds exactly one 24-bit uncompressed bottom-up BMP,
 game's catalogue, no two files are identical, and mapping.tsv lists every word
 with its source. It also checks how each picture sits in its box: nothing
 touches the outermost rows and columns, the subject's larger side is at least
-44 pixels, no two pictures share one outline, and no subject is drawn mostly
-in colours close to the aqua it sits on.
+44 pixels, no two pictures share one outline, no subject is drawn mostly
+in colours close to the aqua it sits on, and every subject has a dark rim.
 Needs nothing but Python 3.
 """
 import hashlib
@@ -36,11 +36,11 @@ SAME_OUTLINE = 0.95  # share of the union of two outlines that they share
 # what is inside them; any two pictures of one group may share an outline.
 SAME_OUTLINE_ALLOWED = {
     "flat things seen face on, filling the box": (
-        ("MUR", "TABLEAU", "FENETRE", "JEUDEDAM", "DISQUETT"),
-        "a wall, a framed picture, a window, a draughtboard and a floppy disk are squares; bricks, a landscape, panes, checks and the metal shutter tell them apart"),
+        ("MUR", "TABLEAU", "FENETRE", "JEUDEDAM", "DISQUETT", "MER", "CALENDRI"),
+        "a wall, a framed picture, a window, a draughtboard, a floppy disk, a framed seaside view and a calendar page are squares; bricks, a landscape, panes, checks, the metal shutter, waves and sand, and the grid of days tell them apart"),
     "round things seen face on": (
-        ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BISCUIT", "BOUTON", "DE", "CIBLE", "CONSTELL"),
-        "a ball, the Earth in the night of space, a no-entry sign, a barometer dial, a kiwi, a cookie, a button, a tumbling die, a target and a patch of starry night sky are discs; their colours and marks tell them apart"),
+        ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BOUTON", "DE", "CIBLE", "CONSTELL", "CHOUX", "DISQUE"),
+        "a ball, the Earth in the night of space, a no-entry sign, a barometer dial, a kiwi, a button, a tumbling die, a target, a patch of starry night sky, a cabbage and a record are discs; their colours and marks tell them apart"),
     "small flat rectangles": (
         ("BILLET", "CARTCRED", "LIVRE"),
         "a banknote, a bank card and a closed book are small rectangles; the euro sign, the stripe and the cover tell them apart"),
@@ -60,6 +60,16 @@ NEAR_AQUA_SHARE = 0.40
 # Pictures allowed past that share, each with the reason. Water, glass and
 # sky are drawn deep enough blue, or framed dark enough, to need none today.
 NEAR_AQUA_ALLOWED = {}
+
+# One hand for the whole set: every subject has a thick dark outline, its own
+# or a rim drawn round its silhouette, which keeps it standing out on the aqua
+# at 1x whatever its colours. Measured on the subject's outer rim (its pixels
+# within 2 pixels, 8-connected, of the aqua or the edge, holes included): at
+# least RIM_DARK_SHARE of them must be darker than luma RIM_LUMA (Rec. 601).
+# A glossy unoutlined icon scores 0 to 0.15, a 1.3-pixel rim about 0.6; the
+# thinner own outlines of letters and signs about 0.5.
+RIM_LUMA = 90
+RIM_DARK_SHARE = 0.45
 
 
 def read_catalogue(path):
@@ -151,6 +161,10 @@ def layout_problems(code, pixels):
     side = max(max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
     if side < MIN_SUBJECT and code not in SMALL_ALLOWED:
         problems.append(f"subject is {side} pixels at its larger side, under {MIN_SUBJECT}")
+    rim = rim_dark_share(pixels)
+    if rim < RIM_DARK_SHARE:
+        problems.append(f"only {rim:.0%} of the subject's outer 2-pixel rim is darker than luma {RIM_LUMA}, under {RIM_DARK_SHARE:.0%}: "
+                        "give it a thick dark outline (or the halo option)")
     share = near_aqua_share(pixels)
     if share > NEAR_AQUA_SHARE and code not in NEAR_AQUA_ALLOWED:
         problems.append(f"{share:.0%} of the subject is within {NEAR_AQUA} of the aqua, over {NEAR_AQUA_SHARE:.0%}: "
@@ -177,6 +191,26 @@ def near_aqua_share(pixels):
             if aqua_distance2(r, g, b) <= limit:
                 near += 1
     return near / subject if subject else 0.0
+
+
+def rim_dark_share(pixels):
+    """The share of the subject's outer rim (subject pixels that two 3 x 3
+    erosions remove) darker than RIM_LUMA, 1.0 for an empty picture."""
+    h, w = len(pixels), len(pixels[0])
+    subject = [[p != AQUA for p in row] for row in pixels]
+
+    def erode(m):
+        return [[m[y][x] and 0 < y < h - 1 and 0 < x < w - 1 and all(m[y + dy][x + dx] for dy in (-1, 0, 1) for dx in (-1, 0, 1))
+                 for x in range(w)] for y in range(h)]
+    core = erode(erode(subject))
+    rim = dark = 0
+    for y in range(h):
+        for x in range(w):
+            if subject[y][x] and not core[y][x]:
+                rim += 1
+                r, g, b = pixels[y][x]
+                dark += 0.299 * r + 0.587 * g + 0.114 * b < RIM_LUMA
+    return dark / rim if rim else 1.0
 
 
 def outline(pixels):
@@ -209,32 +243,10 @@ def same_outlines(outlines):
     return found
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    catalogue = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "..", "assets", "catalogue.txt")
-    images = os.path.join(root, "images")
-    entries, errors = read_catalogue(catalogue)
-    if not entries:
-        for e in errors:
-            print("FAIL:", e)
-        return 1
-    codes = [c for _, c in entries]
-
-    try:
-        present = sorted(os.listdir(images))
-    except OSError as e:
-        print(f"FAIL: cannot list {images}: {e}")
-        return 1
-    expected = sorted(c + ".bmp" for c in codes)
-    missing = sorted(set(expected) - set(present))
-    extra = sorted(set(present) - set(expected))
-    for m in missing:
-        errors.append(f"missing picture images/{m}")
-    for x in extra:
-        errors.append(f"unexpected file images/{x} (names must match the codes exactly, capitals included)")
-    if len(present) != len(codes):
-        errors.append(f"images/ holds {len(present)} files, not {len(codes)}")
-
+def picture_problems(images, expected, codes):
+    """The problems of each picture file, and of the set as a whole: files
+    alike, outlines shared, exceptions naming no code."""
+    errors = []
     seen = {}
     outlines = {}
     for name in expected:
@@ -265,8 +277,12 @@ def main():
         for code in members:
             if code not in codes:
                 errors.append(f"outline exception {title!r} names {code}, which is no catalogue code")
+    return errors
 
-    mapping = os.path.join(root, "mapping.tsv")
+
+def mapping_problems(mapping, entries, codes):
+    """The problems of mapping.tsv against the catalogue."""
+    errors = []
     try:
         with open(mapping, encoding="utf-8") as f:
             rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
@@ -300,13 +316,44 @@ def main():
                     errors.append(f"mapping.tsv row for {code} says {r[col['index']]} {r[col['name']]!r}, catalogue says {i} {name!r}")
             for code in sorted(set(mapped) - set(codes)):
                 errors.append(f"mapping.tsv lists {code}, which is no catalogue code")
+    return errors
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    catalogue = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "..", "assets", "catalogue.txt")
+    images = os.path.join(root, "images")
+    entries, errors = read_catalogue(catalogue)
+    if not entries:
+        for e in errors:
+            print("FAIL:", e)
+        return 1
+    codes = [c for _, c in entries]
+
+    try:
+        present = sorted(os.listdir(images))
+    except OSError as e:
+        print(f"FAIL: cannot list {images}: {e}")
+        return 1
+    expected = sorted(c + ".bmp" for c in codes)
+    missing = sorted(set(expected) - set(present))
+    extra = sorted(set(present) - set(expected))
+    for m in missing:
+        errors.append(f"missing picture images/{m}")
+    for x in extra:
+        errors.append(f"unexpected file images/{x} (names must match the codes exactly, capitals included)")
+    if len(present) != len(codes):
+        errors.append(f"images/ holds {len(present)} files, not {len(codes)}")
+
+    errors += picture_problems(images, expected, codes)
+    errors += mapping_problems(os.path.join(root, "mapping.tsv"), entries, codes)
 
     if errors:
         for e in errors:
             print("FAIL:", e)
         print(f"{len(errors)} problem(s) in the picture set")
         return 1
-    print(f"picture set OK: {len(codes)} pictures, all distinct, in their boxes, clear of the aqua, mapping complete")
+    print(f"picture set OK: {len(codes)} pictures, all distinct, in their boxes, clear of the aqua, outlined, mapping complete")
     return 0
 
 

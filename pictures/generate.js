@@ -6,6 +6,8 @@
 //   node generate.js --sheets DIR     also write contact sheets DIR/sheet-NN.png
 //   node generate.js --svg DIR        keep the composed SVG of each picture
 //   node generate.js --credits        rewrite CREDITS.md from mapping.tsv
+//   node generate.js --blind DIR --key FILE [--seed N]
+//                                     numbered shuffled sheets without names, for a blind review
 //
 // Each picture is composed as one SVG on an aqua background, rasterised by
 // rsvg-convert and written as a 24-bit BMP by ImageMagick. Nothing depends on
@@ -100,6 +102,48 @@ function recolour(body, pairs) {
   return body.replace(/#[0-9a-fA-F]{3,6}\b/g, (c) => map.get(c.toLowerCase()) || c);
 }
 
+// A one-colour pictogram (game-icons, mdi) coloured, shaded and outlined as
+// its options say.
+function monoBody(d, opts, idx) {
+  let body = d.body;
+  const fill = opts.fill || '#888888';
+  const u = d.width / 64;
+  if (opts.flat) body = body.replace(/currentColor/g, fill);
+  else {
+    // A one-colour pictogram is given the look of the coloured pictures:
+    // light falling from the top left, and its thin cut-out details
+    // filled with a dark shade of its colour so they read as drawn lines
+    // rather than holes showing the aqua through.
+    const toned = (col, id) => {
+      const grad = `<linearGradient id="sh${id}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
+        `<stop offset="0" stop-color="${mix(col, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${col}"/><stop offset="1" stop-color="${mix(col, '#000000', 0.25)}"/></linearGradient>`;
+      const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
+      const filter = `<filter id="tone${id}" x="-5%" y="-5%" width="110%" height="110%">` +
+        `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
+        `<feFlood flood-color="${col === fill && opts.back ? opts.back : mix(col, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
+        `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
+      return `${grad}${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, `url(#sh${id})`)}</g>`;
+    };
+    body = toned(fill, idx);
+    // "paint=#rgb@x,y,w,h" gives the part of the icon inside that box of
+    // the cell a colour of its own: a trunk under a crown, a white stalk.
+    (opts.paint || []).forEach((p, k) => {
+      const [col, at] = p.split('@');
+      let [x, y, w, h] = parseBox(at, W);
+      if (opts.flip) x = W - x - w;
+      const sc = Math.max(d.width, d.height) / W;
+      const id = `${idx}p${k}`;
+      body += `<clipPath id="pc${id}"><rect x="${d.left + x * sc}" y="${d.top + y * sc}" width="${w * sc}" height="${h * sc}"/></clipPath>` +
+        `<g clip-path="url(#pc${id})">${toned(col, id)}</g>`;
+    });
+  }
+  if (opts.stroke) {
+    const sw = u * (parseFloat(opts.sw || '1.6'));
+    body = `<g stroke="${opts.stroke}" stroke-width="${sw}" stroke-linejoin="round" paint-order="stroke">${body}</g>`;
+  }
+  return body;
+}
+
 // One layer "set:icon" placed in the box [x, y, w, h] of the 64-unit cell.
 function layerSvg(ref, box, opts, idx) {
   const [x, y, w, h] = box;
@@ -120,44 +164,10 @@ function layerSvg(ref, box, opts, idx) {
   const d = iconData(setName, icon);
   let body = d.body;
   const mono = setName === 'game-icons' || setName === 'mdi';
-  if (mono) {
-    const fill = opts.fill || '#888888';
-    const u = d.width / 64;
-    if (opts.flat) body = body.replace(/currentColor/g, fill);
-    else {
-      // A one-colour pictogram is given the look of the coloured pictures:
-      // light falling from the top left, and its thin cut-out details
-      // filled with a dark shade of its colour so they read as drawn lines
-      // rather than holes showing the aqua through.
-      const toned = (col, id) => {
-        const grad = `<linearGradient id="sh${id}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
-          `<stop offset="0" stop-color="${mix(col, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${col}"/><stop offset="1" stop-color="${mix(col, '#000000', 0.25)}"/></linearGradient>`;
-        const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
-        const filter = `<filter id="tone${id}" x="-5%" y="-5%" width="110%" height="110%">` +
-          `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
-          `<feFlood flood-color="${col === fill && opts.back ? opts.back : mix(col, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
-          `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
-        return `${grad}${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, `url(#sh${id})`)}</g>`;
-      };
-      body = toned(fill, idx);
-      // "paint=#rgb@x,y,w,h" gives the part of the icon inside that box of
-      // the cell a colour of its own: a trunk under a crown, a white stalk.
-      (opts.paint || []).forEach((p, k) => {
-        const [col, at] = p.split('@');
-        let [x, y, w, h] = parseBox(at, W);
-        if (opts.flip) x = W - x - w;
-        const sc = Math.max(d.width, d.height) / W;
-        const id = `${idx}p${k}`;
-        body += `<clipPath id="pc${id}"><rect x="${d.left + x * sc}" y="${d.top + y * sc}" width="${w * sc}" height="${h * sc}"/></clipPath>` +
-          `<g clip-path="url(#pc${id})">${toned(col, id)}</g>`;
-      });
-    }
-    if (opts.stroke) {
-      const sw = u * (parseFloat(opts.sw || '1.6'));
-      body = `<g stroke="${opts.stroke}" stroke-width="${sw}" stroke-linejoin="round" paint-order="stroke">${body}</g>`;
-    }
-  }
+  if (mono) body = monoBody(d, opts, idx);
   body = recolour(body, opts.recolor);
+  // See-through parts (wings, glass) show the aqua through and melt into it.
+  if (opts.opaque) body = body.replace(/\s(?:fill-)?opacity="[^"]*"/g, '');
   const tr = [];
   if (d.hFlip !== !!opts.flip) tr.push(`translate(${d.left * 2 + d.width} 0) scale(-1 1)`);
   if (d.vFlip) tr.push(`translate(0 ${d.top * 2 + d.height}) scale(1 -1)`);
@@ -218,8 +228,11 @@ function composeSvg(row) {
   if (opts.halo) {
     const col = opts.halo === true ? OUTLINE : opts.halo;
     const r = parseFloat(opts.hw || '1.3');
-    layers.splice(0, layers.length, `<filter id="halo" x="-5%" y="-5%" width="110%" height="110%">` +
-      `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}" result="grown"/>` +
+    // "ha=N" makes faint parts (a glow, a spray) count N times as opaque, so
+    // the rim round them is as dark as round the solid ones.
+    const alpha = opts.ha ? `<feComponentTransfer in="SourceAlpha" result="solid"><feFuncA type="linear" slope="${parseFloat(opts.ha)}"/></feComponentTransfer>` : '';
+    layers.splice(0, layers.length, `<filter id="halo" x="-5%" y="-5%" width="110%" height="110%">${alpha}` +
+      `<feMorphology in="${alpha ? 'solid' : 'SourceAlpha'}" operator="dilate" radius="${r}" result="grown"/>` +
       `<feFlood flood-color="${col}"/><feComposite in2="grown" operator="in"/>` +
       `<feComposite in2="SourceAlpha" operator="out" result="rim"/>` +
       `<feMerge><feMergeNode in="rim"/><feMergeNode in="SourceGraphic"/></feMerge></filter>` +
@@ -250,7 +263,7 @@ const PALETTE = ['#e53935', '#1e88e5', '#43a047', '#fb8c00', '#8e24aa', '#00897b
 const OUTLINE = '#263238';
 
 function text(str, x, y, size, fill, extra = '') {
-  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="1.4" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
+  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="3" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
 }
 
 function dots(n, cx, cy, r, fill) {
@@ -265,7 +278,7 @@ function dots(n, cx, cy, r, fill) {
     9: [[-1, -1], [0, -1], [1, -1], [-1, 0], [0, 0], [1, 0], [-1, 1], [0, 1], [1, 1]],
   }[n] || [];
   const step = 8.5;
-  const card = `<rect x="${cx - 14}" y="${cy - 14}" width="28" height="28" rx="5" fill="#ffffff" stroke="${OUTLINE}" stroke-width="1.4"/>`;
+  const card = `<rect x="${cx - 14}" y="${cy - 14}" width="28" height="28" rx="5" fill="#ffffff" stroke="${OUTLINE}" stroke-width="2.4"/>`;
   return card + L.map(([dx, dy]) => `<circle cx="${cx + dx * step}" cy="${cy + dy * step}" r="${r}" fill="${fill}"/>`).join('');
 }
 
@@ -280,7 +293,7 @@ function compass(which) {
   const unit = (a) => { const r = (a - 90) * Math.PI / 180; return [Math.cos(r), Math.sin(r)]; };
   const [dx, dy] = unit(ang);
   const cx = 32 - dx * 6, cy = 32 - dy * 6;
-  const kite = (a, len, half, fill) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - len} L${cx + half} ${cy - half} L${cx} ${cy} L${cx - half} ${cy - half} Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round"/></g>`;
+  const kite = (a, len, half, fill) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - len} L${cx + half} ${cy - half} L${cx} ${cy} L${cx - half} ${cy - half} Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="2.2" stroke-linejoin="round"/></g>`;
   let out = [45, 135, 225, 315].map((a) => kite(a, 9, 3, '#cfd8dc')).join('');
   const small = (k) => {
     const [ux, uy] = unit(dirs[k]);
@@ -297,11 +310,12 @@ function compass(which) {
 }
 
 function shape(kind) {
-  const st = `stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"`;
+  const st = `stroke="${OUTLINE}" stroke-width="3" stroke-linejoin="round"`;
   switch (kind) {
     case 'carre': return `<rect x="10" y="10" width="44" height="44" fill="#e53935" ${st}/>`;
     case 'rectangle': return `<rect x="3" y="18" width="58" height="28" fill="#43a047" ${st}/>`;
-    case 'cercle': return `<circle cx="32" cy="32" r="24" fill="#1e88e5" ${st}/>`;
+    // A ring, not a disc: a filled disc reads as a point or a ball.
+    case 'cercle': return `<circle cx="32" cy="32" r="25" fill="none" stroke="${OUTLINE}" stroke-width="12"/><circle cx="32" cy="32" r="25" fill="none" stroke="#1e88e5" stroke-width="7"/>`;
     case 'ovale': return `<ellipse cx="32" cy="32" rx="29" ry="18" fill="#8e24aa" ${st}/>`;
     case 'triangle': return `<path d="M32 6 L60 56 L4 56 Z" fill="#fdd835" ${st}/>`;
     case 'losange': return `<path d="M32 3 L54 32 L32 61 L10 32 Z" fill="#fb8c00" ${st}/>`;
@@ -321,8 +335,8 @@ function accent(kind) {
     tilde: '<path d="M12 26 C16 12 26 12 32 18 C38 24 44 24 48 14 L53 17 C48 32 38 32 32 26 C26 20 20 20 17 29 Z"/>',
   }[kind];
   if (!mark) throw new Error(`unknown accent ${kind}`);
-  return text(base, 32, 62, 56, '#1e88e5') +
-    `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4" stroke-linejoin="round">${mark}</g>`;
+  return text(base, 32, 62, 56, '#3949ab') +
+    `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round">${mark}</g>`;
 }
 
 function codeDrawn(drawing) {
@@ -357,7 +371,7 @@ function codeDrawn(drawing) {
       return text(glyph, 32, y, size, '#e53935');
     }
     case 'sign': {
-      const st = `fill="#1e88e5" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"`;
+      const st = `fill="#1e88e5" stroke="${OUTLINE}" stroke-width="3" stroke-linejoin="round"`;
       if (arg === 'plus') return `<path d="M25 6 H39 V25 H58 V39 H39 V58 H25 V39 H6 V25 H25 Z" ${st}/>`;
       if (arg === 'moins') return `<rect x="6" y="25" width="52" height="14" ${st}/>`;
       if (arg === 'egal') return `<rect x="6" y="14" width="52" height="13" ${st}/><rect x="6" y="37" width="52" height="13" ${st}/>`;
@@ -370,13 +384,13 @@ function codeDrawn(drawing) {
       const shown = op === '-' ? '\u2212' : '+';
       let d = '';
       if (op === '+') {
-        for (let i = 0; i < a; i++) d += `<circle cx="${8 + i * 9}" cy="53" r="3.6" fill="#e53935" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+        for (let i = 0; i < a; i++) d += `<circle cx="${8 + i * 9}" cy="53" r="3.6" fill="#e53935" stroke="${OUTLINE}" stroke-width="1.4"/>`;
         d += text('+', 8 + a * 9 + 1, 59, 16, '#37474f');
-        for (let i = 0; i < b; i++) d += `<circle cx="${8 + (a + 1) * 9 + 2 + i * 9}" cy="53" r="3.6" fill="#1e88e5" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+        for (let i = 0; i < b; i++) d += `<circle cx="${8 + (a + 1) * 9 + 2 + i * 9}" cy="53" r="3.6" fill="#1e88e5" stroke="${OUTLINE}" stroke-width="1.4"/>`;
       } else {
         for (let i = 0; i < a; i++) {
           const gone = i >= a - b;
-          d += `<circle cx="${10 + i * 11}" cy="53" r="4" fill="${gone ? '#ffffff' : '#e53935'}" stroke="${OUTLINE}" stroke-width="0.8"/>`;
+          d += `<circle cx="${10 + i * 11}" cy="53" r="4" fill="${gone ? '#ffffff' : '#e53935'}" stroke="${OUTLINE}" stroke-width="1.4"/>`;
           if (gone) d += `<path d="M${5 + i * 11} 58 L${15 + i * 11} 48" stroke="${OUTLINE}" stroke-width="2"/>`;
         }
       }
@@ -450,6 +464,47 @@ async function sheets(rows, dir) {
   }
 }
 
+// Numbered, shuffled sheets without names, for a blind review: each picture
+// at 1x and at 2x on the aqua, and the key (number, code, word) written
+// apart so the reviewer never sees it.
+function mulberry32(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = Math.imul(a ^ (a >>> 15), 1 | a);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+async function blindSheets(rows, dir, keyFile, seed) {
+  const rnd = mulberry32(seed);
+  const order = rows.slice();
+  for (let i = order.length - 1; i > 0; i--) {
+    const j = Math.floor(rnd() * (i + 1));
+    [order[i], order[j]] = [order[j], order[i]];
+  }
+  const used = new Set();
+  const numbered = order.map((r) => {
+    let n;
+    do n = 100 + Math.floor(rnd() * 9900); while (used.has(n));
+    used.add(n);
+    return { n, r };
+  });
+  fs.mkdirSync(dir, { recursive: true });
+  const per = 48;
+  for (let p = 0; p * per < numbered.length; p++) {
+    const page = numbered.slice(p * per, (p + 1) * per);
+    for (const [scale, geo] of [['1x', '64x64+14+6'], ['2x', '128x128+6+4']]) {
+      const args = ['-font', 'DejaVu-Sans', '-pointsize', '12', '-background', AQUA, '-filter', 'point'];
+      for (const { n, r } of page) args.push('-label', String(n), path.join(OUT, r.code + '.bmp'));
+      args.push('-tile', '8x6', '-geometry', geo, path.join(dir, `blind-${String(p + 1).padStart(2, '0')}-${scale}.png`));
+      await run(MONTAGE, args);
+    }
+  }
+  const key = numbered.map(({ n, r }) => `${n}\t${r.code}\t${r.name}`).join('\n');
+  fs.writeFileSync(keyFile, 'numero\tcode\tmot\n' + key + '\n');
+}
 
 // Attribution for every set in use, with the icons taken from it and what we
 // changed; written from mapping.tsv so the two never disagree.
@@ -544,6 +599,12 @@ async function main() {
   if (argv.includes('--credits')) writeCredits(all);
   const sheetDir = opt('--sheets');
   if (sheetDir) await sheets(only ? rows : all, sheetDir);
+  const blindDir = opt('--blind');
+  if (blindDir) {
+    const keyFile = opt('--key');
+    if (!keyFile) throw new Error('--blind needs --key FILE, kept apart from the sheets');
+    await blindSheets(only ? rows : all, blindDir, keyFile, parseInt(opt('--seed') || '1', 10));
+  }
   console.log(`${rows.length - failures.length} pictures written to ${OUT}`);
 }
 
