@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
@@ -147,9 +148,52 @@ void ouvreCarnet(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix 
     voix.setSuspendue(false);
 }
 
-// vistalou --carnet: the notebook alone, behind the adults' question.
-int carnetSeul()
+// The window of this run comes to the front, or the question it asks first.
+void viensDevant(QWidget *fenetre)
 {
+    if (QWidget *modale = QApplication::activeModalWidget())
+        fenetre = modale;
+    if (!fenetre)
+        return;
+    if (fenetre->isMinimized())
+        fenetre->showNormal();
+    fenetre->raise();
+    fenetre->activateWindow();
+}
+
+// A later start in a folder held by another: the first is called, and what it answers told.
+int appelleLaPremiere(InstanceUnique &instance, OptionsLancement::Suite suite)
+{
+    const char *message = "un jeu est ouvert dans ce dossier ; quittez-le d'abord.";
+    if (suite != OptionsLancement::Suite::Enfants && suite != OptionsLancement::Suite::ImporteListe) {
+        switch (instance.appelleLaPremiere(suite == OptionsLancement::Suite::Carnet
+                                               ? InstanceUnique::Demande::Carnet
+                                               : InstanceUnique::Demande::Devant)) {
+        case InstanceUnique::Reponse::Faite:
+            return 0;
+        case InstanceUnique::Reponse::CarnetSeul:
+            message = "le carnet des parents est ouvert dans ce dossier ; fermez-le pour jouer.";
+            break;
+        case InstanceUnique::Reponse::Aucune:
+            message = "le jeu ouvert dans ce dossier ne répond pas.";
+            break;
+        }
+    }
+    std::fprintf(stderr, "vistalou : %s\n", message);
+    return 1;
+}
+
+// vistalou --carnet: the notebook alone, behind the adults' question. It holds the folder
+// as a game does: a later start brings it forward, and a game is told that it cannot play.
+int carnetSeul(InstanceUnique &instance)
+{
+    QObject appels;
+    QWidget *carnetOuvert = nullptr;
+    instance.ecoute(&appels, [&carnetOuvert](InstanceUnique::Demande demande) {
+        viensDevant(carnetOuvert);
+        return demande == InstanceUnique::Demande::Carnet ? InstanceUnique::Reponse::Faite
+                                                          : InstanceUnique::Reponse::CarnetSeul;
+    });
     if (!DialogueQuestionAdulte::demande(nullptr))
         return 0;
     Journal journal;
@@ -159,6 +203,7 @@ int carnetSeul()
     Voix voix;
     source.dire = [&voix](const QString &texte) { voix.disTexte(texte); };
     TCarnet carnet(source);
+    carnetOuvert = &carnet;
     carnet.show();
     return QApplication::exec();
 }
@@ -185,17 +230,8 @@ int main(int argc, char *argv[])
     // One game per folder: a second start brings the first forward and ends; one for the
     // notebook has the game in play open its own.
     InstanceUnique instance(QDir::currentPath());
-    if (instance.prise() && options.suite == OptionsLancement::Suite::Carnet)
-        return instance.appelleLaPremiere(InstanceUnique::Demande::Carnet) ? 0 : 1;
-    if (instance.prise()) {
-        if (options.suite == OptionsLancement::Suite::Enfants
-            || options.suite == OptionsLancement::Suite::ImporteListe) {
-            std::fputs("vistalou : un jeu est ouvert dans ce dossier ; quittez-le d'abord.\n",
-                       stderr);
-            return 1;
-        }
-        return instance.appelleLaPremiere() ? 0 : 1;
-    }
+    if (instance.prise())
+        return appelleLaPremiere(instance, options.suite);
     if (options.suite == OptionsLancement::Suite::Enfants) {
         QCoreApplication app(argc, argv);
         return changeEnfants(options);
@@ -208,9 +244,21 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistalou"));
     if (options.suite == OptionsLancement::Suite::Carnet)
-        return carnetSeul();
+        return carnetSeul(instance);
     // The platform's style with the game's hint delay, for every window of the run.
     QApplication::setStyle(new StyleVistalou);
+    // Heard before the window is made: making it may already ask the adult something.
+    QPointer<TCadreGeneral> fenetre;
+    instance.ecoute(qApp, [&fenetre](InstanceUnique::Demande demande) {
+        viensDevant(fenetre);
+        // Opened once this call is answered, so that the next one is heard meanwhile.
+        if (demande == InstanceUnique::Demande::Carnet && fenetre)
+            QTimer::singleShot(0, fenetre, [fenetre] {
+                if (fenetre && fenetre->ouvreCarnet)
+                    fenetre->ouvreCarnet();
+            });
+        return InstanceUnique::Reponse::Faite;
+    });
 
     int zoom = options.zoom;
     if (const QScreen *ecran = QGuiApplication::primaryScreen()) {
@@ -231,6 +279,7 @@ int main(int argc, char *argv[])
     // Made first, so that it goes last: what is queued reaches the file before the end.
     Journal journal;
     TCadreGeneral cadre(nullptr, {}, {}, zoom);
+    fenetre = &cadre;
     Famille::reprendsMotAjoute(cadre);
     // Before the window shows and before the voice is given to it: the first word said is the
     // one of the age chosen.
@@ -263,15 +312,6 @@ int main(int argc, char *argv[])
     cadre.ouvreCarnet = [&cadre, &journal, &famille, &voix] {
         ouvreCarnet(cadre, journal, famille, voix);
     };
-    instance.ecoute(&cadre, [&cadre](InstanceUnique::Demande demande) {
-        if (cadre.isMinimized())
-            cadre.showNormal();
-        cadre.raise();
-        cadre.activateWindow();
-        // Opened once this call is answered, so that the next one is heard meanwhile.
-        if (demande == InstanceUnique::Demande::Carnet && cadre.ouvreCarnet)
-            QTimer::singleShot(0, &cadre, [&cadre] { cadre.ouvreCarnet(); });
-    });
     if (options.pleinEcran)
         cadre.setPleinEcran(true);
     else
