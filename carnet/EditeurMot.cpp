@@ -227,6 +227,7 @@ ImageImportee EditeurMot::litImage(const QString &chemin)
                                          Qt::SmoothTransformation);
         lecture->lue = std::move(lue);
     });
+    fil->setObjectName(QStringLiteral("LectureImage"));
     QEventLoop boucle;
     bool annulee = false;
     const auto annule = [&] {
