@@ -32,7 +32,7 @@ const QString kRouge = QStringLiteral("color: #9a1c1c;");
 
 QString aide()
 {
-    return QStringLiteral("Une photo ou un dessin (PNG, JPEG, BMP, WebP, GIF…) : l'enfant le voit "
+    return QStringLiteral("Une photo ou un dessin (PNG, JPEG, BMP, WebP ou GIF) : l'enfant le voit "
                           "en petit carré.");
 }
 
