@@ -2,6 +2,7 @@
 
 #include "app/Famille.h"
 #include "app/General.h"
+#include "app/InstanceUnique.h"
 #include "app/SourceJournal.h"
 #include "carnet/Carnet.h"
 #include "carnet/QuestionAdulte.h"
@@ -37,8 +38,27 @@ void Carnets::ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &fam
 }
 
 // vistalou --carnet: the notebook alone, behind the adults' question.
-int Carnets::seul()
+void Carnets::viensDevant(QWidget *fenetre)
 {
+    if (QWidget *modale = QApplication::activeModalWidget())
+        fenetre = modale;
+    if (!fenetre)
+        return;
+    if (fenetre->isMinimized())
+        fenetre->showNormal();
+    fenetre->raise();
+    fenetre->activateWindow();
+}
+
+int Carnets::seul(InstanceUnique &instance)
+{
+    QObject appels;
+    QWidget *carnetOuvert = nullptr;
+    instance.ecoute(&appels, [&carnetOuvert](InstanceUnique::Demande demande) {
+        viensDevant(carnetOuvert);
+        return demande == InstanceUnique::Demande::Carnet ? InstanceUnique::Reponse::Faite
+                                                          : InstanceUnique::Reponse::CarnetSeul;
+    });
     if (!DialogueQuestionAdulte::demande(nullptr))
         return 0;
     Journal journal;
@@ -48,6 +68,7 @@ int Carnets::seul()
     Voix voix;
     source.dire = [&voix](const QString &texte) { voix.disTexte(texte); };
     TCarnet carnet(source);
+    carnetOuvert = &carnet;
     carnet.show();
     return QApplication::exec();
 }

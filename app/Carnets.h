@@ -1,6 +1,8 @@
 #pragma once
 
 class Famille;
+class InstanceUnique;
+class QWidget;
 class Journal;
 class TCadreGeneral;
 class Voix;
@@ -10,6 +12,9 @@ namespace Carnets {
 // Over the game, modal: the game waits while an adult reads it or changes the children, and
 // takes the changed children up when it closes.
 void ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix &voix);
-// vistalou --carnet: the notebook alone; the program's exit status.
-int seul();
+// vistalou --carnet: the notebook alone; the program's exit status. It holds the folder as a
+// game does: a later start brings it forward, and a game is told that it cannot play.
+int seul(InstanceUnique &instance);
+// The window of this run comes to the front, or the question it asks first.
+void viensDevant(QWidget *fenetre);
 } // namespace Carnets

@@ -2,7 +2,6 @@
 
 #include "app/Accueil.h"
 #include "app/Carnets.h"
-#include "app/InstanceUnique.h"
 #include "app/Options.h"
 #include "app/PartieGardee.h"
 #include "dialogs/Accueil.h"
@@ -32,9 +31,10 @@ int Programme::zoomDeDepart(int demande)
     return demande;
 }
 
-Programme::Programme(const OptionsLancement &options, InstanceUnique &instance)
+Programme::Programme(const OptionsLancement &options, QPointer<TCadreGeneral> &fenetre)
     : m_garde(m_journal), m_cadre(m_garde, zoomDeDepart(options.zoom))
 {
+    fenetre = &m_cadre;
     Famille::reprendsMotAjoute(m_cadre);
     // Before the window shows and before the voice is given to it: the first word said is the
     // one of the age chosen.
@@ -44,7 +44,7 @@ Programme::Programme(const OptionsLancement &options, InstanceUnique &instance)
                                         DialogueAge::lignesAccueil());
         });
     brancheVoix();
-    brancheCarnet(instance);
+    brancheCarnet();
     montre(options);
 }
 
@@ -73,20 +73,11 @@ void Programme::brancheVoix()
     });
 }
 
-void Programme::brancheCarnet(InstanceUnique &instance)
+void Programme::brancheCarnet()
 {
     m_cadre.ouvreCarnet = [this] {
         Carnets::ouvreSurLeJeu(m_cadre, m_journal, *m_famille, m_voix);
     };
-    instance.ecoute(&m_cadre, [this](InstanceUnique::Demande demande) {
-        if (m_cadre.isMinimized())
-            m_cadre.showNormal();
-        m_cadre.raise();
-        m_cadre.activateWindow();
-        // Opened once this call is answered, so that the next one is heard meanwhile.
-        if (demande == InstanceUnique::Demande::Carnet)
-            QTimer::singleShot(0, &m_cadre, [this] { m_cadre.ouvreCarnet(); });
-    });
 }
 
 void Programme::montre(const OptionsLancement &options)

@@ -10,14 +10,17 @@
 
 #include <memory>
 
+#include <QPointer>
+
 struct OptionsLancement;
-class InstanceUnique;
 
 // The game as the program runs it: the voice, the journal, the family's keeper, the window,
 // what the voice says of each turn, and the children. Made once in main; it only wires them.
 class Programme {
 public:
-    Programme(const OptionsLancement &options, InstanceUnique &instance);
+    // fenetre is set to the window as soon as it is made: another start's call may come
+    // while the window still asks the adult something.
+    Programme(const OptionsLancement &options, QPointer<TCadreGeneral> &fenetre);
 
     // The zoom the window opens at: the one asked for, "auto" worked out, or the largest the
     // screen holds (said on the terminal).
@@ -25,7 +28,7 @@ public:
 
 private:
     void brancheVoix();
-    void brancheCarnet(InstanceUnique &instance);
+    void brancheCarnet();
     void montre(const OptionsLancement &options);
 
     Voix m_voix;

@@ -7,25 +7,33 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-// A start in a folder that another game holds: the first is asked to come forward (or to open
-// its notebook), and this one ends; the terminal's commands wait for it to quit.
-int passeALaPremiere(InstanceUnique &instance, const OptionsLancement &options)
+// A later start in a folder held by another: the first is called, and what it answers told.
+int appelleLaPremiere(InstanceUnique &instance, OptionsLancement::Suite suite)
 {
-    switch (options.suite) {
-    case OptionsLancement::Suite::Carnet:
-        return instance.appelleLaPremiere(InstanceUnique::Demande::Carnet) ? 0 : 1;
-    case OptionsLancement::Suite::Enfants:
-    case OptionsLancement::Suite::ImporteListe:
-        std::fputs("vistalou : un jeu est ouvert dans ce dossier ; quittez-le d'abord.\n", stderr);
-        return 1;
-    default:
-        return instance.appelleLaPremiere() ? 0 : 1;
+    const char *message = "un jeu est ouvert dans ce dossier ; quittez-le d'abord.";
+    if (suite != OptionsLancement::Suite::Enfants && suite != OptionsLancement::Suite::ImporteListe) {
+        switch (instance.appelleLaPremiere(suite == OptionsLancement::Suite::Carnet
+                                               ? InstanceUnique::Demande::Carnet
+                                               : InstanceUnique::Demande::Devant)) {
+        case InstanceUnique::Reponse::Faite:
+            return 0;
+        case InstanceUnique::Reponse::CarnetSeul:
+            message = "le carnet des parents est ouvert dans ce dossier ; fermez-le pour jouer.";
+            break;
+        case InstanceUnique::Reponse::Aucune:
+            message = "le jeu ouvert dans ce dossier ne répond pas.";
+            break;
+        }
     }
+    std::fprintf(stderr, "vistalou : %s\n", message);
+    return 1;
 }
 
 } // namespace
@@ -46,10 +54,11 @@ int main(int argc, char *argv[])
                      texteUsage().toLocal8Bit().constData());
         return 2;
     }
-    // One game per folder: a second start brings the first forward and ends.
+    // One game per folder: a second start brings the first forward and ends; one for the
+    // notebook has the game in play open its own.
     InstanceUnique instance(QDir::currentPath());
     if (instance.prise())
-        return passeALaPremiere(instance, options);
+        return appelleLaPremiere(instance, options.suite);
     if (options.suite == OptionsLancement::Suite::Enfants
         || options.suite == OptionsLancement::Suite::ImporteListe) {
         QCoreApplication app(argc, argv);
@@ -60,9 +69,21 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistalou"));
     if (options.suite == OptionsLancement::Suite::Carnet)
-        return Carnets::seul();
+        return Carnets::seul(instance);
     // The platform's style with the game's hint delay, for every window of the run.
     QApplication::setStyle(new StyleVistalou);
-    Programme programme(options, instance);
+    // Heard before the window is made: making it may already ask the adult something.
+    QPointer<TCadreGeneral> fenetre;
+    instance.ecoute(qApp, [&fenetre](InstanceUnique::Demande demande) {
+        Carnets::viensDevant(fenetre);
+        // Opened once this call is answered, so that the next one is heard meanwhile.
+        if (demande == InstanceUnique::Demande::Carnet && fenetre)
+            QTimer::singleShot(0, fenetre, [fenetre] {
+                if (fenetre && fenetre->ouvreCarnet)
+                    fenetre->ouvreCarnet();
+            });
+        return InstanceUnique::Reponse::Faite;
+    });
+    Programme programme(options, fenetre);
     return QApplication::exec();
 }

@@ -7,11 +7,11 @@
 #include "game/MotPropre.h"
 
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +19,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -29,8 +32,18 @@ const QString kRouge = QStringLiteral("color: #9a1c1c;");
 
 QString aide()
 {
-    return QStringLiteral("Une photo ou un dessin (PNG, JPEG, BMP, WebP, GIF…) : l'enfant le voit "
+    return QStringLiteral("Une photo ou un dessin (PNG, JPEG, BMP, WebP ou GIF) : l'enfant le voit "
                           "en petit carré.");
+}
+
+// Shown while a picture is read: the adult may stop a reading that takes long.
+QPushButton *boutonAnnulerLecture(QWidget *parent)
+{
+    auto *bouton = new QPushButton(QStringLiteral("Annuler"), parent);
+    bouton->setObjectName(QStringLiteral("BoutonAnnulerLecture"));
+    bouton->setToolTip(QStringLiteral("Arrêter la lecture de l'image"));
+    bouton->hide();
+    return bouton;
 }
 
 } // namespace
@@ -112,6 +125,7 @@ EditeurMot::EditeurMot(SourceCarnet &source, const MotPropreCarnet &mot, QWidget
     m_messageImage->setWordWrap(true);
     ligneChoix->addWidget(choisir);
     ligneChoix->addWidget(m_messageImage, 1);
+    ligneChoix->addWidget(m_annulerLecture = boutonAnnulerLecture(boite));
     gauche->addLayout(ligneChoix);
     m_cadrage = new CadrageImage(boite);
     m_cadrage->setObjectName(QStringLiteral("Cadrage"));
@@ -196,18 +210,61 @@ void EditeurMot::messageImage(const QString &texte, bool erreur)
     m_messageImage->setStyleSheet(erreur ? kRouge : QString());
 }
 
+ImageImportee EditeurMot::litImage(const QString &chemin)
+{
+    // Shared with the worker, which may outlive a cancelled reading by a moment.
+    struct Lecture {
+        ArretImport arret;
+        ImageImportee lue;
+    };
+    auto lecture = std::make_shared<Lecture>();
+    lecture->arret.delai = QDeadlineTimer(kDelaiLectureMs);
+    QThread *fil = QThread::create([lecture, chemin] {
+        ImageImportee lue = importeImage(chemin, &lecture->arret);
+        if (!lue.image.isNull()
+            && std::max(lue.image.width(), lue.image.height()) > kCotePhotoMax)
+            lue.image = lue.image.scaled(kCotePhotoMax, kCotePhotoMax, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+        lecture->lue = std::move(lue);
+    });
+    fil->setObjectName(QStringLiteral("LectureImage"));
+    QEventLoop boucle;
+    bool annulee = false;
+    const auto annule = [&] {
+        annulee = true;
+        lecture->arret.annulee = true;
+        boucle.quit();
+    };
+    connect(fil, &QThread::finished, &boucle, &QEventLoop::quit);
+    connect(fil, &QThread::finished, fil, &QObject::deleteLater);
+    const auto parBouton = connect(m_annulerLecture, &QPushButton::clicked, &boucle, annule);
+    // The dialog closed meanwhile: nothing more is waited for.
+    const auto parFin = connect(this, &QDialog::finished, &boucle, annule);
+
+    QPushButton *choisir = findChild<QPushButton *>(QStringLiteral("BoutonImage"));
+    choisir->setEnabled(false);
+    m_ok->setEnabled(false);
+    messageImage(QStringLiteral("Lecture de « %1 »…").arg(QFileInfo(chemin).fileName()), false);
+    m_annulerLecture->show();
+    fil->start();
+    boucle.exec();
+    disconnect(parBouton);
+    disconnect(parFin);
+    m_annulerLecture->hide();
+    choisir->setEnabled(true);
+    if (annulee)
+        return {QImage(), QStringLiteral("La lecture de « %1 » est annulée.")
+                              .arg(QFileInfo(chemin).fileName())};
+    return std::move(lecture->lue);
+}
+
 bool EditeurMot::choisisFichier(const QString &chemin)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    ImageImportee lue = importeImage(chemin);
-    if (!lue.image.isNull()
-        && std::max(lue.image.width(), lue.image.height()) > kCotePhotoMax)
-        lue.image = lue.image.scaled(kCotePhotoMax, kCotePhotoMax, Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation);
-    QGuiApplication::restoreOverrideCursor();
+    const ImageImportee lue = litImage(chemin);
     if (lue.image.isNull()) {
         // The picture there was, if any, stays.
         messageImage(lue.erreur, true);
+        metAJourApercu();
         return false;
     }
     m_cadrage->setPhoto(lue.image);

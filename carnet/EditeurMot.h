@@ -1,6 +1,7 @@
 #pragma once
 
 #include "carnet/SourceCarnet.h"
+#include "game/ImportImage.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -15,6 +16,8 @@ class QPushButton;
 // The longer side a chosen photo is brought down to, smoothly, as it is read: it is framed to
 // 64 x 64 in the end, and a frame moves at once on it.
 inline constexpr int kCotePhotoMax = 2048;
+// A picture that takes longer than this to read is refused; the adult may stop it sooner.
+inline constexpr int kDelaiLectureMs = 20000;
 
 // The picture of an own word on the game's aqua, with some aqua around it, every pixel
 // facteur x facteur; aqua alone for a null picture.
@@ -38,7 +41,8 @@ public:
     // The picture the word gets with the frame as it is now; null before any picture.
     const QImage &apercu() const { return m_apercu; }
 
-    // Reads the picture file at chemin for the word, or says why it cannot in the dialog.
+    // Reads the picture file at chemin for the word, or says why it cannot in the dialog. The
+    // dialog answers meanwhile, and its "Annuler" beside the message stops the reading.
     bool choisisFichier(const QString &chemin);
     // "Choisir une image…": the file chosen in a file dialog.
     void choisisImage();
@@ -51,6 +55,9 @@ private:
     void verifie();
     void metAJourApercu();
     void messageImage(const QString &texte, bool erreur);
+    // The picture read on a worker, brought down to kCotePhotoMax, with the dialog's loop
+    // running until it is read, cancelled or the dialog closes.
+    ImageImportee litImage(const QString &chemin);
 
     SourceCarnet &m_source;
     int m_numMot = 0;
@@ -64,6 +71,7 @@ private:
     QLineEdit *m_prononciation = nullptr;
     QPushButton *m_ecouter = nullptr;
     QLabel *m_messageImage = nullptr;
+    QPushButton *m_annulerLecture = nullptr;
     CadrageImage *m_cadrage = nullptr;
     QLabel *m_apercu1 = nullptr;
     QLabel *m_apercu2 = nullptr;

@@ -1,9 +1,9 @@
 #include "game/ImportImage.h"
 
 #include "game/FichierBorne.h"
+#include "game/FormatsImage.h"
 #include "game/LecteurBmp.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -11,7 +11,8 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <climits>
+#include <cstring>
+
 
 namespace {
 
@@ -40,57 +41,68 @@ bool tropDePixels(QSize taille)
     return qint64(taille.width()) * qint64(taille.height()) > kPixelsImportMax;
 }
 
-// Qt's JPEG reader fills a cut file with grey and reports success: a whole file has its
-// end marker after the start of its scan. The segments before the scan are skipped by
-// their lengths, since an embedded thumbnail has its own end marker.
-bool jpegComplet(const QByteArray &o)
+QString arretee(const ArretImport &arret, const QString &nom)
 {
-    const auto octet = [&o](qsizetype i) { return uint8_t(o[i]); };
-    qsizetype i = 2; // past the start marker
-    while (i + 4 <= o.size()) {
-        if (octet(i) != 0xFF)
-            return false;
-        const uint8_t marqueur = octet(i + 1);
-        if (marqueur == 0xFF) { // padding
-            ++i;
-            continue;
-        }
-        const qsizetype longueur = (qsizetype(octet(i + 2)) << 8) | octet(i + 3);
-        if (longueur < 2)
-            return false;
-        i += 2 + longueur;
-        if (marqueur == 0xDA) { // start of scan: the data runs to the end marker
-            for (; i + 1 < o.size(); ++i) {
-                if (octet(i) == 0xFF && octet(i + 1) == 0xD9)
-                    return true;
-            }
-            return false;
-        }
-    }
-    return false;
+    return arret.annulee ? QStringLiteral("La lecture de « %1 » est annulée.").arg(nom)
+                         : QStringLiteral("L'image « %1 » est trop longue à lire : "
+                                          "choisissez-en une autre.")
+                               .arg(nom);
 }
 
-// The size a BMP file's header claims, which Qt's reader does not give for a header its
-// file is too short for; invalid when the header is cut.
-QSize tailleBmp(const QByteArray &o)
+// The file's bytes as a decoder reads them, which it stops giving once the reading is to
+// stop: the decoders read as they go, so each ends soon after, on what it has. Not a QBuffer,
+// whose bytes Qt's JPEG reader takes whole at once.
+class OctetsInterruptibles : public QIODevice {
+public:
+    OctetsInterruptibles(const QByteArray &octets, const ArretImport *arret)
+        : m_octets(octets), m_arret(arret)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_octets.size(); }
+
+protected:
+    qint64 readData(char *donnees, qint64 taille) override
+    {
+        if (m_arret && m_arret->arretee())
+            return -1;
+        const qint64 n = std::min(taille, qint64(m_octets.size()) - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(donnees, m_octets.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray &m_octets;
+    const ArretImport *m_arret;
+};
+
+// What the bytes say, for the formats whose decoders do not tell: a cut file, too many scans,
+// the size claimed. Empty when nothing is against the file.
+QString refusDeStructure(const QByteArray &format, const QByteArray &octets, const QString &nom)
 {
-    const auto le = [&o](qsizetype i, int n) {
-        quint32 v = 0;
-        for (int k = n - 1; k >= 0; --k)
-            v = (v << 8) | uint8_t(o[i + k]);
-        return v;
-    };
-    if (o.size() < 26)
-        return {};
-    const quint32 entete = le(14, 4);
-    if (entete == 12)
-        return {int(le(18, 2)), int(le(20, 2))};
-    if (entete < 40)
-        return {};
-    const qint64 largeur = qint32(le(18, 4)), hauteur = qint32(le(22, 4));
-    // A negative height is a picture stored top down.
-    const auto borne = [](qint64 v) { return int(std::min<qint64>(std::abs(v), INT_MAX)); };
-    return {borne(largeur), borne(hauteur)};
+    if (format == "jpeg") {
+        const StructureJpeg jpeg = structureJpeg(octets);
+        if (jpeg.passes > kPassesJpegMax)
+            return QStringLiteral("L'image « %1 » est faite de trop de passes (plus de %2) : "
+                                  "enregistrez-la de nouveau en JPEG ordinaire ou en PNG.")
+                .arg(nom)
+                .arg(kPassesJpegMax);
+        if (!jpeg.complete)
+            return abimee(nom);
+    } else if (format == "gif") {
+        const StructureGif gif = structureGif(octets);
+        if (tropDePixels(gif.taille))
+            return tropGrande(nom, gif.taille);
+        if (!gif.complete)
+            return abimee(nom);
+    } else if (format == "bmp") {
+        if (const QSize taille = tailleBmp(octets); taille.isValid() && tropDePixels(taille))
+            return tropGrande(nom, taille);
+    }
+    return {};
 }
 
 struct Lecture {
@@ -114,7 +126,7 @@ Lecture litFichier(const QString &chemin, const QString &nom)
 
 } // namespace
 
-ImageImportee importeImage(const QString &chemin)
+ImageImportee importeImage(const QString &chemin, const ArretImport *arret)
 {
     const QFileInfo info(chemin);
     const QString nom = info.fileName().isEmpty() ? chemin : info.fileName();
@@ -132,20 +144,22 @@ ImageImportee importeImage(const QString &chemin)
     if (!lu.erreur.isEmpty())
         return refus(lu.erreur);
 
-    const QString pasImage =
-        QStringLiteral("Le fichier « %1 » n'est pas une image que le jeu sait lire.").arg(nom);
-    QBuffer tampon(&lu.octets);
-    tampon.open(QIODevice::ReadOnly);
-    // The content decides, never the file's name.
+    OctetsInterruptibles tampon(lu.octets, arret);
+    // The content decides, never the file's name; and only the formats the game names.
     QImageReader lecteur(&tampon);
     lecteur.setAllocationLimit(kAllocationImportMo);
     const QByteArray format = lecteur.format();
-    if (format.isEmpty() || !lecteur.canRead())
-        return refus(pasImage);
+    if (arret && arret->arretee())
+        return refus(arretee(*arret, nom));
+    static const QByteArrayList formats{"png", "jpeg", "bmp", "webp", "gif"};
+    if (!formats.contains(format) || !lecteur.canRead())
+        return refus(
+            QStringLiteral("Le fichier « %1 » n'est pas une image que le jeu sait lire.").arg(nom));
 
+    if (const QString refuse = refusDeStructure(format, lu.octets, nom); !refuse.isEmpty())
+        return refus(refuse);
     // The size the header claims, checked before a single pixel is decoded.
-    const QSize annoncee = format == "bmp" ? tailleBmp(lu.octets) : lecteur.size();
-    if (annoncee.isValid() && tropDePixels(annoncee))
+    if (const QSize annoncee = lecteur.size(); annoncee.isValid() && tropDePixels(annoncee))
         return refus(tropGrande(nom, annoncee));
 
     QImage image;
@@ -157,12 +171,13 @@ ImageImportee importeImage(const QString &chemin)
             return refus(abimee(nom));
         image = std::move(bmp.image);
     } else {
-        if (format == "jpeg" && !jpegComplet(lu.octets))
-            return refus(abimee(nom));
         image = lecteur.read();
-        if (image.isNull())
-            return refus(abimee(nom));
     }
+    // What a decoder stopped on the way gave is not the picture.
+    if (arret && arret->arretee())
+        return refus(arretee(*arret, nom));
+    if (image.isNull())
+        return refus(abimee(nom));
     if (tropDePixels(image.size()))
         return refus(tropGrande(nom, image.size()));
     return {std::move(image), QString()};

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QRect>
 #include <QString>
+
+#include <atomic>
 
 // The picture an adult gives to an own word: a file from outside the game, trusted in
 // nothing. Only the notebook calls this, so the image plugins load there, never at the
@@ -20,12 +23,21 @@ struct ImageImportee {
     QString erreur;  // why, in French for the adult; empty when read
 };
 
-// Reads the picture file at chemin: PNG, JPEG, BMP and the other formats of the installed
-// image plugins (GIF, WebP, ...). A folder, a pipe or another special file, a missing or
-// unreadable file, a file that is no picture, a cut or broken picture and a picture larger
-// than kPixelsImportMax are each refused with their message, without blocking and without
-// decoding more than the limit.
-ImageImportee importeImage(const QString &chemin);
+// What ends a reading under way, from another thread: the adult who cancels it, or its
+// deadline.
+struct ArretImport {
+    std::atomic<bool> annulee{false};
+    QDeadlineTimer delai{QDeadlineTimer::Forever};
+    bool arretee() const { return annulee || delai.hasExpired(); }
+};
+
+// Reads the picture file at chemin: PNG, JPEG, BMP, WebP or GIF, whatever its name, and no
+// other format. A folder, a pipe or another special file, a missing or unreadable file, a
+// file that is no such picture, a cut or broken picture, a JPEG of too many scans and a
+// picture larger than kPixelsImportMax are each refused with their message, without blocking
+// and without decoding more than the limit. With arret, the decoding stops soon after it is
+// cancelled or its deadline passes, and the picture is refused with a message that says so.
+ImageImportee importeImage(const QString &chemin, const ArretImport *arret = nullptr);
 
 // The side of an own word's picture, as the game shows it.
 inline constexpr int kCoteImageMot = 64;

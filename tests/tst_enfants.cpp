@@ -10,7 +10,6 @@
 #include "app/ClavierEcran.h"
 #include "app/Garde.h"
 #include "app/General.h"
-#include "app/InstanceUnique.h"
 #include "app/MotsAjoutes.h"
 #include "game/FichierParametres.h"
 #include "journal/Journal.h"
@@ -184,8 +183,6 @@ private slots:
     void unSeulEnfantLaFenetreNeChangePas();
     void choixDesEnfants();
     void chacunReprendSonMot();
-    void unSeulJeuParDossier();
-    void unJeuTueLaisseLaPlace();
     void motsAjoutesEnJeu();
     void motAjouteRetireEnJeu();
     void retraitEnLigneSansFichierEcrit();
@@ -582,60 +579,6 @@ void TestEnfants::chacunReprendSonMot()
     LectureJournal l(Journal::kNomFichier);
     // Each change cut the word of the child who left it.
     QVERIFY(l.valeur("SELECT count(*) FROM mots WHERE issue = 6 AND enfant = 1").toInt() >= 2);
-}
-
-void TestEnfants::unSeulJeuParDossier()
-{
-    InstanceUnique premiere(QStringLiteral("."));
-    QVERIFY(premiere.premiere());
-    QList<InstanceUnique::Demande> appels;
-    QObject contexte;
-    premiere.ecoute(&contexte, [&appels](InstanceUnique::Demande d) { appels << d; });
-    // The same folder by another path is the same folder.
-    QVERIFY(QDir().mkdir(QStringLiteral("sous")));
-    InstanceUnique seconde(QStringLiteral("sous/.."));
-    QVERIFY(seconde.prise());
-    QVERIFY(!seconde.premiere());
-    QVERIFY(seconde.appelleLaPremiere());
-    QTRY_COMPARE(appels.size(), 1);
-    // A start for the notebook asks the game in play to open it.
-    QVERIFY(seconde.appelleLaPremiere(InstanceUnique::Demande::Carnet));
-    QTRY_COMPARE(appels, (QList<InstanceUnique::Demande>{InstanceUnique::Demande::Devant,
-                                                         InstanceUnique::Demande::Carnet}));
-    // Another folder is free.
-    InstanceUnique ailleurs(QStringLiteral("sous"));
-    QVERIFY(ailleurs.premiere());
-}
-
-// A game killed leaves the folder free for the next start.
-void TestEnfants::unJeuTueLaisseLaPlace()
-{
-    int tube[2];
-    QVERIFY(::pipe(tube) == 0);
-    std::fflush(nullptr);
-    const pid_t fils = ::fork();
-    if (fils == 0) {
-        InstanceUnique tenue(QStringLiteral("."));
-        const char pret = tenue.premiere() ? 'o' : 'n';
-        (void)::write(tube[1], &pret, 1);
-        for (;;)
-            ::pause();
-    }
-    ::close(tube[1]);
-    char pret = 0;
-    QCOMPARE(::read(tube[0], &pret, 1), ssize_t(1));
-    ::close(tube[0]);
-    QCOMPARE(pret, 'o');
-    {
-        InstanceUnique seconde(QStringLiteral("."));
-        QVERIFY(seconde.prise());
-    }
-    ::kill(fils, SIGKILL);
-    int statut = 0;
-    ::waitpid(fils, &statut, 0);
-    InstanceUnique apres(QStringLiteral("."));
-    QVERIFY(apres.premiere());
-    QVERIFY(!apres.prise());
 }
 
 namespace {

@@ -1,8 +1,11 @@
+#include "game/FormatsImage.h"
 #include "game/ImportImage.h"
+#include "FixturesImage.h"
 #include "SansPrivileges.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -121,8 +124,92 @@ QByteArray bmpAnnoncant50000()
 
 // 1 x 1, transparent.
 const QByteArray kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00"
-                      "\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                      "\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;",
                       43);
+
+QByteArray rvb(int a, int b, int c)
+{
+    return QByteArray(1, char(a)) + char(b) + char(c);
+}
+
+// The picture in a GIF of its own, whose colours are among the four of quadrants(): codes of
+// three bits, a clear code before every two pixels so that the code table never grows.
+QByteArray gif(const QImage &image)
+{
+    const QList<QRgb> couleurs{kRouge, kVert, kBleu, kJaune};
+    QByteArray o("GIF89a", 6);
+    const auto le16 = [&o](int v) { o += char(v & 0xFF); o += char((v >> 8) & 0xFF); };
+    le16(image.width());
+    le16(image.height());
+    o += QByteArray("\x81\x00\x00", 3);  // a table of four colours
+    for (QRgb c : couleurs)
+        o += rvb(qRed(c), qGreen(c), qBlue(c));
+    o += ',';
+    le16(0); le16(0); le16(image.width()); le16(image.height());
+    o += QByteArray("\x00\x02", 2);  // no local table; codes start at two bits
+    QByteArray codes;
+    quint32 reste = 0;
+    int bits = 0;
+    const auto code = [&](int c) {
+        reste |= quint32(c) << bits;
+        for (bits += 3; bits >= 8; bits -= 8, reste >>= 8)
+            codes += char(reste & 0xFF);
+    };
+    for (int i = 0; i < image.width() * image.height(); ++i) {
+        if (i % 2 == 0)
+            code(4);
+        code(int(couleurs.indexOf(image.pixel(i % image.width(), i / image.width()))));
+    }
+    code(5);
+    if (bits > 0)
+        codes += char(reste & 0xFF);
+    for (qsizetype i = 0; i < codes.size(); i += 255) {
+        const QByteArray bloc = codes.mid(i, 255);
+        o += char(bloc.size());
+        o += bloc;
+    }
+    return o + QByteArray("\x00;", 2);
+}
+
+// A picture of another format the plugins decode, made here: TGA and MNG have no writer.
+QByteArray autreFormat(const QByteArray &format)
+{
+    const QImage photo = quadrants(16, 16);
+    if (format == "tga") {
+        QByteArray tga("\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                       "\x10\x00\x10\x00\x18\x20", 18);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb c = photo.pixel(x, y);
+                tga += rvb(qBlue(c), qGreen(c), qRed(c));
+            }
+        // The footer that tells a TGA by its content.
+        return tga + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
+    }
+    if (format == "mng") {
+        // A PNG's chunks framed as the one picture of an MNG.
+        QByteArray mng("\x8aMNG\r\n\x1a\n", 8);
+        QByteArray mhdr;
+        for (quint32 v : {16u, 16u, 1u, 0u, 0u, 0u, 1u})
+            ecrit32be(mhdr, v);
+        chunk(mng, "MHDR", mhdr);
+        mng += enregistre(photo, "png").mid(8);
+        chunk(mng, "MEND", {});
+        return mng;
+    }
+    return QImageWriter::supportedImageFormats().contains(format) ? enregistre(photo, format)
+                                                                   : QByteArray();
+}
+
+// How long the import took, told with the case.
+ImageImportee importeEtDitLeTemps(const QString &chemin, const ArretImport *arret = nullptr)
+{
+    QElapsedTimer montre;
+    montre.start();
+    ImageImportee lue = importeImage(chemin, arret);
+    qInfo("%lld ms", montre.elapsed());
+    return lue;
+}
 
 bool lisible(const char *format)
 {
@@ -153,6 +240,8 @@ private slots:
     void refuse_data();
     void refuse();
     void refuseUnFichierIllisible();
+    void arreteLaLecture_data();
+    void arreteLaLecture();
     void cadre_data();
     void cadre();
     void cadreTransparentSurAqua();
@@ -162,6 +251,7 @@ void TestImportImage::litChaqueFormat_data()
 {
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QByteArray>("octets");
+    // How far each colour may be from the photo's; -1: one grey, not the photo.
     QTest::addColumn<int>("tolerance");
 
     const QImage photo = quadrants(80, 60);
@@ -173,7 +263,10 @@ void TestImportImage::litChaqueFormat_data()
                                   ? enregistre(photo, "webp")
                                   : QByteArray())
                           << 24;
-    QTest::newRow("gif") << QByteArray("gif") << kGif << 0;
+    QTest::newRow("gif") << QByteArray("gif") << gif(photo) << 0;
+    QTest::newRow("gif transparent d'un pixel") << QByteArray("gif") << kGif << 0;
+    QTest::newRow("jpeg progressif de 300 passes")
+        << QByteArray("jpeg") << jpegAPasses(80, kPassesJpegMax) << -1;
 }
 
 void TestImportImage::litChaqueFormat()
@@ -188,11 +281,15 @@ void TestImportImage::litChaqueFormat()
     // Named as another format: the content decides.
     const QString chemin = dossier.filePath(u"photo.txt"_qs);
     QVERIFY(ecritFichier(chemin, octets));
-    const ImageImportee lue = importeImage(chemin);
+    const ImageImportee lue = importeEtDitLeTemps(chemin);
     QCOMPARE(lue.erreur, QString());
     QVERIFY(!lue.image.isNull());
-    if (format == "gif") {
+    if (octets == kGif) {
         QCOMPARE(lue.image.size(), QSize(1, 1));
+        return;
+    }
+    if (tolerance < 0) {
+        QCOMPARE(lue.image.size(), QSize(80, 80));
         return;
     }
     QCOMPARE(lue.image.size(), QSize(80, 60));
@@ -241,6 +338,10 @@ void TestImportImage::refuse_data()
     QTest::newRow("jpeg sans sa fin") << u"fichier"_qs << jpeg.left(jpeg.size() - 2) << abimee;
     QTest::newRow("bmp coupé") << u"fichier"_qs << bmp.left(bmp.size() / 2) << abimee;
     QTest::newRow("gif coupé") << u"gif"_qs << kGif.left(kGif.size() - 6) << abimee;
+    const QByteArray gifPhoto = gif(photo);
+    QTest::newRow("gif coupé en deux") << u"gif"_qs << gifPhoto.left(gifPhoto.size() / 2) << abimee;
+    QTest::newRow("gif coupé après sa première ligne")
+        << u"gif"_qs << gifPhoto.left(gifPhoto.indexOf(',') + 16) << abimee;
     QTest::newRow("webp coupé") << u"webp"_qs << QByteArray() << abimee;
     QByteArray brouille = png;
     for (qsizetype i = png.size() / 2; i < png.size() / 2 + 16; ++i)
@@ -256,6 +357,23 @@ void TestImportImage::refuse_data()
                                              << tropGrande(50000, 50000);
     QTest::newRow("bmp de 50 000 x 50 000") << u"fichier"_qs << bmpAnnoncant50000()
                                             << tropGrande(50000, 50000);
+    QByteArray gifGeant = kGif;
+    gifGeant.replace(6, 4, QByteArray(4, '\xFF'));
+    QTest::newRow("gif de 65 535 x 65 535") << u"gif"_qs << gifGeant << tropGrande(65535, 65535);
+
+    // Within every other limit, a decoder's pass over 36 million pixels for each scan.
+    const QString passes = u"L'image « photo » est faite de trop de passes (plus de 300) : "
+                           "enregistrez-la de nouveau en JPEG ordinaire ou en PNG."_qs;
+    const QByteArray lent = jpegAPasses(6000, 10000);
+    if (lent.size() / 1000 != 801)
+        qFatal("the slow JPEG is %lld bytes", qint64(lent.size()));
+    QTest::newRow("jpeg de 10 000 passes, 801 Ko, 36 Mpx") << u"fichier"_qs << lent << passes;
+    QTest::newRow("jpeg de 301 passes") << u"fichier"_qs << jpegAPasses(80, kPassesJpegMax + 1)
+                                        << passes;
+
+    // Formats the plugins decode but the game does not name.
+    for (const char *format : {"tiff", "ico", "tga", "mng", "ppm", "xpm"})
+        QTest::newRow(format) << u"autre format"_qs << autreFormat(format) << pasImage;
 }
 
 void TestImportImage::refuse()
@@ -294,12 +412,19 @@ void TestImportImage::refuse()
             octets = webp.left(webp.size() / 2);
         }
         QVERIFY(ecritFichier(chemin, octets));
+    } else if (cas == u"autre format") {
+        const QByteArray format = QTest::currentDataTag();
+        if (!lisible(format.constData()) || octets.isEmpty())
+            QSKIP("no image plugin for this format here");
+        // Qt itself reads it, so only the game's own list refuses it.
+        QVERIFY(!QImage::fromData(octets, format.constData()).isNull());
+        QVERIFY(ecritFichier(chemin, octets));
     } else if (cas == u"fichier") {
         QVERIFY(ecritFichier(chemin, octets));
     }
 
     const long avant = picMemoireKo();
-    const ImageImportee lue = importeImage(chemin);
+    const ImageImportee lue = importeEtDitLeTemps(chemin);
     QCOMPARE(lue.erreur, erreur);
     QVERIFY(lue.image.isNull());
     // Nothing near the claimed size was ever decoded into.
@@ -320,6 +445,43 @@ void TestImportImage::refuseUnFichierIllisible()
         QCOMPARE(lue.erreur, u"Le fichier « photo » ne peut pas être lu."_qs);
         QVERIFY(lue.image.isNull());
     });
+}
+
+void TestImportImage::arreteLaLecture_data()
+{
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<bool>("annulee");
+    QTest::addColumn<int>("delaiMs");
+    QTest::addColumn<QString>("erreur");
+
+    const QByteArray png = enregistre(quadrants(80, 60), "png");
+    QTest::newRow("lue dans son délai") << png << false << 20000 << QString();
+    QTest::newRow("annulée") << png << true << 20000
+                             << u"La lecture de « photo » est annulée."_qs;
+    // As many scans as are taken, of 36 million pixels: about ten seconds to decode whole.
+    QTest::newRow("jpeg de 300 passes, 36 Mpx, délai d'une demi-seconde")
+        << jpegAPasses(6000, kPassesJpegMax) << false << 500
+        << u"L'image « photo » est trop longue à lire : choisissez-en une autre."_qs;
+}
+
+// A reading cancelled or past its deadline stops soon, on the way, and is refused: what the
+// decoder had is not the picture.
+void TestImportImage::arreteLaLecture()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(bool, annulee);
+    QFETCH(int, delaiMs);
+    QFETCH(QString, erreur);
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"photo"_qs);
+    QVERIFY(ecritFichier(chemin, octets));
+    ArretImport arret;
+    arret.annulee = annulee;
+    arret.delai = QDeadlineTimer(delaiMs);
+    const ImageImportee lue = importeEtDitLeTemps(chemin, &arret);
+    QCOMPARE(lue.erreur, erreur);
+    QCOMPARE(lue.image.isNull(), !erreur.isEmpty());
 }
 
 void TestImportImage::cadre_data()

@@ -3,8 +3,11 @@
 #include "carnet/EditeurMot.h"
 #include "carnet/MotsPropres.h"
 #include "game/ImportImage.h"
+#include "FixturesImage.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,6 +159,8 @@ private slots:
     void gesteDuCadre();
     void uneImageRefuseeEstDiteEtLaPrecedenteReste();
     void uneGrandePhotoEstReduiteALaLecture();
+    void uneLectureLongueSArrete_data();
+    void uneLectureLongueSArrete();
     void ecouterDonneLaPrononciationOuLeMot_data();
     void ecouterDonneLaPrononciationOuLeMot();
     void modifierGardeLImageSaufSiUneAutreEstChoisie();
@@ -440,6 +445,69 @@ void TestMotsPropres::uneGrandePhotoEstReduiteALaLecture()
     QCOMPARE(editeur.apercu().pixel(32, 32), kHerbe);
     editeur.cadrage()->setCadre(QRect(0, 0, 512, 512));
     QCOMPARE(editeur.apercu().pixel(32, 32), kCiel);
+}
+
+void TestMotsPropres::uneLectureLongueSArrete_data()
+{
+    QTest::addColumn<bool>("parLeBouton");
+    QTest::newRow("Annuler") << true;
+    QTest::newRow("la fenêtre fermée") << false;
+}
+
+// A picture that takes seconds to decode (36 million pixels in 300 scans): the dialog answers
+// meanwhile, its "Annuler" or its closing stops the reading at once, the picture there was
+// stays, and the worker ends soon after.
+void TestMotsPropres::uneLectureLongueSArrete()
+{
+    QFETCH(bool, parLeBouton);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(u"lente.jpg"_qs);
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(jpegAPasses(6000, 300));
+    f.close();
+    // The editor's reading threads still running, by their name.
+    const auto lectures = [] {
+        int n = 0;
+        const QDir taches(u"/proc/self/task"_qs);
+        for (const QString &t : taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(taches.filePath(t + u"/comm"_qs));
+            n += comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "LectureImage";
+        }
+        return n;
+    };
+
+    SourceMots source;
+    EditeurMot editeur(source);
+    tape(editeur, u"Léa"_qs);
+    editeur.show();
+    QVERIFY(editeur.choisisFichier(photo()));
+    const QImage avant = editeur.apercu();
+    auto *annuler = enfant<QPushButton>(&editeur, "BoutonAnnulerLecture");
+    auto *message = enfant<QLabel>(&editeur, "MessageImage");
+    QVERIFY(!annuler->isVisible());
+
+    bool vuPendant = false;
+    QTimer::singleShot(300, &editeur, [&] {
+        vuPendant = lectures() == 1 && annuler->isVisible() && message->text() == u"Lecture de « lente.jpg »…"_qs
+            && !enfant<QPushButton>(&editeur, "BoutonOk")->isEnabled();
+        if (parLeBouton)
+            QTest::mouseClick(annuler, Qt::LeftButton);
+        else
+            editeur.reject();
+    });
+    QElapsedTimer montre;
+    montre.start();
+    QVERIFY(!editeur.choisisFichier(chemin));
+    qInfo("stopped after %lld ms", montre.elapsed());
+    QVERIFY(vuPendant);
+    QVERIFY(!annuler->isVisible());
+    QCOMPARE(message->text(), u"La lecture de « lente.jpg » est annulée."_qs);
+    QCOMPARE(editeur.apercu(), avant);
+    QCOMPARE(enfant<QPushButton>(&editeur, "BoutonOk")->isEnabled(), true);
+    QCOMPARE(editeur.result(), parLeBouton ? 0 : int(QDialog::Rejected));
+    QTRY_COMPARE_WITH_TIMEOUT(lectures(), 0, 10000);
+    qInfo("its worker ended after %lld ms", montre.elapsed());
 }
 
 void TestMotsPropres::ecouterDonneLaPrononciationOuLeMot_data()
