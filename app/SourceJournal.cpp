@@ -126,28 +126,26 @@ QStringList SourceJournal::enteteExport()
             QStringLiteral("erreurs"), QStringLiteral("fin"), QStringLiteral("série")};
 }
 
-QList<QStringList> SourceJournal::lignesExport(int64_t enfant)
+bool SourceJournal::parcoursExport(int64_t enfant,
+                                   const std::function<bool(const QStringList &)> &ligne)
 {
-    QList<QStringList> lignes;
-    questions().parcoursMots(enfant, {QDate(2000, 1, 1), QDate::currentDate().addDays(1)},
-                             [&lignes](const journal::MotJoue &m) {
-        const QStringList mot{heure(m.debut), heure(m.fin), m.nom, QString::number(m.numMot),
-                              QString::number(m.exercice), QString::number(m.lettrage),
-                              m.accents ? QStringLiteral("oui") : QStringLiteral("non"),
-                              m.traits ? QStringLiteral("oui") : QStringLiteral("non")};
-        const QStringList fin{QString::number(m.aides), QString::number(m.erreurs), issue(m.issue),
-                              m.serie >= 0 ? QString::number(m.serie) : QString()};
-        // One row a key; a word with no key (the discovery) has one row of its own.
-        if (m.touches.isEmpty())
-            lignes.append(mot + QStringList{QString(), QString(), QString(), QString(), QString()} + fin);
-        int n = 0;
-        for (const journal::Touche &t : m.touches)
-            lignes.append(mot + QStringList{QString::number(++n), heure(t.temps), caractere(t.tapee),
-                                            caractere(t.attendue),
-                                            t.juste ? QStringLiteral("oui") : QStringLiteral("non")}
-                          + fin);
-    });
-    return lignes;
+    // One row a key; a word with no key (the discovery) has one row of its own.
+    const auto chaque = [&ligne](const journal::MotJoue &m, const journal::Touche *t, int rang) {
+        QStringList l{heure(m.debut), heure(m.fin), m.nom, QString::number(m.numMot),
+                      QString::number(m.exercice), QString::number(m.lettrage),
+                      m.accents ? QStringLiteral("oui") : QStringLiteral("non"),
+                      m.traits ? QStringLiteral("oui") : QStringLiteral("non")};
+        if (t)
+            l << QString::number(rang) << heure(t->temps) << caractere(t->tapee)
+              << caractere(t->attendue) << (t->juste ? QStringLiteral("oui") : QStringLiteral("non"));
+        else
+            l << QString() << QString() << QString() << QString() << QString();
+        l << QString::number(m.aides) << QString::number(m.erreurs) << issue(m.issue)
+          << (m.serie >= 0 ? QString::number(m.serie) : QString());
+        return ligne(l);
+    };
+    return questions().parcoursTouches(
+        enfant, {QDate(2000, 1, 1), QDate::currentDate().addDays(1)}, chaque);
 }
 
 QList<MotCarnet> SourceJournal::mots()

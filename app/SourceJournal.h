@@ -25,7 +25,8 @@ public:
     FicheCarnet fiche(int64_t enfant, QDate debut, QDate fin) override;
     QDate premierJour(int64_t enfant) override;
     QStringList enteteExport() override;
-    QList<QStringList> lignesExport(int64_t enfant) override;
+    bool parcoursExport(int64_t enfant,
+                        const std::function<bool(const QStringList &)> &ligne) override;
     QList<MotCarnet> mots() override;
     QImage image(int numMot) override;
     bool ajouteEnfant(const QString &prenom, int image) override;

@@ -8,6 +8,7 @@
 #include "app/PartieGardee.h"
 #include "app/SourceJournal.h"
 #include "app/StyleVistalou.h"
+#include "app/Traduction.h"
 #include "carnet/Carnet.h"
 #include "carnet/EchangeListe.h"
 #include "carnet/QuestionAdulte.h"
@@ -87,7 +88,7 @@ int changeEnfants(const OptionsLancement &options)
         const Journal::Retrait retrait = id ? journal.retireEnfant(*id) : Journal::Retrait{};
         if (!retrait.fait) {
             std::fprintf(stderr, "vistalou : pas d'enfant « %s ».\n",
-                         prenom.toLocal8Bit().constData());
+                         montrable(prenom).toLocal8Bit().constData());
             statut = 1;
             continue;
         }
@@ -100,10 +101,7 @@ int changeEnfants(const OptionsLancement &options)
                 statut = 1;
         }
     }
-    for (const journal::Enfant &e : journal.enfants())
-        std::printf("%lld\t%s\t%d%s\n", static_cast<long long>(e.id),
-                    e.prenom.toLocal8Bit().constData(), e.image,
-                    e.partieDansFichier ? "\tvslecrit.dat" : "");
+    std::fputs(texteEnfants(journal.enfants()).toLocal8Bit().constData(), stdout);
     return statut;
 }
 
@@ -207,6 +205,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistalou"));
+    traduitQtEnFrancais(app);
     if (options.suite == OptionsLancement::Suite::Carnet)
         return carnetSeul();
     // The platform's style with the game's hint delay, for every window of the run.

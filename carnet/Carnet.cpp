@@ -341,10 +341,16 @@ bool TCarnet::exporte(const QString &chemin)
         if (fichier.isEmpty())
             return false;
     }
+    // Written as the journal is read, whole or not at all.
     QSaveFile f(fichier);
-    const bool fait = f.open(QIODevice::WriteOnly)
-                      && ecritCsv(f, m_source.enteteExport(), m_source.lignesExport(enfantChoisi()))
-                      && f.commit();
+    bool fait = f.open(QIODevice::WriteOnly);
+    if (fait) {
+        EcritureCsv csv(f);
+        fait = csv.ligne(m_source.enteteExport())
+               && m_source.parcoursExport(enfantChoisi(),
+                                          [&csv](const QStringList &l) { return csv.ligne(l); })
+               && f.commit();
+    }
     if (!fait && chemin.isEmpty())
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier));

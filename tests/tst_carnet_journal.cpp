@@ -123,7 +123,11 @@ void TestCarnetJournal::figuresOfThePage()
 void TestCarnetJournal::exportHasARowForEachKey()
 {
     SourceJournal source(*m_journal);
-    const QList<QStringList> lignes = source.lignesExport(m_lea);
+    QList<QStringList> lignes;
+    QVERIFY(source.parcoursExport(m_lea, [&lignes](const QStringList &l) {
+        lignes << l;
+        return true;
+    }));
     // 6 + 4 + 3 + 3 + 3 + 6 keys.
     QCOMPARE(lignes.size(), 25);
     const int colonnes = int(source.enteteExport().size());

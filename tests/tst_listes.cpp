@@ -54,7 +54,10 @@ public:
     FicheCarnet fiche(int64_t, QDate, QDate) override { return {}; }
     QDate premierJour(int64_t) override { return {}; }
     QStringList enteteExport() override { return {}; }
-    QList<QStringList> lignesExport(int64_t) override { return {}; }
+    bool parcoursExport(int64_t, const std::function<bool(const QStringList &)> &) override
+    {
+        return true;
+    }
     QList<MotCarnet> mots() override
     {
         QList<MotCarnet> mots;
