@@ -275,6 +275,7 @@ private slots:
     void optionImporteListe_data();
     void optionImporteListe();
     void importeListeSurDeVraisJournaux();
+    void terminalSansSequences();
 };
 
 void TestListes::compteDesMotsJouables_data()
@@ -1140,4 +1141,38 @@ void TestListes::importeListeSurDeVraisJournaux()
 }
 
 QTEST_MAIN(TestListes)
+
+// A journal written elsewhere may hold a name made of escape sequences (retitling, clearing
+// the terminal): the command line prints the children as a readable French list, and no
+// control character of a name reaches the terminal, neither from --enfant-ajoute's listing
+// nor from --importe-liste's lines.
+void TestListes::terminalSansSequences()
+{
+    DossierJeu dossier;
+    const QString piege = QStringLiteral("L\x1b]0;pris\x07\x1b[2Jéa\x9b");
+    {
+        Journal journal;
+        journal.ouvre();
+        QVERIFY(journal.attendsOuverture());
+        QVERIFY(journal.ajouteEnfant(piege, 100));
+    }
+    Lancement l = lance({QStringLiteral("--enfant-ajoute"), QStringLiteral("Tom,12")});
+    QVERIFY2(l.statut == 0, qPrintable(l.erreurs));
+    const QStringList lignes = l.sortie.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lignes.value(0), QStringLiteral("2 enfants sont inscrits dans ce dossier :"));
+    QCOMPARE(lignes.value(1), QStringLiteral("  L?]0;pris??[2Jéa?, image « canard » (100), partie "
+                                             "dans vslecrit.dat"));
+    QCOMPARE(lignes.value(2), QStringLiteral("  Tom, image « allumette » (12)"));
+
+    const QString fichier = dossier.chemin(QStringLiteral("classe.vistalou-liste"));
+    QVERIFY(exporteListe(fichier, selection({QStringLiteral("animaux")}, false, {}), {}).ecrite);
+    l = lance({QStringLiteral("--importe-liste"), fichier});
+    QVERIFY2(l.statut == 0, qPrintable(l.erreurs));
+    QVERIFY2(l.sortie.contains(QStringLiteral("Liste donnée à L?]0;pris??[2Jéa? : ")),
+             qPrintable(l.sortie));
+    for (const QString &texte : {l.sortie, l.erreurs})
+        for (const QChar c : texte)
+            QVERIFY2(c == u'\n' || c.isPrint(), qPrintable(texte));
+}
+
 #include "tst_listes.moc"
