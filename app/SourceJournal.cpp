@@ -93,10 +93,10 @@ FicheCarnet SourceJournal::fiche(int64_t enfant, QDate debut, QDate fin)
             tapes << QStringLiteral("%1 pour %2").arg(caractere(c.tapee), caractere(c.attendue));
         if (m.aides > 0)
             tapes << (m.aides == 1 ? QStringLiteral("1 aide") : QStringLiteral("%1 aides").arg(m.aides));
-        f.difficiles.append({m.numMot, m.nom, m.rates, tapes});
+        f.difficiles.append({m.numMot, nomMontre(m.numMot, m.nom), m.rates, tapes});
     }
     for (const journal::MotMaitrise &m : q.motsMaitrises(enfant, periode))
-        f.maitrises << m.nom;
+        f.maitrises << nomMontre(m.numMot, m.nom);
     for (const journal::Confusion &c : q.lettresConfondues(enfant, periode, 12))
         f.confusions.append({qchar(c.attendue), qchar(c.tapee), c.fois});
     const journal::ExercicesJoues ex = q.exercices(enfant, periode);
@@ -167,6 +167,15 @@ QImage SourceJournal::image(int numMot)
         return {};
     }
     return Famille::imageDe(numMot);
+}
+
+QString SourceJournal::nomMontre(int numMot, const QString &nom)
+{
+    if (numMot >= kTailleCatalogue)
+        for (const journal::MotAjoute &m : motsAjoutes())
+            if (m.numMot == numMot)
+                return m.mot;
+    return nom;
 }
 
 const QList<journal::MotAjoute> &SourceJournal::motsAjoutes()

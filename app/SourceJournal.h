@@ -51,6 +51,9 @@ private:
     // The added words, read once and again after each change: a grid of pictures asks for
     // each of them.
     const QList<journal::MotAjoute> &motsAjoutes();
+    // A word as the adult reads it: an own word as it was typed ("Léa"), where the turns keep
+    // the game's small letters.
+    QString nomMontre(int numMot, const QString &nom);
 
     Journal &m_journal;
     std::unique_ptr<QuestionsJournal> m_questions;

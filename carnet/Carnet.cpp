@@ -512,7 +512,8 @@ bool DialogueEnfants::ajoute(const QString &prenom, int image)
     m_change = true;
     recharge();
     m_liste->setCurrentRow(m_liste->count() - 1);
-    dis(QStringLiteral("%1 est ajouté.").arg(prenom.trimmed()));
+    // A sentence that needs no gender: the notebook does not know the child's.
+    dis(QStringLiteral("%1 est maintenant dans la liste des enfants.").arg(prenom.trimmed()));
     return true;
 }
 

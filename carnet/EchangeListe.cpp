@@ -239,7 +239,8 @@ void litMotsPropres(const QJsonArray &mots, ListeLue &l)
             continue;
         }
         MotPropreLu lu;
-        lu.mot.mot = depuisCp1252(verifie.mot);
+        // As the file writes it, capitals included; the game folds it where it draws it.
+        lu.mot.mot = nom.trimmed().normalized(QString::NormalizationForm_C);
         lu.mot.image = image;
         lu.mot.prononciation = prononciation;
         lu.coche = o.value(QLatin1String("coche")).toBool();
@@ -547,8 +548,10 @@ ImportEnLigne importePourTous(const QString &chemin, SourceCarnet &source)
             continue;
         }
         const ListeJouable jouable = listeJouable(bilan.choix, source.partie(e.id), propres);
-        r.sortie += QStringLiteral("Liste donnée à %1 : %2\n")
-                        .arg(prenom, compteListe(prenom, jouable));
+        // After the colon the count goes on the sentence, in small letters.
+        QString compte = compteListe(prenom, jouable);
+        compte[0] = compte[0].toLower();
+        r.sortie += QStringLiteral("Liste donnée à %1 : %2\n").arg(prenom, compte);
         if (const QString alerte = avertissementListe(prenom, jouable); !alerte.isEmpty())
             r.sortie += alerte + u'\n';
     }

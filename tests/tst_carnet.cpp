@@ -291,8 +291,18 @@ void TestCarnet::advice()
                                 "« Entraînement poussé » dans Les paramètres."),
                  QStringLiteral("Les lettres à travailler : « b » (tapé « d », 5 fois), « p » "
                                 "(tapé « q », 3 fois)."),
-                 QStringLiteral("Regardez ensemble les mots fenêtre, canard : l'image, puis "
-                                "chaque lettre.")}));
+                 QStringLiteral("Regardez ensemble les mots « fenêtre » et « canard » : l'image, "
+                                "puis chaque lettre.")}));
+    // One word is "le mot", three are listed with their "et".
+    FicheCarnet un = ficheLea();
+    un.difficiles.resize(1);
+    QCOMPARE(conseils(un).value(2), QStringLiteral("Regardez ensemble le mot « fenêtre » : l'image, "
+                                                   "puis chaque lettre."));
+    FicheCarnet trois = ficheLea();
+    trois.difficiles.append({12, QStringLiteral("escabeau"), 2, {}});
+    QCOMPARE(conseils(trois).value(2),
+             QStringLiteral("Regardez ensemble les mots « fenêtre », « canard » et « escabeau » : "
+                            "l'image, puis chaque lettre."));
     FicheCarnet notes = ficheLea();
     notes.exerciceAtteint = 5;
     notes.motsParfaits = 26;

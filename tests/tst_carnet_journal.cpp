@@ -47,6 +47,7 @@ private slots:
     void figuresOfThePage();
     void exportHasARowForEachKey();
     void childrenThroughTheJournal();
+    void ownWordShownAsTyped();
     void brokenJournalIsSaid();
     void parametersDialogOpensTheNotebook();
 
@@ -146,6 +147,9 @@ void TestCarnetJournal::childrenThroughTheJournal()
     SourceJournal source(*m_journal);
     DialogueEnfants d(source);
     QVERIFY(d.ajoute(QStringLiteral("Jean-Édouard"), 208));
+    // Said without a gender the notebook cannot know.
+    QCOMPARE(d.message()->text(),
+             QStringLiteral("Jean-Édouard est maintenant dans la liste des enfants."));
     QVERIFY(!d.ajoute(QStringLiteral(""), 208));
     const QList<Enfant> enfants = m_journal->enfants();
     QCOMPARE(enfants.size(), 2);
@@ -159,6 +163,28 @@ void TestCarnetJournal::childrenThroughTheJournal()
     QCOMPARE(m_journal->enfants().size(), 1);
     // Léa's words stay hers.
     QCOMPARE(source.fiche(m_lea, QDate(2026, 12, 7), QDate(2026, 12, 9)).motsEnTout, 6);
+}
+
+// An own word typed "Léa" keeps its capital wherever an adult reads it, though the game plays
+// it, and the journal's turns name it, in its small letters.
+void TestCarnetJournal::ownWordShownAsTyped()
+{
+    SourceJournal source(*m_journal);
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::optional<int> num = source.ajouteMotPropre({0, QStringLiteral("Léa"), image, {}});
+    QVERIFY(num);
+    joue(*m_journal, m_lea, *num, QStringLiteral("léa"), 5, a(9, 18, 0), Issue::AvecErreurs,
+         {{0, "k"}});
+    joue(*m_journal, m_lea, *num, QStringLiteral("léa"), 5, a(9, 18, 1), Issue::AvecErreurs,
+         {{1, "e"}});
+    m_journal->attends();
+    QCOMPARE(source.motsPropres().value(0).mot, QStringLiteral("Léa"));
+    const FicheCarnet f = source.fiche(m_lea, QDate(2026, 12, 9), QDate(2026, 12, 9));
+    QStringList noms;
+    for (const ::MotDifficile &m : f.difficiles)
+        noms << m.nom;
+    QVERIFY2(noms.contains(QStringLiteral("Léa")), qPrintable(noms.join(u',')));
 }
 
 // A file that is not a journal: the notebook says what happened and where it was set aside.

@@ -439,7 +439,7 @@ void TestListes::dialogueCompteEtCherche()
     source.propres = motsDeLea();
     source.parties.insert(2, partieAvec(Lettrage::Attachees, 3, 5, false));
     DialogueListe d(source, 2, QStringLiteral("Hugo"));
-    QCOMPARE(d.compte()->text(), QStringLiteral("Tous les 607 mots du jeu, sans les mots à soi."));
+    QCOMPARE(d.compte()->text(), QStringLiteral("Les 607 mots du jeu, sans les mots à soi."));
     d.selection()->setChecked(true);
     QCOMPARE(d.compte()->text(), QStringLiteral("Aucun mot dans la liste."));
     d.propres()->setChecked(true);
@@ -643,15 +643,16 @@ void TestListes::dialogueImportePourLEnfant()
     DialogueListe d(source, 2, QStringLiteral("Hugo"));
     QVERIFY(d.importe(chemin));
     QCOMPARE(source.propres.size(), 1);
-    QCOMPARE(source.propres.first().mot, QStringLiteral("léa"));
+    // Kept as the file writes it, with its capital.
+    QCOMPARE(source.propres.first().mot, QStringLiteral("Léa"));
     const ChoixMots attendu = selection({QStringLiteral("animaux")}, false, {indexDe(QStringLiteral("bol")), 608});
     QCOMPARE(source.listes.value(2), attendu);
     QCOMPARE(d.choix(), attendu);
     QVERIFY(d.change());
-    QCOMPARE(d.grille()->item(0)->text(), QStringLiteral("léa"));
+    QCOMPARE(d.grille()->item(0)->text(), QStringLiteral("Léa"));
     QCOMPARE(d.propres()->text(), QStringLiteral("&Ses mots à soi (1)"));
     const QString dit = d.message()->text();
-    QVERIFY2(dit.contains(QStringLiteral("Mot à soi ajouté : « léa ».")), qPrintable(dit));
+    QVERIFY2(dit.contains(QStringLiteral("Mot à soi ajouté : « Léa ».")), qPrintable(dit));
     QVERIFY2(dit.contains(QStringLiteral("Le mot « chat » n'est pas importé : « chat » est déjà un mot du jeu.")),
              qPrintable(dit));
     QVERIFY2(dit.contains(QStringLiteral("La liste est enregistrée pour Hugo.")), qPrintable(dit));
