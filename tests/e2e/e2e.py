@@ -1963,7 +1963,7 @@ def case_no_sound_is_said(s, d):
         g = s.start(d, folder)
     try:
         wait_for("the voice to find no sound", lambda: any(
-            line.startswith("Speech: neither") for line in g.output().splitlines()))
+            line.startswith("Voix : ni PulseAudio") for line in g.output().splitlines()))
         g.click(134 + 31, 255 + 18)
         wid = dialog(g, "Paramètres de Vistalou \\?")
         ox, oy, _, _ = g.geometry(wid)
@@ -1988,7 +1988,7 @@ def case_no_sound_is_said(s, d):
     lines = g.output().splitlines()
     print("      output: " + " | ".join(lines))
     check(not [line for line in lines if line.startswith("ALSA lib")], "ALSA wrote to the output")
-    check(len([line for line in lines if line.startswith("Speech:")]) == 1,
+    check(len([line for line in lines if line.startswith("Voix :")]) == 1,
           "not one line about the sound: %s" % lines)
 
 
