@@ -2591,7 +2591,8 @@ def case_own_words(s, d):
     with contextlib.closing(sqlite3.connect(os.path.join(folder, JOURNAL))) as db:
         added = db.execute("SELECT num, mot, image FROM mots_ajoutes ORDER BY num").fetchall()
         lists = db.execute("SELECT tous, propres FROM listes").fetchall()
-    check([(n, m) for n, m, _ in added] == [(608, "léa"), (609, "papa")],
+    # Kept as typed, with its capital; the game plays it in its small letters.
+    check([(n, m) for n, m, _ in added] == [(608, "Léa"), (609, "papa")],
           "the words kept: %r" % [(n, m) for n, m, _ in added])
     check(lists == [(0, 1)], "the child's list: %r" % lists)
     lea = bmp_pixels(added[0][2])
