@@ -129,9 +129,14 @@ QStringList SourceJournal::enteteExport()
 bool SourceJournal::parcoursExport(int64_t enfant,
                                    const std::function<bool(const QStringList &)> &ligne)
 {
+    // Own words as the adult typed them, where the turns keep the game's small letters.
+    QHash<int, QString> propres;
+    for (const journal::MotAjoute &m : motsAjoutes())
+        propres.insert(m.numMot, m.mot);
     // One row a key; a word with no key (the discovery) has one row of its own.
-    const auto chaque = [&ligne](const journal::MotJoue &m, const journal::Touche *t, int rang) {
-        QStringList l{heure(m.debut), heure(m.fin), m.nom, QString::number(m.numMot),
+    const auto chaque = [&](const journal::MotJoue &m, const journal::Touche *t, int rang) {
+        QStringList l{heure(m.debut), heure(m.fin), propres.value(m.numMot, m.nom),
+                      QString::number(m.numMot),
                       QString::number(m.exercice), QString::number(m.lettrage),
                       m.accents ? QStringLiteral("oui") : QStringLiteral("non"),
                       m.traits ? QStringLiteral("oui") : QStringLiteral("non")};

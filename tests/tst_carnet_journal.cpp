@@ -185,6 +185,13 @@ void TestCarnetJournal::ownWordShownAsTyped()
     for (const ::MotDifficile &m : f.difficiles)
         noms << m.nom;
     QVERIFY2(noms.contains(QStringLiteral("Léa")), qPrintable(noms.join(u',')));
+    int lignesLea = 0;
+    QVERIFY(source.parcoursExport(m_lea, [&](const QStringList &l) {
+        lignesLea += l.value(2) == QStringLiteral("Léa");
+        return l.value(2) != QStringLiteral("léa");
+    }));
+    // Three letters and a wrong key, twice.
+    QCOMPARE(lignesLea, 8);
 }
 
 // A file that is not a journal: the notebook says what happened and where it was set aside.
