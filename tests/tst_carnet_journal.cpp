@@ -138,6 +138,10 @@ void TestCarnetJournal::exportHasARowForEachKey()
     QCOMPARE(faute[2], QStringLiteral("bol"));
     QCOMPARE(faute.mid(10, 3), (QStringList{"d", "o", "non"}));
     QCOMPARE(faute[15], QStringLiteral("avec erreurs"));
+    // A row that cannot be written (a full disk) stops the reading there, and says so.
+    int lues = 0;
+    QVERIFY(!source.parcoursExport(m_lea, [&lues](const QStringList &) { return ++lues < 8; }));
+    QCOMPARE(lues, 8);
 }
 
 // Children added, renamed, given another picture and removed through the notebook land in
