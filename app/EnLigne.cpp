@@ -54,14 +54,11 @@ int EnLigne::changeEnfants(const OptionsLancement &options)
             statut = 1;
         } else if (!retrait.fait) {
             std::fprintf(stderr, "vistalou : pas d'enfant « %s ».\n",
-                         prenom.toLocal8Bit().constData());
+                         montrable(prenom).toLocal8Bit().constData());
             statut = 1;
         }
     }
-    for (const journal::Enfant &e : journal.enfants())
-        std::printf("%lld\t%s\t%d%s\n", static_cast<long long>(e.id),
-                    e.prenom.toLocal8Bit().constData(), e.image,
-                    e.partieDansFichier ? "\tvslecrit.dat" : "");
+    std::fputs(texteEnfants(journal.enfants()).toLocal8Bit().constData(), stdout);
     return statut;
 }
 

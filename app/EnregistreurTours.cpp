@@ -24,6 +24,20 @@ bool complet(const EtatJeu &e)
     return l > 0;
 }
 
+// What a key is recorded against: the letter it showed (exercises 1 to 3 take the letters in
+// any order, so it may be ahead of the leftmost hidden one), else that leftmost letter, which
+// the key was typed in place of.
+uint8_t lettreAttendue(const EtatJeu &e, const ResultatNom &nom)
+{
+    if (nom.lettreMontree) {
+        const int l = std::min<int>(int(e.Nom.size()), EtatJeu::kTailleNomMax);
+        for (int i = 1; i <= l; ++i)
+            if (nom.nouvelles[i])
+                return uint8_t(e.Nom[i - 1]);
+    }
+    return nom.attendue;
+}
+
 } // namespace
 
 EnregistreurTours::EnregistreurTours(Journal &journal, const EtatJeu &etat, QObject *parent)
@@ -120,7 +134,7 @@ void EnregistreurTours::enregistre(const Tour &tour)
         journal::Touche t;
         t.temps = horloge();
         t.tapee = unicode(tour.touche);
-        t.attendue = unicode(nom.attendue);
+        t.attendue = unicode(lettreAttendue(m_etat, nom));
         t.juste = nom.lettreMontree;
         m_journal.tape(m_mot, t);
     }

@@ -1,8 +1,10 @@
 #include "app/Options.h"
 
 #include "app/General.h"
+#include "carnet/EchangeListe.h"
 #include "controls/Fenetres.h"
 #include "game/Catalogue.h"
+#include "game/Cp1252.h"
 
 #include <algorithm>
 #include <optional>
@@ -190,6 +192,29 @@ QString texteUsage()
                "                 enregistrée dans ce dossier (le menu des applications le fait)\n"
                "  --help         montre ce texte\n"
                "Sans option, le jeu s'ouvre dans sa petite fenêtre.\n");
+}
+
+QString texteEnfants(const QList<journal::Enfant> &enfants)
+{
+    if (enfants.isEmpty())
+        return QStringLiteral("Aucun enfant n'est inscrit dans ce dossier.\n");
+    QString texte = enfants.size() == 1
+                        ? QStringLiteral("Un enfant est inscrit dans ce dossier :\n")
+                        : QStringLiteral("%1 enfants sont inscrits dans ce dossier :\n")
+                              .arg(enfants.size());
+    for (const journal::Enfant &e : enfants) {
+        // The child of a journal begun before anyone was registered has no name yet.
+        texte += QStringLiteral("  %1").arg(e.prenom.isEmpty() ? QStringLiteral("(sans prénom)")
+                                                               : montrable(e.prenom));
+        if (e.image >= 0 && e.image < kTailleCatalogue)
+            texte += QStringLiteral(", image « %1 » (%2)")
+                         .arg(depuisCp1252(decoupeEntree(catalogueEmbarque()[e.image]).Nom))
+                         .arg(e.image);
+        if (e.partieDansFichier)
+            texte += QStringLiteral(", partie dans vslecrit.dat");
+        texte += u'\n';
+    }
+    return texte;
 }
 
 int zoomAutomatique(QSize disponible, QSize client)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "journal/Enregistrements.h"
+
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -39,6 +42,10 @@ struct OptionsLancement {
 OptionsLancement analyseOptions(const QStringList &arguments);
 // The short text --help prints, and an error with it.
 QString texteUsage();
+// What --enfant-ajoute and --enfant-retire print once done: the folder's children, one a
+// line, each with the word of their picture and where their game is kept. The names come
+// from the journal: their control characters are not printed.
+QString texteEnfants(const QList<journal::Enfant> &enfants);
 
 // The zoom --zoom auto takes: the largest at which the main window with its frame fits in
 // nine tenths of the screen's available area. As full screen, it has no bound but the screen.

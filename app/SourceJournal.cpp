@@ -95,10 +95,10 @@ FicheCarnet SourceJournal::fiche(int64_t enfant, QDate debut, QDate fin)
             tapes << QStringLiteral("%1 pour %2").arg(caractere(c.tapee), caractere(c.attendue));
         if (m.aides > 0)
             tapes << (m.aides == 1 ? QStringLiteral("1 aide") : QStringLiteral("%1 aides").arg(m.aides));
-        f.difficiles.append({m.numMot, m.nom, m.rates, tapes});
+        f.difficiles.append({m.numMot, nomMontre(m.numMot, m.nom), m.rates, tapes});
     }
     for (const journal::MotMaitrise &m : q.motsMaitrises(enfant, periode))
-        f.maitrises << m.nom;
+        f.maitrises << nomMontre(m.numMot, m.nom);
     for (const journal::Confusion &c : q.lettresConfondues(enfant, periode, 12))
         f.confusions.append({qchar(c.attendue), qchar(c.tapee), c.fois});
     const journal::ExercicesJoues ex = q.exercices(enfant, periode);
@@ -128,28 +128,31 @@ QStringList SourceJournal::enteteExport()
             QStringLiteral("erreurs"), QStringLiteral("fin"), QStringLiteral("série")};
 }
 
-QList<QStringList> SourceJournal::lignesExport(int64_t enfant)
+bool SourceJournal::parcoursExport(int64_t enfant,
+                                   const std::function<bool(const QStringList &)> &ligne)
 {
-    QList<QStringList> lignes;
-    questions().parcoursMots(enfant, {QDate(2000, 1, 1), QDate::currentDate().addDays(1)},
-                             [&lignes](const journal::MotJoue &m) {
-        const QStringList mot{heure(m.debut), heure(m.fin), m.nom, QString::number(m.numMot),
-                              QString::number(m.exercice), QString::number(m.lettrage),
-                              m.accents ? QStringLiteral("oui") : QStringLiteral("non"),
-                              m.traits ? QStringLiteral("oui") : QStringLiteral("non")};
-        const QStringList fin{QString::number(m.aides), QString::number(m.erreurs), issue(m.issue),
-                              m.serie >= 0 ? QString::number(m.serie) : QString()};
-        // One row a key; a word with no key (the discovery) has one row of its own.
-        if (m.touches.isEmpty())
-            lignes.append(mot + QStringList{QString(), QString(), QString(), QString(), QString()} + fin);
-        int n = 0;
-        for (const journal::Touche &t : m.touches)
-            lignes.append(mot + QStringList{QString::number(++n), heure(t.temps), caractere(t.tapee),
-                                            caractere(t.attendue),
-                                            t.juste ? QStringLiteral("oui") : QStringLiteral("non")}
-                          + fin);
-    });
-    return lignes;
+    // Own words as the adult typed them, where the turns keep the game's small letters.
+    QHash<int, QString> propres;
+    for (const journal::MotAjoute &m : motsAjoutes())
+        propres.insert(m.numMot, m.mot);
+    // One row a key; a word with no key (the discovery) has one row of its own.
+    const auto chaque = [&](const journal::MotJoue &m, const journal::Touche *t, int rang) {
+        QStringList l{heure(m.debut), heure(m.fin), propres.value(m.numMot, m.nom),
+                      QString::number(m.numMot),
+                      QString::number(m.exercice), QString::number(m.lettrage),
+                      m.accents ? QStringLiteral("oui") : QStringLiteral("non"),
+                      m.traits ? QStringLiteral("oui") : QStringLiteral("non")};
+        if (t)
+            l << QString::number(rang) << heure(t->temps) << caractere(t->tapee)
+              << caractere(t->attendue) << (t->juste ? QStringLiteral("oui") : QStringLiteral("non"));
+        else
+            l << QString() << QString() << QString() << QString() << QString();
+        l << QString::number(m.aides) << QString::number(m.erreurs) << issue(m.issue)
+          << (m.serie >= 0 ? QString::number(m.serie) : QString());
+        return ligne(l);
+    };
+    return questions().parcoursTouches(
+        enfant, {QDate(2000, 1, 1), QDate::currentDate().addDays(1)}, chaque);
 }
 
 QList<MotCarnet> SourceJournal::mots()
@@ -171,6 +174,15 @@ QImage SourceJournal::image(int numMot)
         return {};
     }
     return Famille::imageDe(numMot);
+}
+
+QString SourceJournal::nomMontre(int numMot, const QString &nom)
+{
+    if (numMot >= kTailleCatalogue)
+        for (const journal::MotAjoute &m : motsAjoutes())
+            if (m.numMot == numMot)
+                return m.mot;
+    return nom;
 }
 
 const QList<journal::MotAjoute> &SourceJournal::motsAjoutes()

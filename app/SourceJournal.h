@@ -25,7 +25,8 @@ public:
     FicheCarnet fiche(int64_t enfant, QDate debut, QDate fin) override;
     QDate premierJour(int64_t enfant) override;
     QStringList enteteExport() override;
-    QList<QStringList> lignesExport(int64_t enfant) override;
+    bool parcoursExport(int64_t enfant,
+                        const std::function<bool(const QStringList &)> &ligne) override;
     QList<MotCarnet> mots() override;
     QImage image(int numMot) override;
     bool ajouteEnfant(const QString &prenom, int image) override;
@@ -52,6 +53,9 @@ private:
     // The added words, read once and again after each change: a grid of pictures asks for
     // each of them.
     const QList<journal::MotAjoute> &motsAjoutes();
+    // A word as the adult reads it: an own word as it was typed ("Léa"), where the turns keep
+    // the game's small letters.
+    QString nomMontre(int numMot, const QString &nom);
 
     Journal &m_journal;
     std::unique_ptr<QuestionsJournal> m_questions;

@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "app/Programme.h"
 #include "app/StyleVistalou.h"
+#include "app/Traduction.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vistalou"));
+    traduitQtEnFrancais(app);
     if (options.suite == OptionsLancement::Suite::Carnet)
         return Carnets::seul(instance);
     // The platform's style with the game's hint delay, for every window of the run.

@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <random>
 
@@ -33,6 +35,7 @@ private slots:
     void unTour();
     void ouvreLeCarnet_data();
     void ouvreLeCarnet();
+    void exporte();
 
 private:
     void remplit(const QString &dossier, qint64 toursVoulus);
@@ -380,6 +383,59 @@ void BenchJournal::ouvreLeCarnet()
         carnet.repaint();
     }
     QDir::setCurrent(ancien);
+}
+
+namespace {
+
+// A line of /proc/self/status, in kB.
+qint64 statut(const QByteArray &champ)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &ligne : f.readAll().split('\n'))
+        if (ligne.startsWith(champ + ':'))
+            return ligne.mid(champ.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// The export of the first child's every key to a file, as "Exporter…" writes it: its time, and
+// the memory it takes above what the program held before (the peak of the process's resident
+// set, reset just before).
+void BenchJournal::exporte()
+{
+    Journal journal(m_plein);
+    journal.ouvre();
+    QVERIFY(journal.attendsOuverture());
+    SourceJournal source(journal);
+    TCarnet carnet(source);
+    const QString fichier = m_dossier.filePath(QStringLiteral("export.csv"));
+    // Warm: the notebook's connection and SQLite's cache are there before the measure.
+    QVERIFY(carnet.exporte(fichier));
+    // What the first export freed goes back to the system, so that the peak counts it again.
+    malloc_trim(0);
+    {
+        QFile remise(QStringLiteral("/proc/self/clear_refs"));
+        if (remise.open(QIODevice::WriteOnly))
+            remise.write("5");
+    }
+    const qint64 avant = statut("VmRSS");
+    QElapsedTimer chrono;
+    chrono.start();
+    QVERIFY(carnet.exporte(fichier));
+    const qint64 ms = chrono.elapsed();
+    const qint64 pic = statut("VmHWM");
+    QFile f(fichier);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    qint64 lignes = 0;
+    while (!f.atEnd()) {
+        f.readLine();
+        ++lignes;
+    }
+    qInfo("export: %lld rows, %.1f MB of file in %lld ms; %.1f MB above the %.1f MB held before",
+          lignes, f.size() / 1e6, ms, (pic - avant) / 1024.0, avant / 1024.0);
 }
 
 // The notebook is a window: the benchmark needs the widgets' application.

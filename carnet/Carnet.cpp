@@ -341,10 +341,16 @@ bool TCarnet::exporte(const QString &chemin)
         if (fichier.isEmpty())
             return false;
     }
+    // Written as the journal is read, whole or not at all.
     QSaveFile f(fichier);
-    const bool fait = f.open(QIODevice::WriteOnly)
-                      && ecritCsv(f, m_source.enteteExport(), m_source.lignesExport(enfantChoisi()))
-                      && f.commit();
+    bool fait = f.open(QIODevice::WriteOnly);
+    if (fait) {
+        EcritureCsv csv(f);
+        fait = csv.ligne(m_source.enteteExport())
+               && m_source.parcoursExport(enfantChoisi(),
+                                          [&csv](const QStringList &l) { return csv.ligne(l); })
+               && f.commit();
+    }
     if (!fait && chemin.isEmpty())
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier));
@@ -506,7 +512,8 @@ bool DialogueEnfants::ajoute(const QString &prenom, int image)
     m_change = true;
     recharge();
     m_liste->setCurrentRow(m_liste->count() - 1);
-    dis(QStringLiteral("%1 est ajouté.").arg(prenom.trimmed()));
+    // A sentence that needs no gender: the notebook does not know the child's.
+    dis(QStringLiteral("%1 est maintenant dans la liste des enfants.").arg(prenom.trimmed()));
     return true;
 }
 

@@ -53,8 +53,13 @@ QStringList conseils(const FicheCarnet &f)
         if (m.fois >= 2 && mots.size() < 3)
             mots << m.nom;
     }
-    if (!mots.isEmpty())
-        phrases << QStringLiteral("Regardez ensemble les mots %1 : l'image, puis chaque lettre.")
-                       .arg(mots.join(QStringLiteral(", ")));
+    if (mots.size() == 1)
+        phrases << QStringLiteral("Regardez ensemble le mot « %1 » : l'image, puis chaque lettre.")
+                       .arg(mots.front());
+    else if (!mots.isEmpty())
+        phrases << QStringLiteral("Regardez ensemble les mots « %1 » et « %2 » : l'image, puis "
+                                  "chaque lettre.")
+                       .arg(mots.mid(0, mots.size() - 1).join(QStringLiteral(" », « ")),
+                            mots.back());
     return phrases;
 }

@@ -30,15 +30,6 @@ QString nomCatalogue(int index)
     return depuisCp1252(decoupeEntree(catalogueEmbarque()[index]).Nom);
 }
 
-// A text of the file as it may be shown in a message: printable, and short.
-QString montrable(const QString &texte)
-{
-    QString r;
-    for (const QChar c : texte.left(40))
-        r += c.isPrint() ? c : QChar(u'?');
-    return texte.size() > 40 ? r + u'…' : r;
-}
-
 // The picture as the game shows it: 64 x 64, opaque, what is transparent on the game's aqua.
 QImage opaque(const QImage &image)
 {
@@ -248,7 +239,8 @@ void litMotsPropres(const QJsonArray &mots, ListeLue &l)
             continue;
         }
         MotPropreLu lu;
-        lu.mot.mot = depuisCp1252(verifie.mot);
+        // As the file writes it, capitals included; the game folds it where it draws it.
+        lu.mot.mot = nom.trimmed().normalized(QString::NormalizationForm_C);
         lu.mot.image = image;
         lu.mot.prononciation = prononciation;
         lu.coche = o.value(QLatin1String("coche")).toBool();
@@ -300,6 +292,14 @@ QString enumere(const QStringList &noms)
 }
 
 } // namespace
+
+QString montrable(const QString &texte)
+{
+    QString r;
+    for (const QChar c : texte.left(40))
+        r += c.isPrint() ? c : QChar(u'?');
+    return texte.size() > 40 ? r + u'…' : r;
+}
 
 ListeEcrite ecritListe(const ChoixMots &choix, const QList<MotPropreCarnet> &propres)
 {
@@ -537,7 +537,9 @@ ImportEnLigne importePourTous(const QString &chemin, SourceCarnet &source)
     }
     const QList<MotPropreCarnet> propres = source.motsPropres();
     for (const EnfantCarnet &e : enfants) {
-        const QString prenom = dansUnePhrase(e.prenom);
+        // Read from the journal, which another program may have written: no control character
+        // reaches the terminal.
+        const QString prenom = montrable(dansUnePhrase(e.prenom));
         if (!source.changeListe(e.id, bilan.choix)) {
             r.statut = 1;
             r.erreurs += QStringLiteral("La liste n'a pas pu être donnée à %1 : le journal ne "
@@ -546,8 +548,10 @@ ImportEnLigne importePourTous(const QString &chemin, SourceCarnet &source)
             continue;
         }
         const ListeJouable jouable = listeJouable(bilan.choix, source.partie(e.id), propres);
-        r.sortie += QStringLiteral("Liste donnée à %1 : %2\n")
-                        .arg(prenom, compteListe(prenom, jouable));
+        // After the colon the count goes on the sentence, in small letters.
+        QString compte = compteListe(prenom, jouable);
+        compte[0] = compte[0].toLower();
+        r.sortie += QStringLiteral("Liste donnée à %1 : %2\n").arg(prenom, compte);
         if (const QString alerte = avertissementListe(prenom, jouable); !alerte.isEmpty())
             r.sortie += alerte + u'\n';
     }

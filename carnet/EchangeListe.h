@@ -29,6 +29,11 @@ inline constexpr qsizetype kValeursListeMax = 50'000;
 // The longest pronunciation, as the word editor allows.
 inline constexpr int kTaillePrononciationMax = 120;
 
+// A text from outside (a file, the journal) as it may be shown in a message or printed on a
+// terminal: its control characters (escape sequences included) as "?", and 40 characters at
+// most.
+QString montrable(const QString &texte);
+
 // The file's bytes for the choice, with the own words it uses out of propres (all of them when
 // choix.propres, else those ticked). Words without a picture are left out and named in
 // sansImage.

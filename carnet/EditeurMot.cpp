@@ -301,5 +301,8 @@ void EditeurMot::ecoute()
 
 MotPropreCarnet EditeurMot::mot() const
 {
-    return {m_numMot, depuisCp1252(m_verifie), m_apercu, m_prononciation->text().trimmed()};
+    // As the adult typed it, capitals included ("Léa"): the game folds it to its own letters
+    // wherever it draws it.
+    return {m_numMot, m_mot->text().trimmed().normalized(QString::NormalizationForm_C), m_apercu,
+            m_prononciation->text().trimmed()};
 }

@@ -99,7 +99,7 @@ QString avertissementListe(const QString &prenom, const ListeJouable &liste)
 QString compteListe(const QString &prenom, const ListeJouable &liste)
 {
     if (liste.tous)
-        return QStringLiteral("Tous les %1 mots du jeu, sans les mots à soi.")
+        return QStringLiteral("Les %1 mots du jeu, sans les mots à soi.")
             .arg(kTailleCatalogue - 1);
     const qsizetype n = liste.mots.size();
     if (n == 0)

@@ -165,7 +165,7 @@ bool DialogueMotsPropres::ajoute(const MotPropreCarnet &mot)
     }
     m_change = true;
     recharge(*numMot);
-    dis(QStringLiteral("« %1 » est ajouté. L'enfant le rencontre quand sa liste de mots "
+    dis(QStringLiteral("Le mot « %1 » est ajouté. L'enfant le rencontre quand sa liste de mots "
                        "comprend les mots à soi.")
             .arg(mot.mot));
     return true;

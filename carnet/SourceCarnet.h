@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // What the notebook reads and changes, given by the program: the children, each one's figures
@@ -47,9 +48,12 @@ public:
     virtual FicheCarnet fiche(int64_t enfant, QDate debut, QDate fin) = 0;
     // The first day the child played, or a null date.
     virtual QDate premierJour(int64_t enfant) = 0;
-    // Every turn of the child, one row each, under their header.
+    // Every turn of the child, one row each, under their header: each row handed to ligne as
+    // it is read, until ligne answers false. False when the journal could not be read whole
+    // or ligne stopped.
     virtual QStringList enteteExport() = 0;
-    virtual QList<QStringList> lignesExport(int64_t enfant) = 0;
+    virtual bool parcoursExport(int64_t enfant,
+                                const std::function<bool(const QStringList &)> &ligne) = 0;
 
     virtual QList<MotCarnet> mots() = 0;
     virtual QImage image(int numMot) = 0;

@@ -189,8 +189,9 @@ void Journal::Ecrivain::signale(Probleme::Nature nature, const QString &message,
 void Journal::Ecrivain::signaleCode(int code, const QString &contexte, bool avecMessage)
 {
     const QString chemin = m_journal.chemin();
-    const QString detail = contexte + QStringLiteral(" : ") + QString::fromUtf8(sqlite3_errstr(code))
-        + (avecMessage && m_base.ouverte() ? QStringLiteral(" — ") + m_base.message() : QString());
+    const QString detail = contexte + QStringLiteral(" : ") + sqlite::enFrancais(code)
+        + (avecMessage && m_base.ouverte() ? QStringLiteral(" — message de SQLite : ") + m_base.message()
+                                           : QString());
     const int primaire = code & 0xff;
     if (estAbime(code)) {
         signale(Probleme::Nature::Abime,
@@ -311,7 +312,7 @@ bool Journal::Ecrivain::ouvreBase()
             signale(Probleme::Nature::Abime,
                     QStringLiteral("Le journal est abîmé et ne peut pas être mis de côté : les "
                                    "mots ne sont pas enregistrés."),
-                    QString::fromUtf8(sqlite3_errstr(code)));
+                    sqlite::enFrancais(code));
             return false;
         }
         signale(Probleme::Nature::Abime,
@@ -325,7 +326,7 @@ bool Journal::Ecrivain::ouvreBase()
                 coupe && essai == 0 ? QStringLiteral("fichier plus court que ses pages")
                     : resultat == schema::Resultat::Etranger
                     ? QStringLiteral("application_id d'un autre programme")
-                    : QString::fromUtf8(sqlite3_errstr(code)),
+                    : sqlite::enFrancais(code),
                 misDeCote);
     }
     return false;

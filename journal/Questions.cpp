@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <type_traits>
 
 #include <sqlite3.h>
 
@@ -46,10 +47,47 @@ int parcoursPeriode(sqlite::Requete &q, IdEnfant enfant, const Periode &periode,
     for (int64_t valeur : suite)
         q.lie(i++, valeur);
     int code;
-    while ((code = q.avance()) == SQLITE_ROW)
-        chaqueLigne(q);
+    while ((code = q.avance()) == SQLITE_ROW) {
+        // A handler that answers false stops the reading there.
+        if constexpr (std::is_same_v<decltype(chaqueLigne(q)), bool>) {
+            if (!chaqueLigne(q))
+                break;
+        } else {
+            chaqueLigne(q);
+        }
+    }
     q.remets();
     return code;
+}
+
+// A row of the words' query, without its keys.
+MotJoue lisMot(sqlite::Requete &q)
+{
+    MotJoue m;
+    m.debut = QDateTime::fromMSecsSinceEpoch(q.entier(1));
+    m.fin = QDateTime::fromMSecsSinceEpoch(q.entier(2));
+    m.numMot = int(q.entier(3));
+    m.nom = q.texte(4);
+    m.exercice = int(q.entier(5));
+    m.lettrage = int(q.entier(6));
+    m.tailleMini = int(q.entier(7));
+    m.tailleMaxi = int(q.entier(8));
+    m.accents = q.entier(9) != 0;
+    m.traits = q.entier(10) != 0;
+    m.repris = q.entier(11) != 0;
+    m.aides = int(q.entier(12));
+    m.erreurs = int(q.entier(13));
+    // A word the game never ended was cut.
+    const int64_t issue = q.nul(14) ? int64_t(Issue::Coupe) : q.entier(14);
+    m.issue = issue >= 1 && issue <= 6 ? Issue(issue) : Issue::Coupe;
+    m.serie = q.nul(15) ? -1 : int(q.entier(15));
+    return m;
+}
+
+Touche lisTouche(sqlite::Requete &t)
+{
+    return {QDateTime::fromMSecsSinceEpoch(t.entier(0)), char32_t(t.entier(1)),
+            char32_t(t.entier(2)), t.entier(3) != 0};
 }
 
 } // namespace
@@ -334,32 +372,38 @@ bool QuestionsJournal::parcoursMots(IdEnfant enfant, const Periode &periode,
         return false;
     auto &t = m_requetes->touches;
     const int code = parcoursPeriode(m_requetes->mots, enfant, periode, [&](sqlite::Requete &q) {
-        MotJoue m;
-        m.debut = QDateTime::fromMSecsSinceEpoch(q.entier(1));
-        m.fin = QDateTime::fromMSecsSinceEpoch(q.entier(2));
-        m.numMot = int(q.entier(3));
-        m.nom = q.texte(4);
-        m.exercice = int(q.entier(5));
-        m.lettrage = int(q.entier(6));
-        m.tailleMini = int(q.entier(7));
-        m.tailleMaxi = int(q.entier(8));
-        m.accents = q.entier(9) != 0;
-        m.traits = q.entier(10) != 0;
-        m.repris = q.entier(11) != 0;
-        m.aides = int(q.entier(12));
-        m.erreurs = int(q.entier(13));
-        // A word the game never ended was cut.
-        const int64_t issue = q.nul(14) ? int64_t(Issue::Coupe) : q.entier(14);
-        m.issue = issue >= 1 && issue <= 6 ? Issue(issue) : Issue::Coupe;
-        m.serie = q.nul(15) ? -1 : int(q.entier(15));
+        MotJoue m = lisMot(q);
         t.lie(1, q.entier(0));
         while (t.avance() == SQLITE_ROW)
-            m.touches << Touche{QDateTime::fromMSecsSinceEpoch(t.entier(0)), char32_t(t.entier(1)),
-                                char32_t(t.entier(2)), t.entier(3) != 0};
+            m.touches << lisTouche(t);
         t.remets();
         chaqueMot(m);
     });
     return code == SQLITE_DONE;
+}
+
+bool QuestionsJournal::parcoursTouches(
+    IdEnfant enfant, const Periode &periode,
+    const std::function<bool(const MotJoue &, const Touche *, int)> &chaque)
+{
+    if (!ouverte())
+        return false;
+    auto &t = m_requetes->touches;
+    bool suite = true;
+    const int code = parcoursPeriode(m_requetes->mots, enfant, periode, [&](sqlite::Requete &q) {
+        const MotJoue m = lisMot(q);
+        int rang = 0;
+        t.lie(1, q.entier(0));
+        while (suite && t.avance() == SQLITE_ROW) {
+            const Touche touche = lisTouche(t);
+            suite = chaque(m, &touche, ++rang);
+        }
+        t.remets();
+        if (suite && rang == 0)
+            suite = chaque(m, nullptr, 0);
+        return suite;
+    });
+    return suite && code == SQLITE_DONE;
 }
 
 Defi QuestionsJournal::defi(IdEnfant enfant, const Periode &periode)

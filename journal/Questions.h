@@ -51,6 +51,13 @@ public:
     // read.
     bool parcoursMots(journal::IdEnfant enfant, const journal::Periode &periode,
                       const std::function<void(const journal::MotJoue &)> &chaqueMot);
+    // The same one key at a time, as an export writes a row a key: each key with its word
+    // (whose touches stay empty) and its place among the word's keys from 1, and a word
+    // without a key once with none (0); chaque answers false to stop. False when the journal
+    // cannot be read or chaque stopped.
+    bool parcoursTouches(
+        journal::IdEnfant enfant, const journal::Periode &periode,
+        const std::function<bool(const journal::MotJoue &, const journal::Touche *, int)> &chaque);
 
 private:
     struct Requetes;

@@ -181,4 +181,37 @@ bool reussi(int code)
     return code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW;
 }
 
+QString enFrancais(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK: return QStringLiteral("pas d'erreur");
+    case SQLITE_ERROR: return QStringLiteral("erreur de SQLite");
+    case SQLITE_INTERNAL: return QStringLiteral("erreur interne de SQLite");
+    case SQLITE_PERM: return QStringLiteral("accès refusé");
+    case SQLITE_ABORT: return QStringLiteral("opération abandonnée");
+    case SQLITE_BUSY: return QStringLiteral("le fichier est tenu par un autre programme");
+    case SQLITE_LOCKED: return QStringLiteral("une table est verrouillée");
+    case SQLITE_NOMEM: return QStringLiteral("mémoire épuisée");
+    case SQLITE_READONLY: return QStringLiteral("le fichier ne peut qu'être lu");
+    case SQLITE_INTERRUPT: return QStringLiteral("opération interrompue");
+    case SQLITE_IOERR: return QStringLiteral("erreur de lecture ou d'écriture sur le disque");
+    case SQLITE_CORRUPT: return QStringLiteral("le fichier est abîmé");
+    case SQLITE_FULL: return QStringLiteral("le disque est plein");
+    case SQLITE_CANTOPEN: return QStringLiteral("le fichier ne peut pas être ouvert");
+    case SQLITE_PROTOCOL: return QStringLiteral("erreur du protocole de verrouillage");
+    case SQLITE_SCHEMA: return QStringLiteral("le schéma a changé");
+    case SQLITE_TOOBIG: return QStringLiteral("valeur trop grande");
+    case SQLITE_CONSTRAINT: return QStringLiteral("contrainte non respectée");
+    case SQLITE_MISMATCH: return QStringLiteral("type de donnée inattendu");
+    case SQLITE_MISUSE: return QStringLiteral("mauvais usage de SQLite");
+    case SQLITE_NOLFS: return QStringLiteral("grands fichiers non pris en charge");
+    case SQLITE_AUTH: return QStringLiteral("autorisation refusée");
+    case SQLITE_RANGE: return QStringLiteral("paramètre hors limites");
+    case SQLITE_NOTADB: return QStringLiteral("le fichier n'est pas une base de données");
+    case SQLITE_ROW: return QStringLiteral("une ligne de plus");
+    case SQLITE_DONE: return QStringLiteral("fini");
+    }
+    return QStringLiteral("erreur de SQLite n° %1").arg(code);
+}
+
 } // namespace sqlite

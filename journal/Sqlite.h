@@ -83,5 +83,7 @@ private:
 
 // The statement's step went well.
 bool reussi(int code);
+// What a result code means, in French for the log (SQLite's own texts are English).
+QString enFrancais(int code);
 
 } // namespace sqlite

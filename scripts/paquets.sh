@@ -68,17 +68,20 @@ installe_paquets() {
 }
 
 # The packages that build the game (the voice's libraries are loaded at run time; their headers
-# give the functions' types; SQLite for the journal).
+# give the functions' types; SQLite for the journal), and Qt's French for its own dialogs.
 PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libespeak-ng-dev
-                      libxcb1-dev libpulse-dev libasound2-dev libsqlite3-dev)
+                      libxcb1-dev libpulse-dev libasound2-dev libsqlite3-dev
+                      qt6-translations-l10n)
 # And those the tests need besides: clang and its libFuzzer for the fuzzers, Python, SQLite's
 # shell to read a journal back, and a real X server with a window manager, a robot and
 # screenshots for the acceptance suite, a
 # sound server and its recorder for it to hear the words, the checkers of the installed
-# files and of the Debian package, and Qt's WebP reader for the picture import's tests.
+# files and of the Debian package, Qt's WebP reader for the picture import's tests, and a
+# spreadsheet that opens the notebook's export as a parent's would.
 PAQUETS_TESTS=(clang libclang-rt-14-dev python3 xvfb openbox xdotool x11-utils imagemagick sqlite3
               pulseaudio pulseaudio-utils poppler-utils qt6-image-formats-plugins
-              desktop-file-utils appstream lintian dpkg-dev debootstrap man-db)
+              desktop-file-utils appstream lintian dpkg-dev debootstrap man-db
+              libreoffice-calc-nogui)
 
 # Qt warns when the runtime folder is missing, which happens as root and in CI.
 prepare_runtime_qt() {

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -55,15 +56,17 @@ FicheCarnet ficheLea()
 }
 
 // The rows of a CSV file as Python's csv module reads them, one JSON array a row.
-QList<QStringList> lueParPython(const QString &chemin)
+QList<QStringList> lueParPython(const QString &chemin, const QString &separateur = QStringLiteral(";"),
+                                const QString &codage = QStringLiteral("utf-8-sig"))
 {
     QProcess python;
     python.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import csv,json,sys\n"
-                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                 "    for r in csv.reader(f): print(json.dumps(r))"),
-                  chemin});
+                                 "with open(sys.argv[1], newline='', encoding=sys.argv[3]) as f:\n"
+                                 "    for r in csv.reader(f, delimiter=sys.argv[2]):\n"
+                                 "        print(json.dumps(r))"),
+                  chemin, separateur, codage});
     if (!python.waitForFinished(20000) || python.exitCode() != 0)
         return {};
     QList<QStringList> lignes;
@@ -100,7 +103,10 @@ public:
     }
     QDate premierJour(int64_t) override { return QDate(2026, 12, 7); }
     QStringList enteteExport() override { return {QStringLiteral("mot")}; }
-    QList<QStringList> lignesExport(int64_t) override { return {{QStringLiteral("bol")}}; }
+    bool parcoursExport(int64_t, const std::function<bool(const QStringList &)> &ligne) override
+    {
+        return ligne({QStringLiteral("bol")});
+    }
     QList<MotCarnet> mots() override
     {
         return {{12, QStringLiteral("ballon")}, {100, QStringLiteral("canard")},
@@ -158,6 +164,8 @@ private slots:
     void advice();
     void adviceNeedsFigures();
     void csvQuotingReadsBack();
+    void csvWriteFailureStops();
+    void exportOpensInLibreOffice();
     void reportTextReadsBack();
     void firstNames_data();
     void firstNames();
@@ -283,8 +291,18 @@ void TestCarnet::advice()
                                 "« Entraînement poussé » dans Les paramètres."),
                  QStringLiteral("Les lettres à travailler : « b » (tapé « d », 5 fois), « p » "
                                 "(tapé « q », 3 fois)."),
-                 QStringLiteral("Regardez ensemble les mots fenêtre, canard : l'image, puis "
-                                "chaque lettre.")}));
+                 QStringLiteral("Regardez ensemble les mots « fenêtre » et « canard » : l'image, "
+                                "puis chaque lettre.")}));
+    // One word is "le mot", three are listed with their "et".
+    FicheCarnet un = ficheLea();
+    un.difficiles.resize(1);
+    QCOMPARE(conseils(un).value(2), QStringLiteral("Regardez ensemble le mot « fenêtre » : l'image, "
+                                                   "puis chaque lettre."));
+    FicheCarnet trois = ficheLea();
+    trois.difficiles.append({12, QStringLiteral("escabeau"), 2, {}});
+    QCOMPARE(conseils(trois).value(2),
+             QStringLiteral("Regardez ensemble les mots « fenêtre », « canard » et « escabeau » : "
+                            "l'image, puis chaque lettre."));
     FicheCarnet notes = ficheLea();
     notes.exerciceAtteint = 5;
     notes.motsParfaits = 26;
@@ -306,27 +324,129 @@ void TestCarnet::adviceNeedsFigures()
     QVERIFY(conseils(peu).isEmpty());
 }
 
-// Commas, quotes, line breaks and accents survive a spreadsheet's reading: Python's csv module
-// reads back the very fields written.
+namespace {
+
+// Rows of what an export holds: accents, separators, quotes, line breaks, and names that a
+// spreadsheet would run as formulas.
+QList<QStringList> lignesPiegees()
+{
+    return {
+        {QStringLiteral("mot"), QStringLiteral("tapée"), QStringLiteral("note")},
+        {QStringLiteral("fenêtre"), QStringLiteral("ç"), QString()},
+        {QStringLiteral("cœur"), QStringLiteral("à"), QStringLiteral("Zoé, Inès ; Noé")},
+        {QStringLiteral("point d'interrogation"), QStringLiteral("a,b"), QStringLiteral("dit \"oui\"")},
+        {QStringLiteral("deux\nlignes"), QStringLiteral(" espace "), QStringLiteral("\"")},
+        {QStringLiteral("=1+1"), QStringLiteral("+33"), QStringLiteral("-2+3")},
+        {QStringLiteral("@SOMME(1;2)"), QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("-")},
+    };
+}
+
+// The fields as they are to read back: the apostrophe before what begins like a formula.
+QList<QStringList> lignesLues()
+{
+    QList<QStringList> lignes = lignesPiegees();
+    for (QStringList &l : lignes)
+        for (QString &c : l)
+            if (!c.isEmpty() && QStringLiteral("=+-@").contains(c.front()))
+                c.prepend(u'\'');
+    return lignes;
+}
+
+QByteArray ecrit(const QList<QStringList> &lignes)
+{
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    EcritureCsv csv(tampon);
+    for (const QStringList &l : lignes)
+        if (!csv.ligne(l))
+            return {};
+    return octets;
+}
+
+} // namespace
+
+// Semicolons, commas, quotes, line breaks and accents survive a reading by Python's csv
+// module; the file begins with UTF-8's byte-order mark, once; a field that begins as a formula
+// reads back after an apostrophe.
 void TestCarnet::csvQuotingReadsBack()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
         QSKIP("python3 is needed to read the file back");
-    const QStringList entete{QStringLiteral("mot"), QStringLiteral("tapé"), QStringLiteral("note")};
-    const QList<QStringList> lignes{
-        {QStringLiteral("fenêtre"), QStringLiteral("fenetre"), QString()},
-        {QStringLiteral("point d'interrogation"), QStringLiteral("a,b"), QStringLiteral("dit \"oui\"")},
-        {QStringLiteral("deux\nlignes"), QStringLiteral(" espace "), QStringLiteral("\"")},
-    };
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("journal.csv"));
     QFile f(chemin);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    QVERIFY(ecritCsv(f, entete, lignes));
+    f.write(ecrit(lignesPiegees()));
     f.close();
-    QCOMPARE(lueParPython(chemin), QList<QStringList>{entete} + lignes);
+    QFile lu(chemin);
+    QVERIFY(lu.open(QIODevice::ReadOnly));
+    const QByteArray octets = lu.readAll();
+    QVERIFY(octets.startsWith("\xEF\xBB\xBFmot;tap"));
+    QCOMPARE(octets.count("\xEF\xBB\xBF"), 1);
+    QCOMPARE(lueParPython(chemin), lignesLues());
     QCOMPARE(champCsv(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     QCOMPARE(champCsv(QStringLiteral("simple")), QStringLiteral("simple"));
+}
+
+// A write that fails stops the file there, and says so, whatever comes after.
+void TestCarnet::csvWriteFailureStops()
+{
+    QFile fermee;  // not open: every write fails
+    EcritureCsv csv(fermee);
+    QVERIFY(!csv.ligne({QStringLiteral("mot")}));
+    QVERIFY(!csv.ligne({QStringLiteral("bol")}));
+}
+
+// The export opened by LibreOffice as its text import opens a file by default (the separators
+// comma, semicolon and tab, the desktop's UTF-8), formulas evaluated as a spreadsheet that
+// runs them would: every accent, separator and quote reads back as written, and what looks
+// like a formula stays text.
+void TestCarnet::exportOpensInLibreOffice()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice (libreoffice-calc-nogui) is needed to open the file");
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        QSKIP("python3 is needed to read the file back");
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("journal.csv"));
+    {
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ecrit(lignesPiegees()));
+    }
+    QProcess lo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    lo.setProcessEnvironment(env);
+    lo.setProcessChannelMode(QProcess::MergedChannels);
+    // Its own profile: nothing of another run's choices, nothing left in HOME.
+    const QString profil = QUrl::fromLocalFile(dossier.filePath(QStringLiteral("profil"))).toString();
+    // Import: separators , ; and tab, quote ", the system's character set, from line 1, and
+    // (13th field) formulas evaluated. Output: tab-separated UTF-8.
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=") + profil, QStringLiteral("--headless"),
+                       QStringLiteral("--infilter=Text - txt - csv (StarCalc):44/59/9,34,,1,,0,false,"
+                                      "false,false,false,false,-1,true"),
+                       QStringLiteral("--convert-to"),
+                       QStringLiteral("txt:Text - txt - csv (StarCalc):9,34,76,1"),
+                       QStringLiteral("--outdir"), dossier.filePath(QStringLiteral("lu")), chemin});
+    QVERIFY(lo.waitForFinished(120000));
+    const QString sortie = dossier.filePath(QStringLiteral("lu/journal.txt"));
+    QVERIFY2(QFile::exists(sortie), lo.readAll().constData());
+    const QList<QStringList> lues = lueParPython(sortie, QStringLiteral("\t"), QStringLiteral("utf-8"));
+    const QList<QStringList> attendues = lignesLues();
+    QCOMPARE(lues.size(), attendues.size());
+    for (qsizetype i = 0; i < attendues.size(); ++i) {
+        for (qsizetype j = 0; j < attendues[i].size(); ++j) {
+            // LibreOffice shows the apostrophe's text without it, as text.
+            const QString attendu = attendues[i][j];
+            const QString cellule = lues[i].value(j);
+            QVERIFY2(cellule == attendu || u'\'' + cellule == attendu,
+                     qPrintable(QStringLiteral("%1 lu %2").arg(attendu, cellule)));
+        }
+    }
 }
 
 // The report's text, read back from the PDF: the child's name, the figures, the hard words
@@ -475,7 +595,7 @@ void TestCarnet::pageShowsTheFigures()
     QVERIFY(carnet.exporte(dossier.filePath(QStringLiteral("hugo.csv"))));
     QFile csv(dossier.filePath(QStringLiteral("hugo.csv")));
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    QCOMPARE(csv.readAll(), QByteArray("mot\r\nbol\r\n"));
+    QCOMPARE(csv.readAll(), QByteArray("\xEF\xBB\xBFmot\r\nbol\r\n"));
 }
 
 void TestCarnet::pictureSearchIgnoresAccents()

@@ -47,6 +47,7 @@ private slots:
     void figuresOfThePage();
     void exportHasARowForEachKey();
     void childrenThroughTheJournal();
+    void ownWordShownAsTyped();
     void brokenJournalIsSaid();
     void parametersDialogOpensTheNotebook();
 
@@ -123,7 +124,11 @@ void TestCarnetJournal::figuresOfThePage()
 void TestCarnetJournal::exportHasARowForEachKey()
 {
     SourceJournal source(*m_journal);
-    const QList<QStringList> lignes = source.lignesExport(m_lea);
+    QList<QStringList> lignes;
+    QVERIFY(source.parcoursExport(m_lea, [&lignes](const QStringList &l) {
+        lignes << l;
+        return true;
+    }));
     // 6 + 4 + 3 + 3 + 3 + 6 keys.
     QCOMPARE(lignes.size(), 25);
     const int colonnes = int(source.enteteExport().size());
@@ -133,6 +138,10 @@ void TestCarnetJournal::exportHasARowForEachKey()
     QCOMPARE(faute[2], QStringLiteral("bol"));
     QCOMPARE(faute.mid(10, 3), (QStringList{"d", "o", "non"}));
     QCOMPARE(faute[15], QStringLiteral("avec erreurs"));
+    // A row that cannot be written (a full disk) stops the reading there, and says so.
+    int lues = 0;
+    QVERIFY(!source.parcoursExport(m_lea, [&lues](const QStringList &) { return ++lues < 8; }));
+    QCOMPARE(lues, 8);
 }
 
 // Children added, renamed, given another picture and removed through the notebook land in
@@ -142,6 +151,9 @@ void TestCarnetJournal::childrenThroughTheJournal()
     SourceJournal source(*m_journal);
     DialogueEnfants d(source);
     QVERIFY(d.ajoute(QStringLiteral("Jean-Édouard"), 208));
+    // Said without a gender the notebook cannot know.
+    QCOMPARE(d.message()->text(),
+             QStringLiteral("Jean-Édouard est maintenant dans la liste des enfants."));
     QVERIFY(!d.ajoute(QStringLiteral(""), 208));
     const QList<Enfant> enfants = m_journal->enfants();
     QCOMPARE(enfants.size(), 2);
@@ -155,6 +167,35 @@ void TestCarnetJournal::childrenThroughTheJournal()
     QCOMPARE(m_journal->enfants().size(), 1);
     // Léa's words stay hers.
     QCOMPARE(source.fiche(m_lea, QDate(2026, 12, 7), QDate(2026, 12, 9)).motsEnTout, 6);
+}
+
+// An own word typed "Léa" keeps its capital wherever an adult reads it, though the game plays
+// it, and the journal's turns name it, in its small letters.
+void TestCarnetJournal::ownWordShownAsTyped()
+{
+    SourceJournal source(*m_journal);
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::optional<int> num = source.ajouteMotPropre({0, QStringLiteral("Léa"), image, {}});
+    QVERIFY(num);
+    joue(*m_journal, m_lea, *num, QStringLiteral("léa"), 5, a(9, 18, 0), Issue::AvecErreurs,
+         {{0, "k"}});
+    joue(*m_journal, m_lea, *num, QStringLiteral("léa"), 5, a(9, 18, 1), Issue::AvecErreurs,
+         {{1, "e"}});
+    m_journal->attends();
+    QCOMPARE(source.motsPropres().value(0).mot, QStringLiteral("Léa"));
+    const FicheCarnet f = source.fiche(m_lea, QDate(2026, 12, 9), QDate(2026, 12, 9));
+    QStringList noms;
+    for (const ::MotDifficile &m : f.difficiles)
+        noms << m.nom;
+    QVERIFY2(noms.contains(QStringLiteral("Léa")), qPrintable(noms.join(u',')));
+    int lignesLea = 0;
+    QVERIFY(source.parcoursExport(m_lea, [&](const QStringList &l) {
+        lignesLea += l.value(2) == QStringLiteral("Léa");
+        return l.value(2) != QStringLiteral("léa");
+    }));
+    // Three letters and a wrong key, twice.
+    QCOMPARE(lignesLea, 8);
 }
 
 // A file that is not a journal: the notebook says what happened and where it was set aside.

@@ -211,33 +211,38 @@ void TestEnfants::tours_data()
     // issue|fausses|aides|erreurs|serie|complet, "-" for none
     QTest::addColumn<QString>("mot");
     QTest::addColumn<QString>("justes");  // the keys recorded, 1 for those that showed a letter
+    // What each key was recorded against: the letter it showed, else the leftmost hidden one.
+    QTest::addColumn<QString>("attendues");
     QTest::addColumn<int>("mots");        // rows of words in the end
 
-    QTest::newRow("découverte") << 1 << 0 << QByteArray("xy\r") << "1|0|0|0|-|1" << "" << 3;
+    QTest::newRow("découverte") << 1 << 0 << QByteArray("xy\r") << "1|0|0|0|-|1" << "" << ""
+                                << 3;
     QTest::newRow("premiers pas") << 2 << 0 << QByteArray("anard\r") << "1|0|0|0|-|1"
-                                  << "11111" << 3;
+                                  << "11111" << "anard" << 3;
+    QTest::newRow("premiers pas, une lettre d'avance")
+        << 2 << 0 << QByteArray("nard\x1b\r") << "1|0|1|0|-|1" << "1111" << "nard" << 3;
     QTest::newRow("échauffement, dans le désordre")
-        << 3 << 0 << QByteArray("dxranac\r") << "1|1|0|0|-|1" << "1011111" << 3;
+        << 3 << 0 << QByteArray("dxranac\r") << "1|1|0|0|-|1" << "1011111" << "dcranac" << 3;
     QTest::newRow("entraînement, une faute") << 4 << 0 << QByteArray("cxanard\r")
-                                             << "1|1|0|0|-|1" << "1011111" << 3;
+                                             << "1|1|0|0|-|1" << "1011111" << "caanard" << 3;
     QTest::newRow("entraînement, laissé inachevé")
-        << 4 << 0 << QByteArray("can\r") << "5|0|0|0|-|-" << "111" << 3;
+        << 4 << 0 << QByteArray("can\r") << "5|0|0|0|-|-" << "111" << "can" << 3;
     QTest::newRow("entraînement, deux aides")
-        << 4 << 0 << QByteArray("c!\x1b" "ard\r") << "1|0|2|0|-|1" << "1111" << 3;
+        << 4 << 0 << QByteArray("c!\x1b" "ard\r") << "1|0|2|0|-|1" << "1111" << "card" << 3;
     QTest::newRow("évaluation, la rosette") << 5 << 0 << QByteArray("canard\r")
-                                            << "2|0|0|0|1|1" << "111111" << 2;
+                                            << "2|0|0|0|1|1" << "111111" << "canard" << 2;
     QTest::newRow("évaluation, une erreur") << 5 << 0 << QByteArray("cbanard\r")
-                                            << "4|1|0|1|0|1" << "1011111" << 2;
+                                            << "4|1|0|1|0|1" << "1011111" << "caanard" << 2;
     QTest::newRow("évaluation, des oublis") << 5 << 0 << QByteArray("can\r") << "4|0|0|0|0|-"
-                                            << "111" << 2;
+                                            << "111" << "can" << 2;
     QTest::newRow("évaluation, puis le mot suivant")
-        << 5 << 0 << QByteArray("canard\rx\r") << "2|0|0|0|1|1" << "111111" << 3;
+        << 5 << 0 << QByteArray("canard\rx\r") << "2|0|0|0|1|1" << "111111" << "canard" << 3;
     QTest::newRow("défi, la deuxième") << 6 << 1 << QByteArray("canard\r") << "2|0|0|0|2|1"
-                                       << "111111" << 2;
+                                       << "111111" << "canard" << 2;
     QTest::newRow("défi, le trophée") << 6 << 4 << QByteArray("canard\r") << "3|0|0|0|5|1"
-                                      << "111111" << 2;
+                                      << "111111" << "canard" << 2;
     QTest::newRow("coupé par Quitter") << 4 << 0 << QByteArray("caQ") << "6|0|0|0|-|-" << "11"
-                                       << 2;
+                                       << "ca" << 2;
 }
 
 // The word in play, laid out for the exercise, then played: its row and its keys.
@@ -248,6 +253,7 @@ void TestEnfants::tours()
     QFETCH(QByteArray, touches);
     QFETCH(QString, mot);
     QFETCH(QString, justes);
+    QFETCH(QString, attendues);
     QFETCH(int, mots);
     {
         Partie p;
@@ -273,6 +279,9 @@ void TestEnfants::tours()
     QCOMPARE(l.valeur("SELECT coalesce(group_concat(juste, ''), '') FROM (SELECT juste FROM"
                       " touches WHERE mot = 2 ORDER BY ordre)"),
              justes);
+    QCOMPARE(l.valeur("SELECT coalesce(group_concat(char(attendue), ''), '') FROM (SELECT"
+                      " attendue FROM touches WHERE mot = 2 ORDER BY ordre)"),
+             attendues);
     QCOMPARE(l.valeur("SELECT count(*) FROM mots").toInt(), mots);
     // The start's word was cut when the test took over; a new word is laid out, never ended.
     QCOMPARE(l.valeur("SELECT issue FROM mots WHERE id = 1"), QStringLiteral("6"));

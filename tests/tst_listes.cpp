@@ -54,7 +54,10 @@ public:
     FicheCarnet fiche(int64_t, QDate, QDate) override { return {}; }
     QDate premierJour(int64_t) override { return {}; }
     QStringList enteteExport() override { return {}; }
-    QList<QStringList> lignesExport(int64_t) override { return {}; }
+    bool parcoursExport(int64_t, const std::function<bool(const QStringList &)> &) override
+    {
+        return true;
+    }
     QList<MotCarnet> mots() override
     {
         QList<MotCarnet> mots;
@@ -272,6 +275,7 @@ private slots:
     void optionImporteListe_data();
     void optionImporteListe();
     void importeListeSurDeVraisJournaux();
+    void terminalSansSequences();
 };
 
 void TestListes::compteDesMotsJouables_data()
@@ -432,7 +436,7 @@ void TestListes::dialogueCompteEtCherche()
     source.propres = motsDeLea();
     source.parties.insert(2, partieAvec(Lettrage::Attachees, 3, 5, false));
     DialogueListe d(source, 2, QStringLiteral("Hugo"));
-    QCOMPARE(d.compte()->text(), QStringLiteral("Tous les 607 mots du jeu, sans les mots à soi."));
+    QCOMPARE(d.compte()->text(), QStringLiteral("Les 607 mots du jeu, sans les mots à soi."));
     d.selection()->setChecked(true);
     QCOMPARE(d.compte()->text(), QStringLiteral("Aucun mot dans la liste."));
     d.propres()->setChecked(true);
@@ -636,15 +640,16 @@ void TestListes::dialogueImportePourLEnfant()
     DialogueListe d(source, 2, QStringLiteral("Hugo"));
     QVERIFY(d.importe(chemin));
     QCOMPARE(source.propres.size(), 1);
-    QCOMPARE(source.propres.first().mot, QStringLiteral("léa"));
+    // Kept as the file writes it, with its capital.
+    QCOMPARE(source.propres.first().mot, QStringLiteral("Léa"));
     const ChoixMots attendu = selection({QStringLiteral("animaux")}, false, {indexDe(QStringLiteral("bol")), 608});
     QCOMPARE(source.listes.value(2), attendu);
     QCOMPARE(d.choix(), attendu);
     QVERIFY(d.change());
-    QCOMPARE(d.grille()->item(0)->text(), QStringLiteral("léa"));
+    QCOMPARE(d.grille()->item(0)->text(), QStringLiteral("Léa"));
     QCOMPARE(d.propres()->text(), QStringLiteral("&Ses mots à soi (1)"));
     const QString dit = d.message()->text();
-    QVERIFY2(dit.contains(QStringLiteral("Mot à soi ajouté : « léa ».")), qPrintable(dit));
+    QVERIFY2(dit.contains(QStringLiteral("Mot à soi ajouté : « Léa ».")), qPrintable(dit));
     QVERIFY2(dit.contains(QStringLiteral("Le mot « chat » n'est pas importé : « chat » est déjà un mot du jeu.")),
              qPrintable(dit));
     QVERIFY2(dit.contains(QStringLiteral("La liste est enregistrée pour Hugo.")), qPrintable(dit));
@@ -1134,4 +1139,38 @@ void TestListes::importeListeSurDeVraisJournaux()
 }
 
 QTEST_MAIN(TestListes)
+
+// A journal written elsewhere may hold a name made of escape sequences (retitling, clearing
+// the terminal): the command line prints the children as a readable French list, and no
+// control character of a name reaches the terminal, neither from --enfant-ajoute's listing
+// nor from --importe-liste's lines.
+void TestListes::terminalSansSequences()
+{
+    DossierJeu dossier;
+    const QString piege = QStringLiteral("L\x1b]0;pris\x07\x1b[2Jéa\x9b");
+    {
+        Journal journal;
+        journal.ouvre();
+        QVERIFY(journal.attendsOuverture());
+        QVERIFY(journal.ajouteEnfant(piege, 100));
+    }
+    Lancement l = lance({QStringLiteral("--enfant-ajoute"), QStringLiteral("Tom,12")});
+    QVERIFY2(l.statut == 0, qPrintable(l.erreurs));
+    const QStringList lignes = l.sortie.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lignes.value(0), QStringLiteral("2 enfants sont inscrits dans ce dossier :"));
+    QCOMPARE(lignes.value(1), QStringLiteral("  L?]0;pris??[2Jéa?, image « canard » (100), partie "
+                                             "dans vslecrit.dat"));
+    QCOMPARE(lignes.value(2), QStringLiteral("  Tom, image « allumette » (12)"));
+
+    const QString fichier = dossier.chemin(QStringLiteral("classe.vistalou-liste"));
+    QVERIFY(exporteListe(fichier, selection({QStringLiteral("animaux")}, false, {}), {}).ecrite);
+    l = lance({QStringLiteral("--importe-liste"), fichier});
+    QVERIFY2(l.statut == 0, qPrintable(l.erreurs));
+    QVERIFY2(l.sortie.contains(QStringLiteral("Liste donnée à L?]0;pris??[2Jéa? : ")),
+             qPrintable(l.sortie));
+    for (const QString &texte : {l.sortie, l.erreurs})
+        for (const QChar c : texte)
+            QVERIFY2(c == u'\n' || c.isPrint(), qPrintable(texte));
+}
+
 #include "tst_listes.moc"

@@ -68,7 +68,10 @@ public:
     FicheCarnet fiche(int64_t, QDate, QDate) override { return {}; }
     QDate premierJour(int64_t) override { return {}; }
     QStringList enteteExport() override { return {}; }
-    QList<QStringList> lignesExport(int64_t) override { return {}; }
+    bool parcoursExport(int64_t, const std::function<bool(const QStringList &)> &) override
+    {
+        return true;
+    }
     QList<MotCarnet> mots() override { return {}; }
     QImage image(int) override { return {}; }
     bool ajouteEnfant(const QString &, int) override { return false; }
@@ -174,15 +177,17 @@ void TestMotsPropres::leMotEstVerifieALaSaisie_data()
 {
     QTest::addColumn<QString>("saisi");
     QTest::addColumn<QString>("refus");
-    // The word handed to the source, as the game keeps it; empty when OK stays disabled.
+    // The word handed to the source, as typed (the game folds it to its own letters where it
+    // draws it); empty when OK stays disabled.
     QTest::addColumn<QString>("garde");
 
     const QString ok;
-    QTest::newRow("accents et capitale") << u"Léa"_qs << ok << u"léa"_qs;
-    QTest::newRow("trait d'union") << u"Jean-Paul"_qs << ok << u"jean-paul"_qs;
+    QTest::newRow("accents et capitale") << u"Léa"_qs << ok << u"Léa"_qs;
+    QTest::newRow("accent en deux caractères") << u"Le\u0301a"_qs << ok << u"Léa"_qs;
+    QTest::newRow("trait d'union") << u"Jean-Paul"_qs << ok << u"Jean-Paul"_qs;
     QTest::newRow("apostrophe") << u"l'ours"_qs << ok << u"l'ours"_qs;
-    QTest::newRow("espace") << u"mamie Jo"_qs << ok << u"mamie jo"_qs;
-    QTest::newRow("espaces autour") << u"  Hugo "_qs << ok << u"hugo"_qs;
+    QTest::newRow("espace") << u"mamie Jo"_qs << ok << u"mamie Jo"_qs;
+    QTest::newRow("espaces autour") << u"  Hugo "_qs << ok << u"Hugo"_qs;
     QTest::newRow("21 lettres") << QString(21, u'b') << ok << QString(21, u'b');
     QTest::newRow("22 lettres") << QString(22, u'b') << u"Le mot a plus de 21 lettres."_qs << ok;
     QTest::newRow("chiffre") << u"Léa2"_qs
@@ -202,7 +207,7 @@ void TestMotsPropres::leMotEstVerifieALaSaisie_data()
 }
 
 // The refusal shows under the field at once and OK stays disabled while it is there; what is
-// accepted is handed on as the game keeps it.
+// accepted is handed on as typed, a first name with its capital.
 void TestMotsPropres::leMotEstVerifieALaSaisie()
 {
     QFETCH(QString, saisi);
@@ -562,7 +567,7 @@ void TestMotsPropres::modifierGardeLImageSaufSiUneAutreEstChoisie()
     enfant<QLineEdit>(&editeur, "ChampPrononciation")->setText(u"Mé dor"_qs);
     MotPropreCarnet change = editeur.mot();
     QCOMPARE(change.numMot, 608);
-    QCOMPARE(change.mot, u"médor"_qs);
+    QCOMPARE(change.mot, u"Médor"_qs);
     QCOMPARE(change.prononciation, u"Mé dor"_qs);
     QCOMPARE(change.image, quartiers());
 
@@ -596,13 +601,13 @@ void TestMotsPropres::lesBoutonsAtteignentLaSource()
     QTest::mouseClick(enfant<QPushButton>(&dialogue, "BoutonAjouter"), Qt::LeftButton);
     QCOMPARE(source.propres.size(), 2);
     const MotPropreCarnet lea = source.propres[1];
-    QCOMPARE(lea.mot, u"léa"_qs);
+    QCOMPARE(lea.mot, u"Léa"_qs);
     QCOMPARE(lea.prononciation, u"Léa"_qs);
     QCOMPARE(lea.image, cadreImage(QImage(photo()), QRect(45, 0, 160, 160)));
     QVERIFY(dialogue.change());
     QCOMPARE(dialogue.liste()->count(), 2);
-    QCOMPARE(dialogue.liste()->currentItem()->text(), u"léa (dit « Léa »)"_qs);
-    QVERIFY(dialogue.message()->text().startsWith(u"« léa » est ajouté."_qs));
+    QCOMPARE(dialogue.liste()->currentItem()->text(), u"Léa (dit « Léa »)"_qs);
+    QVERIFY(dialogue.message()->text().startsWith(u"Le mot « Léa » est ajouté."_qs));
 
     // Cancelled: nothing reaches the source.
     quandOuvert<EditeurMot>([](EditeurMot *e) {
@@ -614,7 +619,7 @@ void TestMotsPropres::lesBoutonsAtteignentLaSource()
     QCOMPARE(source.ajouts, 1);
 
     quandOuvert<EditeurMot>([](EditeurMot *e) {
-        QCOMPARE(enfant<QLineEdit>(e, "ChampMot")->text(), u"léa"_qs);
+        QCOMPARE(enfant<QLineEdit>(e, "ChampMot")->text(), u"Léa"_qs);
         enfant<QLineEdit>(e, "ChampPrononciation")->clear();
         QTest::mouseClick(enfant<QPushButton>(e, "BoutonOk"), Qt::LeftButton);
     });
@@ -622,7 +627,7 @@ void TestMotsPropres::lesBoutonsAtteignentLaSource()
     QCOMPARE(source.propres[1].numMot, lea.numMot);
     QCOMPARE(source.propres[1].prononciation, QString());
     QCOMPARE(source.propres[1].image, lea.image);
-    QCOMPARE(dialogue.liste()->currentItem()->text(), u"léa"_qs);
+    QCOMPARE(dialogue.liste()->currentItem()->text(), u"Léa"_qs);
 
     // Return on the list opens the word chosen, and only it.
     int ouverts = 0;
@@ -656,7 +661,7 @@ void TestMotsPropres::lesBoutonsAtteignentLaSource()
                     bouton->click();
         });
         QTest::mouseClick(enfant<QPushButton>(&dialogue, "BoutonRetirer"), Qt::LeftButton);
-        QCOMPARE(question, u"Retirer « léa » ? Les enfants ne le rencontreront plus. Les tours "
+        QCOMPARE(question, u"Retirer « Léa » ? Les enfants ne le rencontreront plus. Les tours "
                            "déjà joués avec ce mot restent dans le journal."_qs);
         QCOMPARE(source.propres.size(), confirme ? 1 : 2);
     }

@@ -199,7 +199,7 @@ bool SortieSon::ouvre(int frequence)
     if (m_absente) {
         m_dernierEchec = maintenant;
         if (!m_echecSignale)
-            qInfo("Speech: neither PulseAudio nor ALSA can play; the words are silent.");
+            qInfo("Voix : ni PulseAudio ni ALSA ne peuvent jouer ; les mots ne sont pas dits.");
         m_echecSignale = true;
     }
     return !m_absente;

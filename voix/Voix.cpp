@@ -86,7 +86,8 @@ private:
     {
         void *bib = bibliotheque::charge(m_bibliotheque.constData());
         if (!bib) {
-            qInfo("Speech: %s cannot be loaded; the words are not said.", m_bibliotheque.constData());
+            qInfo("Voix : %s ne peut pas être chargée ; les mots ne sont pas dits.",
+                  m_bibliotheque.constData());
             return false;
         }
         Fonctions f;
@@ -94,7 +95,8 @@ private:
                                   f.SetSynthCallback, "espeak_SetVoiceByName", f.SetVoiceByName,
                                   "espeak_SetParameter", f.SetParameter, "espeak_Synth", f.Synth,
                                   "espeak_Terminate", f.Terminate)) {
-            qInfo("Speech: %s is not espeak-ng; the words are not said.", m_bibliotheque.constData());
+            qInfo("Voix : %s n'est pas espeak-ng ; les mots ne sont pas dits.",
+                  m_bibliotheque.constData());
             return false;
         }
         // The samples come back to this program, which plays them itself: the library's own
@@ -102,14 +104,14 @@ private:
         // Without DONT_EXIT the library ends the process when its data are missing.
         const int frequence = f.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (frequence <= 0) {
-            qInfo("Speech: espeak-ng has no data; the words are not said.");
+            qInfo("Voix : espeak-ng n'a pas ses données ; les mots ne sont pas dits.");
             return false;
         }
         m_fn = f;
         if (f.SetVoiceByName("fr") != EE_OK) {
             f.Terminate();
             m_fn = {};
-            qInfo("Speech: espeak-ng has no French voice; the words are not said.");
+            qInfo("Voix : espeak-ng n'a pas de voix française ; les mots ne sont pas dits.");
             return false;
         }
         m_frequence = frequence;

@@ -1970,7 +1970,7 @@ def case_no_sound_is_said(s, d):
         g = s.start(d, folder)
     try:
         wait_for("the voice to find no sound", lambda: any(
-            line.startswith("Speech: neither") for line in g.output().splitlines()))
+            line.startswith("Voix : ni PulseAudio") for line in g.output().splitlines()))
         g.click(134 + 31, 255 + 18)
         wid = dialog(g, "Paramètres de Vistalou \\?")
         ox, oy, _, _ = g.geometry(wid)
@@ -1995,7 +1995,7 @@ def case_no_sound_is_said(s, d):
     lines = g.output().splitlines()
     print("      output: " + " | ".join(lines))
     check(not [line for line in lines if line.startswith("ALSA lib")], "ALSA wrote to the output")
-    check(len([line for line in lines if line.startswith("Speech:")]) == 1,
+    check(len([line for line in lines if line.startswith("Voix :")]) == 1,
           "not one line about the sound: %s" % lines)
 
 
@@ -2598,7 +2598,8 @@ def case_own_words(s, d):
     with contextlib.closing(sqlite3.connect(os.path.join(folder, JOURNAL))) as db:
         added = db.execute("SELECT num, mot, image FROM mots_ajoutes ORDER BY num").fetchall()
         lists = db.execute("SELECT tous, propres FROM listes").fetchall()
-    check([(n, m) for n, m, _ in added] == [(608, "léa"), (609, "papa")],
+    # Kept as typed, with its capital; the game plays it in its small letters.
+    check([(n, m) for n, m, _ in added] == [(608, "Léa"), (609, "papa")],
           "the words kept: %r" % [(n, m) for n, m, _ in added])
     check(lists == [(0, 1)], "the child's list: %r" % lists)
     lea = bmp_pixels(added[0][2])
