@@ -75,27 +75,26 @@ FicheAPropos ficheDeCeJeu(const QString &partie)
     return {QStringLiteral(VISTALOU_VERSION), partie, QStringLiteral(VISTALOU_SITE_PUBLIE)};
 }
 
-TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
-    : QDialog(proprietaire, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+namespace {
+
+// Where the child's game is kept, and when it is written.
+QString partieEnHtml(const FicheAPropos &fiche)
 {
-    setObjectName(QStringLiteral("APropos"));
-    setWindowTitle(QStringLiteral("À propos"));
-
-    QString html =
-        QStringLiteral("<h3>Vistalou ?</h3><p>Version %1</p>").arg(echappe(fiche.version));
-
     const bool ecrite = QFileInfo::exists(fiche.partie);
-    html += QStringLiteral("<p><b>La partie de cet enfant</b> %1 dans le fichier :<br>%2")
-                .arg(ecrite ? QStringLiteral("est gardée") : QStringLiteral("sera gardée"),
-                     echappe(fiche.partie));
+    QString html = QStringLiteral("<p><b>La partie de cet enfant</b> %1 dans le fichier :<br>%2")
+                       .arg(ecrite ? QStringLiteral("est gardée") : QStringLiteral("sera gardée"),
+                            echappe(fiche.partie));
     if (!ecrite)
         html += QStringLiteral("<br>(il est écrit quand on quitte par le bouton « Quitter »)");
-    html += QStringLiteral("</p>");
+    return html + QStringLiteral("</p>");
+}
 
+// The pictures' collections and licences, and the letters'.
+QString imagesEnHtml()
+{
     const CreditsImages credits = creditsImagesEmbarques();
-    html += QStringLiteral("<p><b>Les images</b> des mots viennent de ces collections, chacune "
-                           "sous sa licence :</p><ul>");
+    QString html = QStringLiteral("<p><b>Les images</b> des mots viennent de ces collections, "
+                                  "chacune sous sa licence :</p><ul>");
     for (const CollectionImages &c : credits.collections)
         html += QStringLiteral("<li>%1, de %2 (%3) : licence %4</li>")
                     .arg(echappe(c.nom), echappe(c.auteurs), echappe(c.adresse),
@@ -111,16 +110,31 @@ TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
         html += QStringLiteral(" Le détail, image par image, et le texte des licences sont dans "
                                "%1 (CREDITS.md et LICENSES).")
                     .arg(echappe(documents));
-    html += QStringLiteral("</p>");
+    return html + QStringLiteral("</p>");
+}
 
-    html += QStringLiteral("<p><b>La voix</b> est celle d'espeak-ng (Jonathan Duddington, "
-                           "Reece H. Dunn et leurs contributeurs) et de sa voix française, "
-                           "logiciels libres sous licence GNU GPL version 3 ou ultérieure, pris "
-                           "tels quels au système (paquets libespeak-ng1 et espeak-ng-data).");
+QString voixEnHtml()
+{
+    QString html = QStringLiteral(
+        "<p><b>La voix</b> est celle d'espeak-ng (Jonathan Duddington, Reece H. Dunn et leurs "
+        "contributeurs) et de sa voix française, logiciels libres sous licence GNU GPL version "
+        "3 ou ultérieure, pris tels quels au système (paquets libespeak-ng1 et espeak-ng-data).");
     if (QFileInfo::exists(kLicenceVoix))
         html += QStringLiteral(" Leur licence : %1").arg(kLicenceVoix);
-    html += QStringLiteral("</p>");
+    return html + QStringLiteral("</p>");
+}
 
+} // namespace
+
+TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
+    : QDialog(proprietaire, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("APropos"));
+    setWindowTitle(QStringLiteral("À propos"));
+
+    QString html = QStringLiteral("<h3>Vistalou ?</h3><p>Version %1</p>").arg(echappe(fiche.version))
+        + partieEnHtml(fiche) + imagesEnHtml() + voixEnHtml();
     if (!fiche.site.isEmpty())
         html += QStringLiteral("<p><b>Le jeu est publié à l'adresse</b> %1</p>")
                     .arg(echappe(fiche.site));
