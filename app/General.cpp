@@ -3,6 +3,7 @@
 #include "app/Bureau.h"
 #include "app/Clavier.h"
 #include "app/ClavierEcran.h"
+#include "app/Felicitation.h"
 #include "app/Tmonimage.h"
 #include "assets/XpmEmbarques.h"
 #include "controls/BoiteMessage.h"
@@ -411,6 +412,14 @@ void TCadreGeneral::Jeu_Suivant()
 void TCadreGeneral::Reponse()
 {
     repond(m_jeu.Reponse());
+}
+
+void TCadreGeneral::felicite()
+{
+    if (!Bravo)
+        Bravo = place(new Felicitation(this), "Felicitation",
+                      {0, 0, Canevas::kLargeur, Canevas::kHauteur});
+    Bravo->montre();
 }
 
 void TCadreGeneral::NouveauMot()

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ClavierEcran;
+class Felicitation;
 class TGlimaud;
 class Tmonimage;
 
@@ -100,6 +101,8 @@ public:
     void Play(char touche);
     void Jeu_Suivant();
     void Reponse();
+    // A praise follows the turn: the play area shows it for a moment.
+    void felicite();
     // A new word drawn for the settings of the moment, answered as a turn.
     void NouveauMot();
     // The game's other commands, each answered as a turn: the settings an adult chose (kept
@@ -173,4 +176,5 @@ private:
     TGlimaud *GlimaudAnnul = nullptr;
     Tmonimage *ImageJeu = nullptr;
     ClavierEcran *Clavier = nullptr;
+    Felicitation *Bravo = nullptr;
 };

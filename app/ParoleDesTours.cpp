@@ -1,5 +1,7 @@
 #include "app/ParoleDesTours.h"
 
+#include "game/Catalogue.h"
+
 #include "app/General.h"
 #include "voix/Lettres.h"
 
@@ -17,7 +19,11 @@ void ParoleDesTours::suit(const Tour &tour)
     const EtatJeu &etat = m_cadre.etat();
     // The praise is drawn even with the voice off, so that switching it on changes nothing in
     // the order of what follows; it is only not said.
-    const QString louange = m_louanges.apres(tour, etat.TypeExercice);
+    const QString louange =
+        m_louanges.apres(tour, etat.TypeExercice, etat.NumMot >= kTailleCatalogue);
+    // Seen as well as heard, even with the voice off.
+    if (!louange.isEmpty())
+        emit louee();
     if (!m_cadre.direLesMots())
         return;
     if (m_cadre.direLesLettres() && tour.nom && tour.nom->lettreMontree && !tour.motComplet()) {

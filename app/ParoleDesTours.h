@@ -29,6 +29,13 @@ public:
                    std::function<void(const QString &)> enchaine,
                    uint32_t graine, ListeLouanges louanges = louangesEmbarquees());
 
+    // The pause a child hears between a finished word and its praise.
+    static constexpr int kPauseAvantLouange = 500;
+
+signals:
+    // A praise follows the turn: the window shows something with it.
+    void louee();
+
 private:
     void suit(const Tour &tour);
 

@@ -55,8 +55,11 @@ void Programme::brancheVoix()
     m_cadre.activeParole = [this](bool active) { m_voix.setActive(active); };
     m_parole = std::make_unique<ParoleDesTours>(
         m_cadre, [this](const QString &texte) { m_voix.disTexte(texte); },
-        [this](const QString &texte) { m_voix.enchaine(texte); },
+        [this](const QString &texte) {
+            m_voix.enchaine(texte, ParoleDesTours::kPauseAvantLouange);
+        },
         QRandomGenerator::global()->generate());
+    QObject::connect(m_parole.get(), &ParoleDesTours::louee, &m_cadre, &TCadreGeneral::felicite);
     m_cadre.sansSon = [this] { return m_voix.sansSon(); };
     m_famille = std::make_unique<Famille>(m_cadre, m_journal, m_garde);
     // An added word is said as the adult wrote how to say it.

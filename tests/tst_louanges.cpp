@@ -97,6 +97,8 @@ private slots:
     void laListeDesLouanges();
     void lisLouangesSauteCeQuiNeSertPas();
     void laRegleDesExercicesNonNotes();
+    void unMotASoiASaLouange();
+    void laLouangeSeVoitSansRetenirLaTouche();
     void lesLouangesSuiventLesTours_data();
     void lesLouangesSuiventLesTours();
     void rienNestAjouteSansLaVoix();
@@ -578,6 +580,54 @@ void TestLouanges::loptionAccueil()
     QVERIFY(o.accueil);
     QCOMPARE(o.zoom, int(OptionsLancement::kZoomAuto));
     QVERIFY(texteUsage().contains(QStringLiteral("--accueil")));
+}
+
+// An own word (the child's name) finished by the child gets its own praise each time, in every
+// exercise; its assessment's rosette too; the trophy keeps its own; a hint-finished one none.
+void TestLouanges::unMotASoiASaLouange()
+{
+    const ListeLouanges &liste = louangesEmbarquees();
+    QVERIFY(liste.asoi.size() >= 2);
+    ChoixLouanges choix(liste, 5);
+    QString precedente;
+    for (int i = 0; i < 6; ++i) {
+        const QString l = choix.apres(motFini(), uint8_t(2 + i % 3), true);
+        QVERIFY2(liste.asoi.contains(l), qPrintable(l));
+        QVERIFY(l != precedente);
+        precedente = l;
+    }
+    QVERIFY(choix.apres(motFini(false), Exercice::PremiersPas, true).isEmpty());
+    QVERIFY(liste.asoi.contains(choix.apres(bilan(true, false), Exercice::Evaluation, true)));
+    QVERIFY(liste.trophee.contains(choix.apres(bilan(true, true), Exercice::Defi, true)));
+    QVERIFY(choix.apres(bilan(false, false), Exercice::Evaluation, true).isEmpty());
+}
+
+// A praise is seen too, for a moment, over the play area, voice or not: the frame turns gold.
+// It takes neither the next key nor a click on the picture.
+void TestLouanges::laLouangeSeVoitSansRetenirLaTouche()
+{
+    TCadreGeneral w;
+    Ecoute e;
+    e.branche(w);
+    ParoleDesTours parole(w, e.lettres(), e.apres(), 7);
+    connect(&parole, &ParoleDesTours::louee, &w, &TCadreGeneral::felicite);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    metEnJeuEnExerciceCinq(w, EtatJeu::kMotDeDepart);
+    const auto bravo = [&w] { return w.findChild<QWidget *>(QStringLiteral("Felicitation")); };
+    for (char t : QByteArray("canard"))
+        w.Play(t);
+    QVERIFY(!bravo() || !bravo()->isVisible());
+    w.Play('\r');
+    QVERIFY(bravo() && bravo()->isVisible());
+    const QImage vu = w.grab().toImage();
+    QCOMPARE(vu.pixelColor(4, 100), QColor(255, 200, 0));
+    QVERIFY(bravo()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The next word comes at once, under it.
+    const int avant = w.etat().NumMot;
+    w.Play('\r');
+    QVERIFY(w.etat().NumMot != avant);
+    QTRY_VERIFY_WITH_TIMEOUT(!bravo()->isVisible(), 3000);
 }
 
 QTEST_MAIN(TestLouanges)

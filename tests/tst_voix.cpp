@@ -256,6 +256,25 @@ private slots:
         QCOMPARE(dits[0][0].toString(), QStringLiteral("chat"));
     }
 
+    // A praise queued with a silence is played after that many milliseconds of silence, in the
+    // same samples: the child hears a pause between the word and the praise.
+    void uneLouangeAttendSonSilence()
+    {
+        Voix *v = voixMemoire();
+        if (!v->disponible())
+            QSKIP("espeak-ng or its French voice is not installed");
+        QSignalSpy joues(v, &Voix::joue);
+        v->enchaine(QStringLiteral("Bravo !"));
+        QTRY_COMPARE(joues.size(), 1);
+        v->enchaine(QStringLiteral("Bravo !"), 500);
+        QTRY_COMPARE(joues.size(), 2);
+        const qint64 sans = joues[0][2].toLongLong();
+        const qint64 avec = joues[1][2].toLongLong();
+        const int frequence = joues[1][3].toInt();
+        QCOMPARE(avec - sans, qint64(frequence) / 2);
+        QCOMPARE(joues[1][1].toLongLong(), avec);
+    }
+
     // A word asked for while another is being said cuts it off, and words asked for in
     // between are dropped: only the latest is said next.
     void unMotNouveauCoupeCeluiQuiSeDit()

@@ -16,6 +16,8 @@ ListeLouanges lisLouanges(QByteArrayView utf8)
             liste.bravo << champs[1];
         else if (champs[0] == u"trophee")
             liste.trophee << champs[1];
+        else if (champs[0] == u"asoi")
+            liste.asoi << champs[1];
     }
     return liste;
 }
@@ -34,17 +36,20 @@ ChoixLouanges::ChoixLouanges(ListeLouanges liste, uint32_t graine)
 {
 }
 
-QString ChoixLouanges::apres(const Tour &tour, uint8_t typeExercice)
+QString ChoixLouanges::apres(const Tour &tour, uint8_t typeExercice, bool motASoi)
 {
+    const bool aSoi = motASoi && !m_liste.asoi.isEmpty();
     if (tour.bilan) {
         if (!tour.bilan->parfait)
             return {};
         if (tour.bilan->trophee())
             return tire(m_liste.trophee, m_dernierTrophee);
-        return tire(m_liste.bravo, m_dernierBravo);
+        return aSoi ? tire(m_liste.asoi, m_dernierASoi) : tire(m_liste.bravo, m_dernierBravo);
     }
     if (typeExercice >= Exercice::Evaluation || !tour.motComplet() || !tour.nom->lettreMontree)
         return {};
+    if (aSoi)
+        return tire(m_liste.asoi, m_dernierASoi);
     if (++m_motsFinis < kMotsParLouange)
         return {};
     m_motsFinis = 0;

@@ -13,6 +13,7 @@
 struct ListeLouanges {
     QStringList bravo;    // a word finished without an error, or every few finished words
     QStringList trophee;  // the challenge's trophy: five perfect words in a row
+    QStringList asoi;     // an own word, the child's name: finished by the child
 };
 
 // Parses the praise table (UTF-8, "kind<TAB>text<TAB>how the voice says it" a line, kind
@@ -29,6 +30,8 @@ const ListeLouanges &louangesEmbarquees();
 // - the exercises that are not graded: every kMotsParLouange-th word finished by the child's
 //   own key gets a "bravo" (a word whose last letter the answer key gave does not count; the
 //   discovery, whose words are shown whole, has none to finish).
+// - an own word (the child's first name, "maman") finished by the child's own key, or perfect
+//   in a graded exercise, gets its own praise, an "asoi", each time.
 // The praise is drawn from its list by a seeded generator, never the one said just before.
 class ChoixLouanges {
 public:
@@ -37,7 +40,8 @@ public:
     ChoixLouanges(ListeLouanges liste, uint32_t graine);
 
     // The praise to say after the turn, played in that exercise; empty for none.
-    QString apres(const Tour &tour, uint8_t typeExercice);
+    // motASoi: the word of the turn is an own word.
+    QString apres(const Tour &tour, uint8_t typeExercice, bool motASoi = false);
 
 private:
     QString tire(const QStringList &liste, int &dernier);
@@ -47,4 +51,5 @@ private:
     int m_motsFinis = 0;
     int m_dernierBravo = -1;
     int m_dernierTrophee = -1;
+    int m_dernierASoi = -1;
 };

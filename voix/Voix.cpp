@@ -8,6 +8,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,12 +46,13 @@ public:
     // generation: the value of the counter when the text was asked for. A text asked for
     // before the latest request (or before the voice was stopped) is dropped, and a change of
     // the counter cuts off the word being synthesised or played.
-    void dis(const QString &texte, quint64 generation)
+    void dis(const QString &texte, quint64 generation, int silenceMs = 0)
     {
         if (!m_pret || m_generation.load() != generation)
             return;
         const QByteArray utf8 = texte.toUtf8();
-        m_son.clear();
+        // The silence goes before the text, in the same samples: nothing else can slip in.
+        m_son.assign(size_t(std::clamp(silenceMs, 0, 5000)) * size_t(m_frequence) / 1000, 0);
         m_enCours = generation;
         emit dit(texte);
         // Synchronous: the callback receives the samples before Synth returns.
@@ -207,20 +209,23 @@ void Voix::disTexte(const QString &texte)
     envoie(texte, ++m_generation);
 }
 
-void Voix::enchaine(const QString &texte)
+void Voix::enchaine(const QString &texte, int silenceMs)
 {
     if (!m_active || m_suspendue || texte.isEmpty())
         return;
     // The same counter as what is being said: the voice's thread takes the texts one after
     // the other, each played to its end, so this one follows.
-    envoie(texte, m_generation.load());
+    envoie(texte, m_generation.load(), silenceMs);
 }
 
-void Voix::envoie(const QString &texte, quint64 generation)
+void Voix::envoie(const QString &texte, quint64 generation, int silenceMs)
 {
     demarre();
     QMetaObject::invokeMethod(
-        m_moteur, [moteur = m_moteur, texte, generation] { moteur->dis(texte, generation); },
+        m_moteur,
+        [moteur = m_moteur, texte, generation, silenceMs] {
+            moteur->dis(texte, generation, silenceMs);
+        },
         Qt::QueuedConnection);
 }
 

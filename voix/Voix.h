@@ -41,9 +41,9 @@ public:
     // Says a text as it is written (UTF-8 order: a praise, a letter's name), cutting off what
     // is being said.
     void disTexte(const QString &texte);
-    // Says a text once what is being said or waiting has ended, without cutting it off; the
-    // next dis() or disTexte() drops it, said or not.
-    void enchaine(const QString &texte);
+    // Says a text once what is being said or waiting has ended, without cutting it off, after
+    // a silence of that many milliseconds; the next dis() or disTexte() drops it, said or not.
+    void enchaine(const QString &texte, int silenceMs = 0);
 
     // The parent's switch; switching off stops the word being said.
     void setActive(bool active);
@@ -76,7 +76,7 @@ signals:
 
 private:
     void tais();
-    void envoie(const QString &texte, quint64 generation);
+    void envoie(const QString &texte, quint64 generation, int silenceMs = 0);
 
     // Moves on with every request and every stop; the voice's thread reads it to drop stale
     // words and to cut off the one being said.
