@@ -8,6 +8,9 @@
 #include <QList>
 
 class CadrageImage;
+class QDialogButtonBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +51,9 @@ public:
     CadrageImage *cadrage() const { return m_cadrage; }
 
 private:
+    QFormLayout *construitChamps(const MotPropreCarnet &mot);
+    QGroupBox *construitImage();
+    QDialogButtonBox *construitBoutons();
     void verifie();
     void metAJourApercu();
     void messageImage(const QString &texte, bool erreur);
