@@ -51,17 +51,25 @@ QIcon icone(SourceCarnet &source, int numMot)
     return im.isNull() ? QIcon() : QIcon(QPixmap::fromImage(im));
 }
 
-// The print dialog's own file printer, a PDF, under the name a family looks for.
-void nommeImprimantePdf(QPrintDialog &dialogue)
-{
-    auto *imprimantes = dialogue.findChild<QComboBox *>(QStringLiteral("printers"));
-    if (!imprimantes)
-        return;
-    const QString pdf = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
-    const int i = imprimantes->findText(pdf);
-    if (i >= 0)
-        imprimantes->setItemText(i, QStringLiteral("Enregistrer en PDF"));
-}
+// The desktop's print dialog, its own file printer, a PDF, under the name a family looks for.
+// The dialog fills its list of printers as it shows.
+class DialogueImpression : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QPrintDialog::showEvent(e);
+        auto *imprimantes = findChild<QComboBox *>(QStringLiteral("printers"));
+        if (!imprimantes)
+            return;
+        const QString pdf = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
+        const int i = imprimantes->findText(pdf);
+        if (i >= 0)
+            imprimantes->setItemText(i, QStringLiteral("Enregistrer en PDF"));
+    }
+};
 
 } // namespace
 
@@ -324,10 +332,9 @@ bool TCarnet::imprime(const QString &chemin)
     QPrinter imprimante(QPrinter::HighResolution);
     // The name a PDF is offered under.
     imprimante.setDocName(QStringLiteral("Carnet des parents"));
-    QPrintDialog dialogue(&imprimante, this);
+    DialogueImpression dialogue(&imprimante, this);
     dialogue.setObjectName(QStringLiteral("DialogueImpression"));
     dialogue.setWindowTitle(QStringLiteral("Imprimer le carnet"));
-    nommeImprimantePdf(dialogue);
     if (dialogue.exec() != QDialog::Accepted)
         return false;
     if (ecritRapport(imprimante, fichesDuRapport(), image))

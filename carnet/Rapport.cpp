@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+
 namespace {
 
 // So many items a paragraph: a list of years stays in paragraphs shorter than a page.
@@ -56,6 +58,7 @@ public:
         return f;
     }
     int hauteurPage() const { return m_zone.height(); }
+    int largeur() const { return m_zone.width(); }
 
 private:
     void ligne(const QString &texte, const QFont &f)
@@ -87,14 +90,19 @@ void dessineDifficiles(QPainter &p, Page &page, const FicheCarnet &f,
     page.titre(QStringLiteral("Les mots souvent manqués"), 12);
     if (f.difficiles.isEmpty())
         page.texte(texteSansDifficile());
+    p.setFont(page.police(10, false));
     for (const MotDifficile &m : f.difficiles) {
-        const QRect r = page.bande(cote + cote / 16);
+        // The line beside its picture, as tall as the picture or as its text.
+        const QString ligne = ligneDifficile(m);
+        const int largeur = page.largeur() - cote - cote / 4;
+        const int hauteur = p.boundingRect(QRect(0, 0, largeur, 1000000), Qt::TextWordWrap, ligne)
+                                .height();
+        const QRect r = page.bande(std::max(cote, hauteur) + cote / 16);
         const QImage im = image ? image(m.numMot) : QImage();
         if (!im.isNull())
             p.drawImage(QRect(r.topLeft(), QSize(cote, cote)), im);
-        p.setFont(page.police(10, false));
         p.drawText(r.adjusted(cote + cote / 4, 0, 0, 0), Qt::AlignVCenter | Qt::TextWordWrap,
-                   ligneDifficile(m));
+                   ligne);
     }
     page.espace(6);
 }

@@ -75,24 +75,26 @@ FicheAPropos ficheDeCeJeu(const QString &partie)
     return {QStringLiteral(VISTALOU_VERSION), partie, QStringLiteral(VISTALOU_SITE_PUBLIE)};
 }
 
-TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
-    : QDialog(proprietaire, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+namespace {
+
+// Where this child's game is kept, or will be.
+QString htmlPartie(const QString &partie)
 {
-    setObjectName(QStringLiteral("APropos"));
-    setWindowTitle(QStringLiteral("À propos"));
-
-    QString html =
-        QStringLiteral("<h3>Vistalou ?</h3><p>Version %1</p>").arg(echappe(fiche.version));
-
-    const bool ecrite = QFileInfo::exists(fiche.partie);
+    QString html;
+    const bool ecrite = QFileInfo::exists(partie);
     html += QStringLiteral("<p><b>La partie de cet enfant</b> %1 dans le fichier :<br>%2")
                 .arg(ecrite ? QStringLiteral("est gardée") : QStringLiteral("sera gardée"),
-                     echappe(fiche.partie));
+                     echappe(partie));
     if (!ecrite)
         html += QStringLiteral("<br>(il est écrit quand on quitte par le bouton « Quitter »)");
     html += QStringLiteral("</p>");
+    return html;
+}
 
+// The pictures' collections and licences, and the letters'.
+QString htmlImages()
+{
+    QString html;
     const CreditsImages credits = creditsImagesEmbarques();
     html += QStringLiteral("<p><b>Les images</b> des mots viennent de ces collections, chacune "
                            "sous sa licence :</p><ul>");
@@ -112,7 +114,13 @@ TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
                                "%1 (CREDITS.md et LICENSES).")
                     .arg(echappe(documents));
     html += QStringLiteral("</p>");
+    return html;
+}
 
+// The voice and its licence.
+QString htmlVoix()
+{
+    QString html;
     html += QStringLiteral("<p><b>La voix</b> est celle d'espeak-ng (Jonathan Duddington, "
                            "Reece H. Dunn et leurs contributeurs) et de sa voix française, "
                            "logiciels libres sous licence GNU GPL version 3 ou ultérieure, pris "
@@ -120,7 +128,21 @@ TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
     if (QFileInfo::exists(kLicenceVoix))
         html += QStringLiteral(" Leur licence : %1").arg(kLicenceVoix);
     html += QStringLiteral("</p>");
+    return html;
+}
 
+} // namespace
+
+TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
+    : QDialog(proprietaire, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("APropos"));
+    setWindowTitle(QStringLiteral("À propos"));
+
+    QString html =
+        QStringLiteral("<h3>Vistalou ?</h3><p>Version %1</p>").arg(echappe(fiche.version));
+    html += htmlPartie(fiche.partie) + htmlImages() + htmlVoix();
     if (!fiche.site.isEmpty())
         html += QStringLiteral("<p><b>Le jeu est publié à l'adresse</b> %1</p>")
                     .arg(echappe(fiche.site));
