@@ -204,7 +204,7 @@ QHBoxLayout *TCarnet::construitBas()
                                            "avec leurs images"));
     m_imprimer = new QPushButton(QStringLiteral("&Imprimer…"), this);
     m_imprimer->setObjectName(QStringLiteral("BoutonImprimer"));
-    m_imprimer->setToolTip(QStringLiteral("Une page par enfant, sur une imprimante ou en PDF"));
+    m_imprimer->setToolTip(QStringLiteral("Le carnet de chaque enfant, sur une imprimante ou en PDF"));
     m_exporter = new QPushButton(QStringLiteral("E&xporter…"), this);
     m_exporter->setObjectName(QStringLiteral("BoutonExporter"));
     m_exporter->setToolTip(QStringLiteral("Le journal de l'enfant, une ligne par mot, en CSV"));
