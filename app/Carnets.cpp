@@ -26,6 +26,8 @@ void Carnets::ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &fam
         voix.setSuspendue(false);
         source.dire = [&voix](const QString &texte) { voix.disTexte(texte); };
         TCarnet carnet(source, &cadre);
+        // On the child who is playing.
+        carnet.choisisEnfant(famille.enfant());
         carnet.setWindowModality(Qt::ApplicationModal);
         QEventLoop boucle;
         QObject::connect(&carnet, &TCarnet::ferme, &boucle, &QEventLoop::quit);

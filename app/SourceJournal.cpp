@@ -89,7 +89,9 @@ FicheCarnet SourceJournal::fiche(int64_t enfant, QDate debut, QDate fin)
         const bool joue = j.secondes > 0 || j.motsJoues > 0;
         f.jours.append({d, j.motsFinis, joue ? std::max(1, (j.secondes + 30) / 60) : 0});
     }
-    for (const journal::MotDifficile &m : q.motsDifficiles(enfant, periode, 8, 4)) {
+    // Every word, letter and pair the period gave: the notebook shows them all.
+    constexpr int tous = QuestionsJournal::kTous;
+    for (const journal::MotDifficile &m : q.motsDifficiles(enfant, periode, tous, tous)) {
         QStringList tapes;
         for (const journal::Confusion &c : m.auLieuDe)
             tapes << QStringLiteral("%1 pour %2").arg(caractere(c.tapee), caractere(c.attendue));
@@ -99,7 +101,7 @@ FicheCarnet SourceJournal::fiche(int64_t enfant, QDate debut, QDate fin)
     }
     for (const journal::MotMaitrise &m : q.motsMaitrises(enfant, periode))
         f.maitrises << nomMontre(m.numMot, m.nom);
-    for (const journal::Confusion &c : q.lettresConfondues(enfant, periode, 12))
+    for (const journal::Confusion &c : q.lettresConfondues(enfant, periode, tous))
         f.confusions.append({qchar(c.attendue), qchar(c.tapee), c.fois});
     const journal::ExercicesJoues ex = q.exercices(enfant, periode);
     f.exercice = ex.plusJoue;

@@ -1,15 +1,16 @@
 #include "carnet/Carnet.h"
 
-#include "carnet/Conseils.h"
 #include "carnet/ExportCsv.h"
 #include "carnet/Graphiques.h"
 #include "carnet/ListeEnfant.h"
 #include "carnet/MotsPropres.h"
 #include "carnet/Rapport.h"
 #include "carnet/Recherche.h"
+#include "carnet/TexteFiche.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -19,13 +20,17 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,24 +45,31 @@ QLabel *texteLong(QWidget *parent)
     return l;
 }
 
-QString ligneDifficile(const MotDifficile &m)
-{
-    const QString fois = m.fois == 1 ? QStringLiteral("1 fois") : QStringLiteral("%1 fois").arg(m.fois);
-    if (m.tapes.isEmpty())
-        return QStringLiteral("%1 (%2)").arg(m.nom, fois);
-    return QStringLiteral("%1 : %2 (%3)").arg(m.nom, m.tapes.join(QStringLiteral(", ")), fois);
-}
-
-QString lettre(QChar c)
-{
-    return c == u' ' ? QStringLiteral("espace") : QString(c);
-}
-
 QIcon icone(SourceCarnet &source, int numMot)
 {
     const QImage im = source.image(numMot);
     return im.isNull() ? QIcon() : QIcon(QPixmap::fromImage(im));
 }
+
+// The desktop's print dialog, its own file printer, a PDF, under the name a family looks for.
+// The dialog fills its list of printers as it shows.
+class DialogueImpression : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QPrintDialog::showEvent(e);
+        auto *imprimantes = findChild<QComboBox *>(QStringLiteral("printers"));
+        if (!imprimantes)
+            return;
+        const QString pdf = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
+        const int i = imprimantes->findText(pdf);
+        if (i >= 0)
+            imprimantes->setItemText(i, QStringLiteral("Enregistrer en PDF"));
+    }
+};
 
 } // namespace
 
@@ -66,15 +78,21 @@ TCarnet::TCarnet(SourceCarnet &source, QWidget *parent, std::function<QDate()> a
 {
     setObjectName(QStringLiteral("Carnet"));
     setWindowTitle(QStringLiteral("Carnet des parents — Vistalou ?"));
-    construit();
+    auto *racine = new QVBoxLayout(this);
+    racine->addLayout(construitHaut());
+    m_souci = texteLong(this);
+    m_souci->setObjectName(QStringLiteral("Souci"));
+    m_souci->setStyleSheet(QStringLiteral("color: #9a1c1c;"));
+    racine->addWidget(m_souci);
+    racine->addWidget(construitPage(), 1);
+    racine->addLayout(construitBas());
+    resize(960, 640);
     rechargeEnfants(0);
     montre();
 }
 
-void TCarnet::construit()
+QHBoxLayout *TCarnet::construitHaut()
 {
-    auto *racine = new QVBoxLayout(this);
-
     auto *haut = new QHBoxLayout;
     m_enfants = new QComboBox(this);
     m_enfants->setObjectName(QStringLiteral("ChoixEnfant"));
@@ -93,20 +111,21 @@ void TCarnet::construit()
     m_liste->setObjectName(QStringLiteral("BoutonListe"));
     m_liste->setToolTip(QStringLiteral("Les mots que le jeu tire pour cet enfant : tous, des "
                                        "thèmes, ses mots à soi ou des mots choisis"));
-    connect(m_liste, &QPushButton::clicked, this, &TCarnet::gereListe);
     haut->addWidget(m_liste);
     setTabOrder(m_enfants, m_liste);
     haut->addSpacing(12);
     haut->addWidget(labelPeriode);
     haut->addWidget(m_periode, 1);
-    racine->addLayout(haut);
+    connect(m_liste, &QPushButton::clicked, this, &TCarnet::gereListe);
+    connect(m_enfants, &QComboBox::currentIndexChanged, this, [this] { montre(); });
+    connect(m_periode, &QComboBox::currentIndexChanged, this, [this] { montre(); });
+    return haut;
+}
 
-    m_souci = texteLong(this);
-    m_souci->setObjectName(QStringLiteral("Souci"));
-    m_souci->setStyleSheet(QStringLiteral("color: #9a1c1c;"));
-    racine->addWidget(m_souci);
-
-    // The page scrolls on a small screen; every part keeps its natural height.
+// The page scrolls on a small screen; every part keeps its natural height, and every list
+// holds all that the period gave.
+QScrollArea *TCarnet::construitPage()
+{
     auto *defile = new QScrollArea(this);
     defile->setWidgetResizable(true);
     defile->setFrameShape(QFrame::NoFrame);
@@ -134,20 +153,32 @@ void TCarnet::construit()
     dispoConseils->addWidget(m_conseils);
     gauche->addWidget(boiteConseils);
 
+    droite->addWidget(construitMots(page), 2);
+    droite->addWidget(construitLettres(page), 1);
+    defile->setWidget(page);
+    return defile;
+}
+
+QGroupBox *TCarnet::construitMots(QWidget *page)
+{
     auto *boiteMots = new QGroupBox(QStringLiteral("Les mots souvent manqués"), page);
     auto *dispoMots = new QVBoxLayout(boiteMots);
     m_difficiles = new QListWidget(boiteMots);
     m_difficiles->setObjectName(QStringLiteral("Difficiles"));
     m_difficiles->setIconSize(QSize(64, 64));
     m_difficiles->setMinimumHeight(150);
+    m_difficiles->setWordWrap(true);
     dispoMots->addWidget(m_difficiles);
     auto *titreMaitrises = new QLabel(QStringLiteral("Les mots maîtrisés :"), boiteMots);
     m_maitrises = texteLong(boiteMots);
     m_maitrises->setObjectName(QStringLiteral("Maitrises"));
     dispoMots->addWidget(titreMaitrises);
     dispoMots->addWidget(m_maitrises);
-    droite->addWidget(boiteMots, 2);
+    return boiteMots;
+}
 
+QGroupBox *TCarnet::construitLettres(QWidget *page)
+{
     auto *boiteLettres = new QGroupBox(QStringLiteral("Les lettres confondues"), page);
     auto *dispoLettres = new QVBoxLayout(boiteLettres);
     m_confusions = new QTableWidget(0, 3, boiteLettres);
@@ -159,13 +190,13 @@ void TCarnet::construit()
     m_confusions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_confusions->setMinimumHeight(120);
     dispoLettres->addWidget(m_confusions);
-    droite->addWidget(boiteLettres, 1);
+    return boiteLettres;
+}
 
-    defile->setWidget(page);
-    racine->addWidget(defile, 1);
-
+QHBoxLayout *TCarnet::construitBas()
+{
     auto *bas = new QHBoxLayout;
-    auto *enfants = new QPushButton(QStringLiteral("Les &enfants…"), this);
+    auto *enfants = new QPushButton(QStringLiteral("Les e&nfants…"), this);
     enfants->setObjectName(QStringLiteral("BoutonEnfants"));
     auto *motsPropres = new QPushButton(QStringLiteral("Les &mots à soi…"), this);
     motsPropres->setObjectName(QStringLiteral("BoutonMotsPropres"));
@@ -173,7 +204,7 @@ void TCarnet::construit()
                                            "avec leurs images"));
     m_imprimer = new QPushButton(QStringLiteral("&Imprimer…"), this);
     m_imprimer->setObjectName(QStringLiteral("BoutonImprimer"));
-    m_imprimer->setToolTip(QStringLiteral("Une page par enfant, en PDF"));
+    m_imprimer->setToolTip(QStringLiteral("Le carnet de chaque enfant, sur une imprimante ou en PDF"));
     m_exporter = new QPushButton(QStringLiteral("E&xporter…"), this);
     m_exporter->setObjectName(QStringLiteral("BoutonExporter"));
     m_exporter->setToolTip(QStringLiteral("Le journal de l'enfant, une ligne par mot, en CSV"));
@@ -185,16 +216,12 @@ void TCarnet::construit()
     bas->addWidget(m_imprimer);
     bas->addWidget(m_exporter);
     bas->addWidget(fermer);
-    racine->addLayout(bas);
-
-    connect(m_enfants, &QComboBox::currentIndexChanged, this, [this] { montre(); });
-    connect(m_periode, &QComboBox::currentIndexChanged, this, [this] { montre(); });
     connect(enfants, &QPushButton::clicked, this, &TCarnet::gereEnfants);
     connect(motsPropres, &QPushButton::clicked, this, &TCarnet::gereMotsPropres);
     connect(m_imprimer, &QPushButton::clicked, this, [this] { imprime(); });
     connect(m_exporter, &QPushButton::clicked, this, [this] { exporte(); });
     connect(fermer, &QPushButton::clicked, this, &QWidget::close);
-    resize(960, 640);
+    return bas;
 }
 
 void TCarnet::rechargeEnfants(int64_t garde)
@@ -225,6 +252,17 @@ void TCarnet::choisisPeriode(Periode periode)
     m_periode->setCurrentIndex(int(periode));
 }
 
+QDate TCarnet::debutPeriode(QDate fin) const
+{
+    switch (Periode(m_periode->currentIndex())) {
+    case Periode::SeptJours: return fin.addDays(-6);
+    case Periode::TrenteJours: return fin.addDays(-29);
+    case Periode::Tout: break;
+    }
+    const QDate premier = m_enfants->count() ? m_source.premierJour(enfantChoisi()) : QDate();
+    return premier.isValid() && premier < fin ? premier : fin;
+}
+
 void TCarnet::montre()
 {
     const QString souci = m_source.souci();
@@ -232,16 +270,7 @@ void TCarnet::montre()
     m_souci->setVisible(!souci.isEmpty());
 
     const QDate fin = m_aujourdhui();
-    QDate debut = fin;
-    switch (Periode(m_periode->currentIndex())) {
-    case Periode::SeptJours: debut = fin.addDays(-6); break;
-    case Periode::TrenteJours: debut = fin.addDays(-29); break;
-    case Periode::Tout: {
-        const QDate premier = m_enfants->count() ? m_source.premierJour(enfantChoisi()) : QDate();
-        debut = premier.isValid() && premier < fin ? premier : fin;
-        break;
-    }
-    }
+    const QDate debut = debutPeriode(fin);
     m_fiche = m_enfants->count() ? m_source.fiche(enfantChoisi(), debut, fin) : FicheCarnet{};
     if (m_fiche.jours.isEmpty()) {
         for (QDate d = debut; d <= fin; d = d.addDays(1))
@@ -249,85 +278,73 @@ void TCarnet::montre()
         m_fiche.debut = debut;
         m_fiche.fin = fin;
     }
-    const FicheCarnet &f = m_fiche;
     const bool rien = m_enfants->count() == 0;
     m_imprimer->setEnabled(!rien);
     m_exporter->setEnabled(!rien);
     m_liste->setEnabled(!rien);
     QString prenom = dansUnePhrase(m_enfants->currentText());
     m_liste->setText(QStringLiteral("Les mo&ts de %1…").arg(prenom.replace(u'&', QStringLiteral("&&"))));
+    m_chiffres->setText(rien ? QStringLiteral("Aucun enfant n'est encore inscrit : ajoutez-en un "
+                                              "avec le bouton « Les enfants ».")
+                             : texteChiffres(m_fiche));
+    m_graphique->setJours(m_fiche.jours);
+    montreListes(m_fiche);
+}
 
-    if (rien) {
-        m_chiffres->setText(QStringLiteral("Aucun enfant n'est encore inscrit : ajoutez-en un avec "
-                                           "le bouton « Les enfants ».") );
-    } else if (f.vide()) {
-        m_chiffres->setText(QStringLiteral("Pas encore de mot joué sur cette période : le carnet "
-                                           "se remplit à mesure que %1 joue.")
-                                .arg(f.prenom.isEmpty() ? QStringLiteral("l'enfant") : f.prenom));
-    } else {
-        const int nbJours = int(f.debut.daysTo(f.fin)) + 1;
-        QString texte =
-            QStringLiteral("Jours joués : %1 sur %2. Mots finis : %3. Temps de jeu : %4 min.")
-                .arg(f.joursJoues())
-                .arg(nbJours)
-                .arg(f.motsFinis())
-                .arg(f.minutes());
-        texte += u'\n' + QStringLiteral("Exercice le plus joué : %1. Lettres : %2.")
-                             .arg(nomExercice(f.exercice), nomLettrage(f.lettrage));
-        texte += u'\n' + QStringLiteral("Exercice atteint : %1. Meilleure série au défi : %2.")
-                             .arg(nomExercice(f.exerciceAtteint))
-                             .arg(f.meilleureSerie);
-        m_chiffres->setText(texte);
-    }
-    m_graphique->setJours(f.jours);
-
+void TCarnet::montreListes(const FicheCarnet &f)
+{
     m_difficiles->clear();
     for (const MotDifficile &m : f.difficiles)
         new QListWidgetItem(icone(m_source, m.numMot), ligneDifficile(m), m_difficiles);
     if (f.difficiles.isEmpty() && !f.vide())
-        new QListWidgetItem(QStringLiteral("Aucun mot manqué plusieurs fois."), m_difficiles);
-    m_maitrises->setText(f.maitrises.isEmpty() ? QStringLiteral("Aucun pour l'instant.")
-                                               : f.maitrises.join(QStringLiteral(", ")));
+        new QListWidgetItem(texteSansDifficile(), m_difficiles);
+    m_maitrises->setText(texteMaitrises(f));
 
     m_confusions->setRowCount(int(f.confusions.size()));
     for (int i = 0; i < f.confusions.size(); ++i) {
         const Confusion &c = f.confusions[i];
-        const QString cellules[] = {lettre(c.attendue), lettre(c.tapee), QString::number(c.fois)};
+        const QString cellules[] = {nomLettre(c.attendue), nomLettre(c.tapee),
+                                    QString::number(c.fois)};
         for (int j = 0; j < 3; ++j) {
             auto *item = new QTableWidgetItem(cellules[j]);
             item->setTextAlignment(Qt::AlignCenter);
             m_confusions->setItem(i, j, item);
         }
     }
-
-    const QStringList avis = conseils(f);
-    m_conseils->setText(avis.isEmpty() ? QStringLiteral("Pas assez de mots joués pour en tirer "
-                                                        "un conseil.")
-                                       : avis.join(u'\n'));
+    m_conseils->setText(lignesConseils(f).join(u'\n'));
 }
 
-bool TCarnet::imprime(const QString &chemin)
+QList<FicheCarnet> TCarnet::fichesDuRapport()
 {
-    QString fichier = chemin;
-    if (fichier.isEmpty()) {
-        fichier = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Imprimer le carnet"),
-            QDir::home().filePath(QStringLiteral("Carnet des parents.pdf")),
-            QStringLiteral("Document PDF (*.pdf)"));
-        if (fichier.isEmpty())
-            return false;
-    }
-    // A page a child, for the period chosen; the child shown first.
     QList<FicheCarnet> fiches{m_fiche};
     for (const EnfantCarnet &e : m_source.enfants()) {
         if (e.id != enfantChoisi())
             fiches.append(m_source.fiche(e.id, m_fiche.debut, m_fiche.fin));
     }
-    const bool fait = ecritRapport(fichier, fiches, [this](int n) { return m_source.image(n); });
-    if (!fait && chemin.isEmpty())
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier));
-    return fait;
+    return fiches;
+}
+
+bool TCarnet::imprime(const QString &chemin)
+{
+    const auto image = [this](int n) { return m_source.image(n); };
+    if (!chemin.isEmpty())
+        return ecritRapport(chemin, fichesDuRapport(), image);
+    QPrinter imprimante(QPrinter::HighResolution);
+    // The name a PDF is offered under.
+    imprimante.setDocName(QStringLiteral("Carnet des parents"));
+    DialogueImpression dialogue(&imprimante, this);
+    dialogue.setObjectName(QStringLiteral("DialogueImpression"));
+    dialogue.setWindowTitle(QStringLiteral("Imprimer le carnet"));
+    if (dialogue.exec() != QDialog::Accepted)
+        return false;
+    if (ecritRapport(imprimante, fichesDuRapport(), image))
+        return true;
+    const QString fichier = imprimante.outputFileName();
+    QMessageBox::warning(this, windowTitle(),
+                         fichier.isEmpty()
+                             ? QStringLiteral("Le carnet n'a pas pu être imprimé.")
+                             : QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier));
+    return false;
 }
 
 bool TCarnet::exporte(const QString &chemin)
@@ -361,6 +378,38 @@ void TCarnet::closeEvent(QCloseEvent *e)
 {
     QWidget::closeEvent(e);
     emit ferme();
+}
+
+void TCarnet::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TCarnet::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_place || !parentWidget())
+        return;
+    // Once: afterwards the adult places it.
+    m_place = true;
+    const QWidget *jeu = parentWidget()->window();
+    QScreen *ecran = jeu->screen();
+    if (!ecran)
+        return;
+    const QRect dispo = ecran->availableGeometry();
+    const QSize cadre = frameGeometry().size() - size();
+    resize(size().boundedTo(dispo.size() - cadre));
+    QRect place(QPoint(), frameGeometry().size());
+    place.moveCenter(jeu->frameGeometry().center());
+    place.moveRight(std::min(place.right(), dispo.right()));
+    place.moveBottom(std::min(place.bottom(), dispo.bottom()));
+    place.moveLeft(std::max(place.left(), dispo.left()));
+    place.moveTop(std::max(place.top(), dispo.top()));
+    move(place.topLeft());
 }
 
 void TCarnet::gereEnfants()
@@ -427,51 +476,63 @@ DialogueEnfants::DialogueEnfants(SourceCarnet &source, QWidget *parent)
     boutons->addWidget(fermer);
     racine->addLayout(boutons);
 
-    connect(ajouter, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QString prenom = QInputDialog::getText(this, QStringLiteral("Ajouter un enfant"),
-                                                     QStringLiteral("Prénom :"), QLineEdit::Normal,
-                                                     QString(), &ok);
-        if (!ok)
-            return;
-        if (const QString refus = refusPrenom(prenom); !refus.isEmpty()) {
-            dis(refus);
-            return;
-        }
-        ChoixImage choix(m_source, 0, this);
-        if (choix.exec() == QDialog::Accepted)
-            ajoute(prenom, choix.image());
-    });
-    connect(renommer, &QPushButton::clicked, this, [this] {
-        if (!m_liste->currentItem())
-            return;
-        bool ok = false;
-        const QString prenom = QInputDialog::getText(
-            this, QStringLiteral("Renommer"), QStringLiteral("Prénom :"), QLineEdit::Normal,
-            m_liste->currentItem()->text(), &ok);
-        if (ok)
-            renomme(choisi(), prenom);
-    });
-    connect(image, &QPushButton::clicked, this, [this] {
-        if (!m_liste->currentItem())
-            return;
-        ChoixImage choix(m_source, m_liste->currentItem()->data(Qt::UserRole + 1).toInt(), this);
-        if (choix.exec() == QDialog::Accepted)
-            changeImage(choisi(), choix.image());
-    });
-    connect(retirer, &QPushButton::clicked, this, [this] {
-        if (!m_liste->currentItem())
-            return;
-        const auto reponse = QMessageBox::question(
-            this, QStringLiteral("Retirer un enfant"),
-            QStringLiteral("Retirer %1 ? Sa partie en cours et son journal seront effacés de cet "
-                           "ordinateur ; un export CSV les garde.")
-                .arg(m_liste->currentItem()->text()));
-        retire(choisi(), reponse == QMessageBox::Yes);
-    });
+    connect(ajouter, &QPushButton::clicked, this, &DialogueEnfants::demandeAjout);
+    connect(renommer, &QPushButton::clicked, this, &DialogueEnfants::demandeRenommage);
+    connect(image, &QPushButton::clicked, this, &DialogueEnfants::demandeImage);
+    connect(retirer, &QPushButton::clicked, this, &DialogueEnfants::demandeRetrait);
     connect(fermer, &QPushButton::clicked, this, &QDialog::accept);
     recharge();
     resize(480, 360);
+}
+
+void DialogueEnfants::demandeAjout()
+{
+    bool ok = false;
+    const QString prenom = QInputDialog::getText(this, QStringLiteral("Ajouter un enfant"),
+                                                 QStringLiteral("Prénom :"), QLineEdit::Normal,
+                                                 QString(), &ok);
+    if (!ok)
+        return;
+    if (const QString refus = refusPrenom(prenom); !refus.isEmpty()) {
+        dis(refus);
+        return;
+    }
+    ChoixImage choix(m_source, 0, this);
+    if (choix.exec() == QDialog::Accepted)
+        ajoute(prenom, choix.image());
+}
+
+void DialogueEnfants::demandeRenommage()
+{
+    if (!m_liste->currentItem())
+        return;
+    bool ok = false;
+    const QString prenom = QInputDialog::getText(
+        this, QStringLiteral("Renommer"), QStringLiteral("Prénom :"), QLineEdit::Normal,
+        m_liste->currentItem()->text(), &ok);
+    if (ok)
+        renomme(choisi(), prenom);
+}
+
+void DialogueEnfants::demandeImage()
+{
+    if (!m_liste->currentItem())
+        return;
+    ChoixImage choix(m_source, m_liste->currentItem()->data(Qt::UserRole + 1).toInt(), this);
+    if (choix.exec() == QDialog::Accepted)
+        changeImage(choisi(), choix.image());
+}
+
+void DialogueEnfants::demandeRetrait()
+{
+    if (!m_liste->currentItem())
+        return;
+    const auto reponse = QMessageBox::question(
+        this, QStringLiteral("Retirer un enfant"),
+        QStringLiteral("Retirer %1 ? Sa partie en cours et son journal seront effacés de cet "
+                       "ordinateur ; un export CSV les garde.")
+            .arg(m_liste->currentItem()->text()));
+    retire(choisi(), reponse == QMessageBox::Yes);
 }
 
 void DialogueEnfants::recharge()

@@ -11,9 +11,12 @@
 
 class GraphiqueJours;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 
 // The parents' notebook: for the child and the period chosen, the days played and the words
@@ -37,7 +40,8 @@ public:
     void gereListe();
     const FicheCarnet &fiche() const { return m_fiche; }
 
-    // The report and the export to a file chosen by the adult, or to the path given.
+    // The report on a printer or a PDF chosen in the desktop's print dialog, or to the PDF
+    // file given; the export to a file chosen by the adult, or to the path given.
     bool imprime(const QString &chemin = {});
     bool exporte(const QString &chemin = {});
     void gereEnfants();
@@ -55,16 +59,29 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // Escape closes the notebook, as it closes a dialog.
+    void keyPressEvent(QKeyEvent *e) override;
+    // Over the game's window, whole on its screen.
+    void showEvent(QShowEvent *e) override;
 
 private:
-    void construit();
+    QHBoxLayout *construitHaut();
+    QScrollArea *construitPage();
+    QGroupBox *construitMots(QWidget *page);
+    QGroupBox *construitLettres(QWidget *page);
+    QHBoxLayout *construitBas();
     void rechargeEnfants(int64_t garde);
+    QDate debutPeriode(QDate fin) const;
     void montre();
+    void montreListes(const FicheCarnet &f);
+    // The report's pages: the child shown first, then the others, for the period shown.
+    QList<FicheCarnet> fichesDuRapport();
     int64_t enfantChoisi() const;
 
     SourceCarnet &m_source;
     std::function<QDate()> m_aujourdhui;
     FicheCarnet m_fiche;
+    bool m_place = false;
 
     QComboBox *m_enfants = nullptr;
     QComboBox *m_periode = nullptr;
@@ -99,6 +116,11 @@ public:
     QLabel *message() const { return m_message; }
 
 private:
+    // The buttons: each asks the adult, then acts.
+    void demandeAjout();
+    void demandeRenommage();
+    void demandeImage();
+    void demandeRetrait();
     void recharge();
     int64_t choisi() const;
     void dis(const QString &texte);

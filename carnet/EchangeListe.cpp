@@ -420,6 +420,60 @@ ListeLue litFichierListe(const QString &chemin)
     return litListe(lu.octets);
 }
 
+namespace {
+
+// One own word of a list: found on this computer, added, or put in place of one of the same
+// name, as the adult says. Its index; none when it is not imported, b.erreur saying when it
+// could not be kept.
+std::optional<int> placeMotPropre(const MotPropreCarnet &m, QList<MotPropreCarnet> &ici,
+                                  SourceCarnet &source, const ChoixDoublon &doublon,
+                                  BilanImport &b)
+{
+    const QByteArray cle = nomJeu(m.mot);
+    QList<qsizetype> memeNom;
+    for (qsizetype i = 0; i < ici.size(); ++i) {
+        if (nomJeu(ici[i].mot) != cle)
+            continue;
+        if (identiques(ici[i], m)) {
+            b.dejaLa << m.mot;
+            return ici[i].numMot;
+        }
+        memeNom << i;
+    }
+    const Doublon d = memeNom.isEmpty() || !doublon ? Doublon::GarderLesDeux
+                                                    : doublon(ici[memeNom.front()], m);
+    if (d == Doublon::NePasImporter) {
+        b.nonImportes << m.mot;
+        return std::nullopt;
+    }
+    const QString pasEcrit = QStringLiteral("Le mot « %1 » n'a pas pu être gardé : le journal ne "
+                                            "peut pas être écrit, ou n'a plus de place pour un mot "
+                                            "à soi. La liste n'est pas appliquée.")
+                                 .arg(m.mot);
+    MotPropreCarnet garde = m;
+    if (d == Doublon::Remplacer) {
+        garde.numMot = ici[memeNom.front()].numMot;
+        if (!source.modifieMotPropre(garde)) {
+            b.erreur = pasEcrit;
+            return std::nullopt;
+        }
+        ici[memeNom.front()] = garde;
+        b.remplaces << m.mot;
+        return garde.numMot;
+    }
+    const std::optional<int> nouveau = source.ajouteMotPropre(m);
+    if (!nouveau) {
+        b.erreur = pasEcrit;
+        return std::nullopt;
+    }
+    garde.numMot = *nouveau;
+    ici << garde;
+    (memeNom.isEmpty() ? b.ajoutes : b.enDouble) << m.mot;
+    return garde.numMot;
+}
+
+} // namespace
+
 BilanImport importeListe(const ListeLue &liste, SourceCarnet &source, const ChoixDoublon &doublon)
 {
     BilanImport b;
@@ -430,52 +484,11 @@ BilanImport importeListe(const ListeLue &liste, SourceCarnet &source, const Choi
     }
     b.choix = liste.choix;
     QList<MotPropreCarnet> ici = source.motsPropres();
-    const QString pasEcrit = QStringLiteral("Le mot « %1 » n'a pas pu être gardé : le journal ne "
-                                            "peut pas être écrit, ou n'a plus de place pour un mot "
-                                            "à soi. La liste n'est pas appliquée.");
     for (const MotPropreLu &lu : liste.motsPropres) {
-        const MotPropreCarnet &m = lu.mot;
-        const QByteArray cle = nomJeu(m.mot);
-        QList<qsizetype> memeNom;
-        std::optional<int> index;
-        for (qsizetype i = 0; i < ici.size() && !index; ++i) {
-            if (nomJeu(ici[i].mot) != cle)
-                continue;
-            memeNom << i;
-            if (identiques(ici[i], m))
-                index = ici[i].numMot;
-        }
-        if (index) {
-            b.dejaLa << m.mot;
-        } else {
-            const Doublon d = memeNom.isEmpty() || !doublon ? Doublon::GarderLesDeux
-                                                            : doublon(ici[memeNom.front()], m);
-            if (d == Doublon::NePasImporter) {
-                b.nonImportes << m.mot;
-                continue;
-            }
-            MotPropreCarnet garde = m;
-            if (d == Doublon::Remplacer) {
-                garde.numMot = ici[memeNom.front()].numMot;
-                if (!source.modifieMotPropre(garde)) {
-                    b.erreur = pasEcrit.arg(m.mot);
-                    return b;
-                }
-                ici[memeNom.front()] = garde;
-                b.remplaces << m.mot;
-            } else {
-                const std::optional<int> nouveau = source.ajouteMotPropre(m);
-                if (!nouveau) {
-                    b.erreur = pasEcrit.arg(m.mot);
-                    return b;
-                }
-                garde.numMot = *nouveau;
-                ici << garde;
-                (memeNom.isEmpty() ? b.ajoutes : b.enDouble) << m.mot;
-            }
-            index = garde.numMot;
-        }
-        if (lu.coche && !b.choix.mots.contains(*index))
+        const std::optional<int> index = placeMotPropre(lu.mot, ici, source, doublon, b);
+        if (!b.erreur.isEmpty())
+            return b;
+        if (index && lu.coche && !b.choix.mots.contains(*index))
             b.choix.mots << *index;
     }
     std::sort(b.choix.mots.begin(), b.choix.mots.end());

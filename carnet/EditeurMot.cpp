@@ -77,6 +77,26 @@ EditeurMot::EditeurMot(SourceCarnet &source, const MotPropreCarnet &mot, QWidget
     }
 
     auto *racine = new QVBoxLayout(this);
+    racine->addLayout(construitChamps(mot));
+    racine->addWidget(construitImage(), 1);
+    racine->addWidget(construitBoutons());
+
+    if (m_numMot) {
+        m_mot->setText(mot.mot);
+        // The stored picture is the photo: framed whole, it stays as it was.
+        m_cadrage->setPhoto(mot.image);
+        messageImage(QStringLiteral("L'image du mot ; choisissez-en une autre pour la changer."),
+                     false);
+    } else {
+        messageImage(aide(), false);
+    }
+    metAJourApercu();
+    verifie();
+    resize(720, 480);
+}
+
+QFormLayout *EditeurMot::construitChamps(const MotPropreCarnet &mot)
+{
     auto *champs = new QFormLayout;
     m_mot = new QLineEdit(this);
     m_mot->setObjectName(QStringLiteral("ChampMot"));
@@ -112,8 +132,18 @@ EditeurMot::EditeurMot(SourceCarnet &source, const MotPropreCarnet &mot, QWidget
     ligneDire->addWidget(m_prononciation, 1);
     ligneDire->addWidget(m_ecouter);
     champs->addRow(labelDire, ligneDire);
-    racine->addLayout(champs);
 
+    connect(m_mot, &QLineEdit::textChanged, this, [this] {
+        m_touche = true;
+        verifie();
+    });
+    connect(m_prononciation, &QLineEdit::textChanged, this, [this] { verifie(); });
+    connect(m_ecouter, &QPushButton::clicked, this, &EditeurMot::ecoute);
+    return champs;
+}
+
+QGroupBox *EditeurMot::construitImage()
+{
     auto *boite = new QGroupBox(QStringLiteral("Image"), this);
     auto *dispoImage = new QHBoxLayout(boite);
     auto *gauche = new QVBoxLayout;
@@ -148,41 +178,26 @@ EditeurMot::EditeurMot(SourceCarnet &source, const MotPropreCarnet &mot, QWidget
     droite->addWidget(m_apercu2, 0, Qt::AlignLeft);
     droite->addStretch(1);
     dispoImage->addLayout(droite);
-    racine->addWidget(boite, 1);
 
+    connect(choisir, &QPushButton::clicked, this, &EditeurMot::choisisImage);
+    connect(m_cadrage, &CadrageImage::cadreChange, this, &EditeurMot::metAJourApercu);
+    return boite;
+}
+
+QDialogButtonBox *EditeurMot::construitBoutons()
+{
     auto *boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = boutons->button(QDialogButtonBox::Ok);
     m_ok->setObjectName(QStringLiteral("BoutonOk"));
     m_ok->setText(m_numMot ? QStringLiteral("Enregistrer") : QStringLiteral("Ajouter"));
     boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    racine->addWidget(boutons);
 
-    connect(m_mot, &QLineEdit::textChanged, this, [this] {
-        m_touche = true;
-        verifie();
-    });
-    connect(m_prononciation, &QLineEdit::textChanged, this, [this] { verifie(); });
-    connect(m_ecouter, &QPushButton::clicked, this, &EditeurMot::ecoute);
-    connect(choisir, &QPushButton::clicked, this, &EditeurMot::choisisImage);
-    connect(m_cadrage, &CadrageImage::cadreChange, this, &EditeurMot::metAJourApercu);
     connect(boutons, &QDialogButtonBox::accepted, this, [this] {
         if (m_ok->isEnabled())
             accept();
     });
     connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    if (m_numMot) {
-        m_mot->setText(mot.mot);
-        // The stored picture is the photo: framed whole, it stays as it was.
-        m_cadrage->setPhoto(mot.image);
-        messageImage(QStringLiteral("L'image du mot ; choisissez-en une autre pour la changer."),
-                     false);
-    } else {
-        messageImage(aide(), false);
-    }
-    metAJourApercu();
-    verifie();
-    resize(720, 480);
+    return boutons;
 }
 
 void EditeurMot::verifie()

@@ -9,6 +9,9 @@
 #include <QList>
 
 class CadrageImage;
+class QDialogButtonBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +55,9 @@ public:
     CadrageImage *cadrage() const { return m_cadrage; }
 
 private:
+    QFormLayout *construitChamps(const MotPropreCarnet &mot);
+    QGroupBox *construitImage();
+    QDialogButtonBox *construitBoutons();
     void verifie();
     void metAJourApercu();
     void messageImage(const QString &texte, bool erreur);

@@ -119,6 +119,27 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     m_choixSelection = new QWidget(this);
     auto *colonnes = new QHBoxLayout(m_choixSelection);
     colonnes->setContentsMargins(24, 0, 0, 0);
+    colonnes->addLayout(construitThemes(), 2);
+    colonnes->addLayout(construitGrille(), 5);
+    racine->addWidget(m_choixSelection, 1);
+
+    m_compte = texteLong(this);
+    m_compte->setObjectName(QStringLiteral("Compte"));
+    racine->addWidget(m_compte);
+    m_message = texteLong(this);
+    m_message->setObjectName(QStringLiteral("Message"));
+    racine->addWidget(m_message);
+    racine->addLayout(construitBoutons());
+
+    demandeAvecDesBoites();
+    remplisGrille();
+    montreChoix(m_source.liste(enfant));
+    relieChoix();
+    resize(900, 620);
+}
+
+QVBoxLayout *DialogueListe::construitThemes()
+{
     auto *gauche = new QVBoxLayout;
     auto *titreThemes = new QLabel(QStringLiteral("T&hèmes :"), m_choixSelection);
     m_themes = new QListWidget(m_choixSelection);
@@ -141,8 +162,11 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     gauche->addWidget(titreThemes);
     gauche->addWidget(m_themes, 1);
     gauche->addWidget(m_propres);
-    colonnes->addLayout(gauche, 2);
+    return gauche;
+}
 
+QVBoxLayout *DialogueListe::construitGrille()
+{
     auto *droite = new QVBoxLayout;
     auto *titreMots = new QLabel(QStringLiteral("Et des &mots cochés un par un :"), m_choixSelection);
     m_recherche = new QLineEdit(m_choixSelection);
@@ -163,16 +187,11 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     droite->addWidget(titreMots);
     droite->addWidget(m_recherche);
     droite->addWidget(m_grille, 1);
-    colonnes->addLayout(droite, 5);
-    racine->addWidget(m_choixSelection, 1);
+    return droite;
+}
 
-    m_compte = texteLong(this);
-    m_compte->setObjectName(QStringLiteral("Compte"));
-    racine->addWidget(m_compte);
-    m_message = texteLong(this);
-    m_message->setObjectName(QStringLiteral("Message"));
-    racine->addWidget(m_message);
-
+QHBoxLayout *DialogueListe::construitBoutons()
+{
     auto *bas = new QHBoxLayout;
     auto *importer = new QPushButton(QStringLiteral("&Importer une liste…"), this);
     importer->setObjectName(QStringLiteral("BoutonImporter"));
@@ -188,8 +207,18 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     bas->addWidget(exporter);
     bas->addStretch(1);
     bas->addWidget(boutons);
-    racine->addLayout(bas);
+    connect(importer, &QPushButton::clicked, this, [this] { importe(); });
+    connect(exporter, &QPushButton::clicked, this, [this] { exporte(); });
+    connect(boutons, &QDialogButtonBox::accepted, this, [this] {
+        if (enregistre())
+            accept();
+    });
+    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return bas;
+}
 
+void DialogueListe::demandeAvecDesBoites()
+{
     confirme = [this](const QString &avertissement) {
         QMessageBox boite(QMessageBox::Warning, windowTitle(), avertissement,
                           QMessageBox::NoButton, this);
@@ -205,10 +234,10 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     doublon = [this](const MotPropreCarnet &ici, const MotPropreCarnet &importe) {
         return demandeDoublon(this, ici, importe);
     };
+}
 
-    remplisGrille();
-    montreChoix(m_source.liste(enfant));
-
+void DialogueListe::relieChoix()
+{
     connect(m_tous, &QRadioButton::toggled, this, [this] { metsAJour(); });
     connect(m_themes, &QListWidget::itemChanged, this, [this] { metsAJour(); });
     connect(m_propres, &QCheckBox::toggled, this, [this] { metsAJour(); });
@@ -219,14 +248,6 @@ DialogueListe::DialogueListe(SourceCarnet &source, int64_t enfant, const QString
     m_grille->installEventFilter(this);
     m_recherche->installEventFilter(this);
     connect(m_recherche, &QLineEdit::textChanged, this, &DialogueListe::cherche);
-    connect(importer, &QPushButton::clicked, this, [this] { importe(); });
-    connect(exporter, &QPushButton::clicked, this, [this] { exporte(); });
-    connect(boutons, &QDialogButtonBox::accepted, this, [this] {
-        if (enregistre())
-            accept();
-    });
-    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    resize(900, 620);
 }
 
 bool DialogueListe::eventFilter(QObject *objet, QEvent *e)

@@ -15,10 +15,12 @@
 #include <optional>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QVBoxLayout;
 
 // One child's words: every word, or a selection of themes, their own words and words ticked
 // one by one on a grid of pictures with a search field; the list exported to a file, or a
@@ -60,6 +62,12 @@ protected:
     bool eventFilter(QObject *objet, QEvent *e) override;
 
 private:
+    QVBoxLayout *construitThemes();
+    QVBoxLayout *construitGrille();
+    QHBoxLayout *construitBoutons();
+    // The adult's answers asked in message boxes.
+    void demandeAvecDesBoites();
+    void relieChoix();
     void remplisGrille();
     void metsAJour();
     bool enregistreChoix(const ChoixMots &choix);

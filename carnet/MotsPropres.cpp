@@ -58,43 +58,15 @@ DialogueMotsPropres::DialogueMotsPropres(SourceCarnet &source, QWidget *parent)
     boutons->addWidget(fermer);
     racine->addLayout(boutons);
 
-    connect(m_ajouter, &QPushButton::clicked, this, [this] {
-        if (plein())
-            return;
-        EditeurMot editeur(m_source, {}, this);
-        if (editeur.exec() == QDialog::Accepted)
-            ajoute(editeur.mot());
-    });
-    const auto modifier = [this] {
-        const int n = m_liste->currentRow();
-        if (n < 0 || n >= m_mots.size())
-            return;
-        EditeurMot editeur(m_source, m_mots[n], this);
-        if (editeur.exec() == QDialog::Accepted)
-            modifie(editeur.mot());
-    };
-    connect(m_modifier, &QPushButton::clicked, this, modifier);
-    connect(m_liste, &QListWidget::itemDoubleClicked, this, modifier);
+    connect(m_ajouter, &QPushButton::clicked, this, &DialogueMotsPropres::demandeAjout);
+    connect(m_modifier, &QPushButton::clicked, this, &DialogueMotsPropres::demandeModification);
+    connect(m_liste, &QListWidget::itemDoubleClicked, this,
+            &DialogueMotsPropres::demandeModification);
     // Return on the list changes the word chosen. The list lets the key go on once it has
     // activated the item, so that the dialog's default button would open a second dialog:
     // the key is taken here instead.
     m_liste->installEventFilter(this);
-    connect(m_retirer, &QPushButton::clicked, this, [this] {
-        const int n = m_liste->currentRow();
-        if (n < 0 || n >= m_mots.size())
-            return;
-        QMessageBox boite(QMessageBox::Question, QStringLiteral("Retirer un mot"),
-                          QStringLiteral("Retirer « %1 » ? Les enfants ne le rencontreront plus. "
-                                         "Les tours déjà joués avec ce mot restent dans le "
-                                         "journal.")
-                              .arg(m_mots[n].mot),
-                          QMessageBox::NoButton, this);
-        QPushButton *oui = boite.addButton(QStringLiteral("Retirer"), QMessageBox::AcceptRole);
-        boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-        boite.setDefaultButton(qobject_cast<QPushButton *>(boite.buttons().last()));
-        boite.exec();
-        retire(m_mots[n].numMot, boite.clickedButton() == oui);
-    });
+    connect(m_retirer, &QPushButton::clicked, this, &DialogueMotsPropres::demandeRetrait);
     connect(fermer, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_liste, &QListWidget::currentRowChanged, this, [this](int n) {
         m_modifier->setEnabled(n >= 0);
@@ -103,6 +75,43 @@ DialogueMotsPropres::DialogueMotsPropres(SourceCarnet &source, QWidget *parent)
     recharge(0);
     dis(QString());
     resize(480, 400);
+}
+
+void DialogueMotsPropres::demandeAjout()
+{
+    if (plein())
+        return;
+    EditeurMot editeur(m_source, {}, this);
+    if (editeur.exec() == QDialog::Accepted)
+        ajoute(editeur.mot());
+}
+
+void DialogueMotsPropres::demandeModification()
+{
+    const int n = m_liste->currentRow();
+    if (n < 0 || n >= m_mots.size())
+        return;
+    EditeurMot editeur(m_source, m_mots[n], this);
+    if (editeur.exec() == QDialog::Accepted)
+        modifie(editeur.mot());
+}
+
+void DialogueMotsPropres::demandeRetrait()
+{
+    const int n = m_liste->currentRow();
+    if (n < 0 || n >= m_mots.size())
+        return;
+    QMessageBox boite(QMessageBox::Question, QStringLiteral("Retirer un mot"),
+                      QStringLiteral("Retirer « %1 » ? Les enfants ne le rencontreront plus. "
+                                     "Les tours déjà joués avec ce mot restent dans le "
+                                     "journal.")
+                          .arg(m_mots[n].mot),
+                      QMessageBox::NoButton, this);
+    QPushButton *oui = boite.addButton(QStringLiteral("Retirer"), QMessageBox::AcceptRole);
+    boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    boite.setDefaultButton(qobject_cast<QPushButton *>(boite.buttons().last()));
+    boite.exec();
+    retire(m_mots[n].numMot, boite.clickedButton() == oui);
 }
 
 bool DialogueMotsPropres::eventFilter(QObject *objet, QEvent *e)

@@ -35,6 +35,10 @@ protected:
     bool eventFilter(QObject *objet, QEvent *e) override;
 
 private:
+    // The buttons: each asks the adult, then acts.
+    void demandeAjout();
+    void demandeModification();
+    void demandeRetrait();
     void recharge(int garde);
     // Says that no word can be added, when so.
     bool plein();

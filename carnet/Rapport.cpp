@@ -1,59 +1,78 @@
 #include "carnet/Rapport.h"
 
-#include "carnet/Conseils.h"
 #include "carnet/Graphiques.h"
+#include "carnet/TexteFiche.h"
 
 #include <QFile>
-#include <QFontMetrics>
 #include <QLocale>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+
 namespace {
 
-// Lays out lines down the page, wrapping each to the width.
+// So many items a paragraph: a list of years stays in paragraphs shorter than a page.
+constexpr int kParParagraphe = 30;
+
+// Lays out lines down the pages, wrapping each to the width and going on to a new page where
+// one would not fit.
 class Page {
 public:
-    Page(QPainter &p, const QRect &zone) : m_p(p), m_zone(zone), m_y(zone.top()) {}
+    Page(QPainter &p, QPagedPaintDevice &appareil, const QFont &police)
+        : m_p(p), m_appareil(appareil), m_zone(0, 0, appareil.width(), appareil.height()),
+          m_police(police), m_y(0)
+    {
+    }
 
-    void titre(const QString &texte, int taille)
+    void titre(const QString &texte, int taille) { ligne(texte, police(taille, true)); }
+    void texte(const QString &texte) { ligne(texte, police(10, false)); }
+    // A list in paragraphs of kParParagraphe items.
+    void liste(const QStringList &elements, const QString &separateur)
     {
-        QFont f = m_p.font();
-        f.setPointSize(taille);
-        f.setBold(true);
-        ligne(texte, f);
+        for (qsizetype i = 0; i < elements.size(); i += kParParagraphe)
+            texte(elements.mid(i, kParParagraphe).join(separateur));
     }
-    void texte(const QString &texte)
-    {
-        QFont f = m_p.font();
-        f.setPointSize(10);
-        f.setBold(false);
-        ligne(texte, f);
-    }
-    void espace(int points) { m_y += points * m_p.device()->logicalDpiY() / 72; }
-    // Reserves a band of the given height and gives its rectangle.
+    void espace(int points) { m_y += points * m_appareil.logicalDpiY() / 72; }
+    // Reserves a band of the given height, on a new page when this one has no room for it.
     QRect bande(int hauteur)
     {
+        if (m_y + hauteur > m_zone.bottom() && m_y > m_zone.top())
+            nouvelle();
         const QRect r(m_zone.left(), m_y, m_zone.width(), hauteur);
         m_y += hauteur;
         return r;
     }
-    int y() const { return m_y; }
+    void nouvelle()
+    {
+        m_appareil.newPage();
+        m_y = m_zone.top();
+    }
+    QFont police(int taille, bool gras) const
+    {
+        QFont f = m_police;
+        f.setPointSize(taille);
+        f.setBold(gras);
+        return f;
+    }
+    int hauteurPage() const { return m_zone.height(); }
     int largeur() const { return m_zone.width(); }
 
 private:
     void ligne(const QString &texte, const QFont &f)
     {
         m_p.setFont(f);
-        const QRect r = m_p.boundingRect(QRect(m_zone.left(), m_y, m_zone.width(), 100000),
-                                         Qt::TextWordWrap, texte);
-        m_p.drawText(r, Qt::TextWordWrap, texte);
-        m_y = r.bottom() + 1;
+        const QRect hors(m_zone.left(), 0, m_zone.width(), 1000000);
+        const int hauteur = m_p.boundingRect(hors, Qt::TextWordWrap, texte).height();
+        m_p.drawText(bande(hauteur), Qt::TextWordWrap, texte);
     }
 
     QPainter &m_p;
+    QPagedPaintDevice &m_appareil;
     QRect m_zone;
+    QFont m_police;
     int m_y;
 };
 
@@ -65,81 +84,82 @@ QString periode(const FicheCarnet &f)
              fr.toString(f.fin, QStringLiteral("d MMMM yyyy")));
 }
 
-} // namespace
-
-namespace {
-
-void dessinePage(QPainter &p, QPdfWriter &pdf, const FicheCarnet &f,
-                 const std::function<QImage(int numMot)> &image)
+void dessineDifficiles(QPainter &p, Page &page, const FicheCarnet &f,
+                       const std::function<QImage(int numMot)> &image, int cote)
 {
-    const QRect zone = QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height()));
-    Page page(p, zone);
+    page.titre(QStringLiteral("Les mots souvent manqués"), 12);
+    if (f.difficiles.isEmpty())
+        page.texte(texteSansDifficile());
+    p.setFont(page.police(10, false));
+    for (const MotDifficile &m : f.difficiles) {
+        // The line beside its picture, as tall as the picture or as its text.
+        const QString ligne = ligneDifficile(m);
+        const int largeur = page.largeur() - cote - cote / 4;
+        const int hauteur = p.boundingRect(QRect(0, 0, largeur, 1000000), Qt::TextWordWrap, ligne)
+                                .height();
+        const QRect r = page.bande(std::max(cote, hauteur) + cote / 16);
+        const QImage im = image ? image(m.numMot) : QImage();
+        if (!im.isNull())
+            p.drawImage(QRect(r.topLeft(), QSize(cote, cote)), im);
+        p.drawText(r.adjusted(cote + cote / 4, 0, 0, 0), Qt::AlignVCenter | Qt::TextWordWrap,
+                   ligne);
+    }
+    page.espace(6);
+}
+
+void dessineFiche(QPainter &p, Page &page, const FicheCarnet &f,
+                  const std::function<QImage(int numMot)> &image, int cote)
+{
     page.titre(QStringLiteral("Carnet de %1").arg(f.prenom), 18);
     page.texte(periode(f));
     page.espace(8);
-    if (f.vide()) {
-        page.texte(QStringLiteral("Pas encore de mot joué sur cette période."));
-        return;
-    }
-    page.texte(QStringLiteral("Jours joués : %1. Mots finis : %2. Temps de jeu : %3 min.")
-                   .arg(f.joursJoues())
-                   .arg(f.motsFinis())
-                   .arg(f.minutes()));
-    page.texte(QStringLiteral("Exercice : %1. Lettres : %2. Meilleure série au défi : %3.")
-                   .arg(nomExercice(f.exercice), nomLettrage(f.lettrage))
-                   .arg(f.meilleureSerie));
+    for (const QString &l : texteChiffres(f).split(u'\n'))
+        page.texte(l);
     page.espace(8);
-    {
-        QFont petite = p.font();
-        petite.setPointSize(8);
-        p.setFont(petite);
-        Graphique::dessine(p, page.bande(zone.height() / 5), f.jours);
-    }
+    p.setFont(page.police(8, false));
+    Graphique::dessine(p, page.bande(page.hauteurPage() / 5), f.jours);
     page.espace(10);
-    if (!f.difficiles.isEmpty()) {
-        page.titre(QStringLiteral("Les mots difficiles"), 12);
-        const int cote = 64 * pdf.resolution() / 96;
-        for (const MotDifficile &m : f.difficiles.mid(0, 6)) {
-            const QRect r = page.bande(cote + 4);
-            const QImage im = image ? image(m.numMot) : QImage();
-            if (!im.isNull())
-                p.drawImage(QRect(r.topLeft(), QSize(cote, cote)), im);
-            QFont f10 = p.font();
-            f10.setPointSize(10);
-            f10.setBold(false);
-            p.setFont(f10);
-            const QString ligne = m.tapes.isEmpty()
-                                      ? QStringLiteral("%1 (%2 fois)").arg(m.nom).arg(m.fois)
-                                      : QStringLiteral("%1 : %2 (%3 fois)")
-                                            .arg(m.nom, m.tapes.join(QStringLiteral(", ")))
-                                            .arg(m.fois);
-            p.drawText(r.adjusted(cote + cote / 4, 0, 0, 0), Qt::AlignVCenter | Qt::TextWordWrap,
-                       ligne);
-        }
-        page.espace(6);
-    }
+    if (!f.vide())
+        dessineDifficiles(p, page, f, image, cote);
     if (!f.confusions.isEmpty()) {
         page.titre(QStringLiteral("Les lettres confondues"), 12);
         QStringList paires;
-        for (const Confusion &c : f.confusions.mid(0, 8))
-            paires << QStringLiteral("%1 tapé pour %2 : %3 fois").arg(c.tapee).arg(c.attendue).arg(c.fois);
-        page.texte(paires.join(QStringLiteral(" ; ")));
+        for (const Confusion &c : f.confusions)
+            paires << ligneConfusion(c);
+        page.liste(paires, QStringLiteral(" ; "));
         page.espace(6);
     }
-    if (!f.maitrises.isEmpty()) {
-        page.titre(QStringLiteral("Les mots maîtrisés"), 12);
-        page.texte(f.maitrises.mid(0, 40).join(QStringLiteral(", ")));
-        page.espace(6);
-    }
-    const QStringList avis = conseils(f);
-    if (!avis.isEmpty()) {
-        page.titre(QStringLiteral("Conseils"), 12);
-        for (const QString &a : avis)
-            page.texte(a);
-    }
+    page.titre(QStringLiteral("Les mots maîtrisés"), 12);
+    if (f.maitrises.isEmpty())
+        page.texte(texteMaitrises(f));
+    page.liste(f.maitrises, QStringLiteral(", "));
+    page.espace(6);
+    page.titre(QStringLiteral("Conseils"), 12);
+    for (const QString &a : lignesConseils(f))
+        page.texte(a);
 }
 
 } // namespace
+
+bool ecritRapport(QPagedPaintDevice &appareil, const QList<FicheCarnet> &fiches,
+                  const std::function<QImage(int numMot)> &image)
+{
+    QPainter p;
+    if (!p.begin(&appareil))
+        return false;
+    // Without shaping, Latin text is set letter by letter: no "fi" or "ff" glyph, which a PDF
+    // reader would give back as one character.
+    QFont police = p.font();
+    police.setStyleStrategy(QFont::PreferNoShaping);
+    Page page(p, appareil, police);
+    const int cote = 64 * appareil.logicalDpiX() / 96;
+    for (int i = 0; i < fiches.size(); ++i) {
+        if (i > 0)
+            page.nouvelle();
+        dessineFiche(p, page, fiches[i], image, cote);
+    }
+    return p.end();
+}
 
 bool ecritRapport(const QString &chemin, const QList<FicheCarnet> &fiches,
                   const std::function<QImage(int numMot)> &image)
@@ -156,15 +176,5 @@ bool ecritRapport(const QString &chemin, const QList<FicheCarnet> &fiches,
     pdf.setTitle(fiches.size() == 1 ? QStringLiteral("Carnet de %1").arg(fiches[0].prenom)
                                     : QStringLiteral("Carnet des parents"));
     pdf.setCreator(QStringLiteral("Vistalou ?"));
-    QPainter p;
-    if (!p.begin(&pdf))
-        return false;
-    const QFont police = p.font();
-    for (int i = 0; i < fiches.size(); ++i) {
-        if (i > 0)
-            pdf.newPage();
-        p.setFont(police);
-        dessinePage(p, pdf, fiches[i], image);
-    }
-    return p.end();
+    return ecritRapport(pdf, fiches, image);
 }

@@ -7,9 +7,16 @@
 
 #include <functional>
 
-// The report of children for a period, as a PDF of one page a child: the name and period, the
-// figures, the days and words chart, the hard words with their pictures and what was typed,
-// the letters confused, and the advice. False when the file cannot be written.
+class QPagedPaintDevice;
+
+// The report of children for a period, a child's pages after another's: what the notebook's
+// page says, in its words (the name and period, the figures, the days and words chart, every
+// word often missed with its picture and what was typed, every letter confused, the words
+// mastered, the advice). Its text is written without ligatures, so that it is found and
+// copied as typed.
+bool ecritRapport(QPagedPaintDevice &appareil, const QList<FicheCarnet> &fiches,
+                  const std::function<QImage(int numMot)> &image);
+// The same as a PDF file; false when the file cannot be written.
 bool ecritRapport(const QString &chemin, const QList<FicheCarnet> &fiches,
                   const std::function<QImage(int numMot)> &image);
 inline bool ecritRapport(const QString &chemin, const FicheCarnet &fiche,

@@ -77,24 +77,27 @@ FicheAPropos ficheDeCeJeu(const QString &partie)
 
 namespace {
 
-// Where the child's game is kept, and when it is written.
-QString partieEnHtml(const FicheAPropos &fiche)
+// Where this child's game is kept, or will be.
+QString htmlPartie(const QString &partie)
 {
-    const bool ecrite = QFileInfo::exists(fiche.partie);
-    QString html = QStringLiteral("<p><b>La partie de cet enfant</b> %1 dans le fichier :<br>%2")
-                       .arg(ecrite ? QStringLiteral("est gardée") : QStringLiteral("sera gardée"),
-                            echappe(fiche.partie));
+    QString html;
+    const bool ecrite = QFileInfo::exists(partie);
+    html += QStringLiteral("<p><b>La partie de cet enfant</b> %1 dans le fichier :<br>%2")
+                .arg(ecrite ? QStringLiteral("est gardée") : QStringLiteral("sera gardée"),
+                     echappe(partie));
     if (!ecrite)
         html += QStringLiteral("<br>(il est écrit quand on quitte par le bouton « Quitter »)");
-    return html + QStringLiteral("</p>");
+    html += QStringLiteral("</p>");
+    return html;
 }
 
 // The pictures' collections and licences, and the letters'.
-QString imagesEnHtml()
+QString htmlImages()
 {
+    QString html;
     const CreditsImages credits = creditsImagesEmbarques();
-    QString html = QStringLiteral("<p><b>Les images</b> des mots viennent de ces collections, "
-                                  "chacune sous sa licence :</p><ul>");
+    html += QStringLiteral("<p><b>Les images</b> des mots viennent de ces collections, chacune "
+                           "sous sa licence :</p><ul>");
     for (const CollectionImages &c : credits.collections)
         html += QStringLiteral("<li>%1, de %2 (%3) : licence %4</li>")
                     .arg(echappe(c.nom), echappe(c.auteurs), echappe(c.adresse),
@@ -110,18 +113,22 @@ QString imagesEnHtml()
         html += QStringLiteral(" Le détail, image par image, et le texte des licences sont dans "
                                "%1 (CREDITS.md et LICENSES).")
                     .arg(echappe(documents));
-    return html + QStringLiteral("</p>");
+    html += QStringLiteral("</p>");
+    return html;
 }
 
-QString voixEnHtml()
+// The voice and its licence.
+QString htmlVoix()
 {
-    QString html = QStringLiteral(
-        "<p><b>La voix</b> est celle d'espeak-ng (Jonathan Duddington, Reece H. Dunn et leurs "
-        "contributeurs) et de sa voix française, logiciels libres sous licence GNU GPL version "
-        "3 ou ultérieure, pris tels quels au système (paquets libespeak-ng1 et espeak-ng-data).");
+    QString html;
+    html += QStringLiteral("<p><b>La voix</b> est celle d'espeak-ng (Jonathan Duddington, "
+                           "Reece H. Dunn et leurs contributeurs) et de sa voix française, "
+                           "logiciels libres sous licence GNU GPL version 3 ou ultérieure, pris "
+                           "tels quels au système (paquets libespeak-ng1 et espeak-ng-data).");
     if (QFileInfo::exists(kLicenceVoix))
         html += QStringLiteral(" Leur licence : %1").arg(kLicenceVoix);
-    return html + QStringLiteral("</p>");
+    html += QStringLiteral("</p>");
+    return html;
 }
 
 } // namespace
@@ -133,8 +140,9 @@ TDlgAPropos::TDlgAPropos(const FicheAPropos &fiche, QWidget *proprietaire)
     setObjectName(QStringLiteral("APropos"));
     setWindowTitle(QStringLiteral("À propos"));
 
-    QString html = QStringLiteral("<h3>Vistalou ?</h3><p>Version %1</p>").arg(echappe(fiche.version))
-        + partieEnHtml(fiche) + imagesEnHtml() + voixEnHtml();
+    QString html =
+        QStringLiteral("<h3>Vistalou ?</h3><p>Version %1</p>").arg(echappe(fiche.version));
+    html += htmlPartie(fiche.partie) + htmlImages() + htmlVoix();
     if (!fiche.site.isEmpty())
         html += QStringLiteral("<p><b>Le jeu est publié à l'adresse</b> %1</p>")
                     .arg(echappe(fiche.site));

@@ -21,6 +21,9 @@ public:
     // mistake) were clean: every letter shown, no wrong key, no hint.
     static constexpr int kPropresPourMaitrise = 3;
 
+    // For a count below: every one, however many.
+    static constexpr int kTous = -1;
+
     explicit QuestionsJournal(const QString &chemin);
     ~QuestionsJournal();
 

@@ -1,11 +1,20 @@
 #include "carnet/Carnet.h"
 #include "carnet/Conseils.h"
 #include "carnet/ExportCsv.h"
+#include "carnet/EditeurMot.h"
 #include "carnet/Graphiques.h"
+#include "carnet/ListeEnfant.h"
+#include "carnet/MotsPropres.h"
 #include "carnet/QuestionAdulte.h"
 #include "carnet/Rapport.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -21,6 +30,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
+
+Q_DECLARE_METATYPE(FicheCarnet)
 
 namespace {
 
@@ -80,6 +94,75 @@ QList<QStringList> lueParPython(const QString &chemin, const QString &separateur
         lignes << champs;
     }
     return lignes;
+}
+
+// The ligature characters (U+FB00 to U+FB06: ff, fi, fl, ffi, ffl, ſt, st) in a text.
+QString ligatures(const QString &texte)
+{
+    QString trouvees;
+    for (QChar c : texte)
+        if (c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06)
+            trouvees += c;
+    return trouvees;
+}
+
+// A PDF's text as pdftotext reads it, every run of spaces and line ends one space; the
+// pages parted by a form feed when pages is set.
+QString texteDuPdf(const QString &chemin, bool pages = false)
+{
+    QProcess texte;
+    texte.start(QStringLiteral("pdftotext"), {chemin, QStringLiteral("-")});
+    if (!texte.waitForFinished(20000) || texte.exitCode() != 0)
+        return {};
+    const QString lu = QString::fromUtf8(texte.readAllStandardOutput());
+    if (!pages)
+        return lu.simplified();
+    QStringList feuilles = lu.split(u'\f');
+    for (QString &f : feuilles)
+        f = f.simplified();
+    return feuilles.join(u'\f');
+}
+
+// A child who played a lot: more words missed, letters typed in their place, letter pairs
+// and words mastered than a page holds at once, the space among the letters.
+FicheCarnet ficheLongue()
+{
+    FicheCarnet f = ficheLea();
+    f.difficiles.clear();
+    for (int i = 0; i < 14; ++i) {
+        QStringList tapes;
+        for (int j = 0; j < 7; ++j)
+            tapes << QStringLiteral("%1 pour %2").arg(QChar(u'a' + j)).arg(QChar(u'a' + (i + j + 1) % 26));
+        tapes << QStringLiteral("2 aides");
+        f.difficiles.append({100 + i, QStringLiteral("motdur%1").arg(i, 2, 10, QChar(u'0')), 20 - i, tapes});
+    }
+    f.confusions.clear();
+    for (int i = 0; i < 20; ++i)
+        f.confusions.append({QChar(u'a' + i), QChar(u'b' + i), 30 - i});
+    f.confusions.append({u'e', u' ', 2});
+    f.maitrises.clear();
+    for (int i = 0; i < 75; ++i)
+        f.maitrises << QStringLiteral("acquis%1").arg(i, 3, 10, QChar(u'0'));
+    f.motsEnTout = 400;
+    return f;
+}
+
+// A four-year-old's first week: a few words in the discovery, nothing missed twice.
+FicheCarnet ficheJeune()
+{
+    FicheCarnet f;
+    f.prenom = QStringLiteral("Léa");
+    f.jours = semaine();
+    f.debut = f.jours.first().jour;
+    f.fin = f.jours.last().jour;
+    for (JourCarnet &j : f.jours)
+        j.motsFinis = std::min(j.motsFinis, 1);
+    f.difficiles = {{12, QStringLiteral("ballon"), 1, {QStringLiteral("1 aide")}}};
+    f.exercice = 1;
+    f.lettrage = 3;
+    f.exerciceAtteint = 2;
+    f.motsEnTout = 6;
+    return f;
 }
 
 // The notebook's input as the program gives it, held in memory: the children's list and one
@@ -172,6 +255,15 @@ private slots:
     void childrenAreAddedRenamedAndRemoved();
     void pageShowsTheFigures();
     void pictureSearchIgnoresAccents();
+    void reportSaysWhatThePageSays_data();
+    void reportSaysWhatThePageSays();
+    void printOpensTheDesktopsDialog_data();
+    void printOpensTheDesktopsDialog();
+    void escapeClosesTheNotebook_data();
+    void escapeClosesTheNotebook();
+    void opensOverTheGameOnItsScreen();
+    void eachMnemonicOncePerWindow_data();
+    void eachMnemonicOncePerWindow();
 };
 
 // Each day's bar is as high as its count on a scale of 10 (the largest count, 10, is the full
@@ -465,12 +557,11 @@ void TestCarnet::reportTextReadsBack()
     QProcess texte;
     texte.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
     QVERIFY(texte.waitForFinished(20000));
-    // The typesetting's ligatures (fi, ff) read back as their letters.
-    const QString lu = QString::fromUtf8(texte.readAllStandardOutput())
-                           .normalized(QString::NormalizationForm_KC)
-                           .simplified();
+    // Read as written: no ligature glyph stands for "fi" or "ff".
+    const QString lu = QString::fromUtf8(texte.readAllStandardOutput()).simplified();
+    QVERIFY2(ligatures(lu).isEmpty(), qPrintable(ligatures(lu)));
     for (const char *attendu :
-         {"Carnet de Léa", "Du 7 décembre 2026 au 13 décembre 2026", "Jours joués : 5.",
+         {"Carnet de Léa", "Du 7 décembre 2026 au 13 décembre 2026", "Jours joués : 5 sur 7.",
           "Mots finis : 25.", "Temps de jeu : 38 min.", "Petit échauffement",
           "Minuscules d'imprimerie", "fenêtre : fenetre, fenèt (4 fois)", "canard : canar (2 fois)",
           "d tapé pour b : 5 fois", "Les mots maîtrisés", "bol, chat", "Conseils"})
@@ -609,6 +700,217 @@ void TestCarnet::pictureSearchIgnoresAccents()
     for (int i = 0; i < choix.grille()->count(); ++i)
         visibles += choix.grille()->item(i)->isHidden() ? 0 : 1;
     QCOMPARE(visibles, 1);
+}
+
+// What the page shows of a child, the report says too, in the same words: every word missed
+// with what was typed, every letter pair, every word mastered, the advice or why there is
+// none; nothing cut on the page; and the PDF's text reads as typed, with no ligature.
+void TestCarnet::reportSaysWhatThePageSays_data()
+{
+    QTest::addColumn<FicheCarnet>("fiche");
+    QTest::newRow("a week") << ficheLea();
+    QTest::newRow("years of play") << ficheLongue();
+    QTest::newRow("a young child") << ficheJeune();
+    FicheCarnet rien;
+    rien.maitrises = {QStringLiteral("bol")};
+    QTest::newRow("nothing played, a word mastered") << rien;
+}
+
+void TestCarnet::reportSaysWhatThePageSays()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the report back");
+    QFETCH(FicheCarnet, fiche);
+    SourceFixe source;
+    source.page = fiche;
+    TCarnet carnet(source, nullptr, [] { return QDate(2026, 12, 13); });
+    carnet.choisisPeriode(TCarnet::Periode::SeptJours);
+    carnet.choisisEnfant(1);
+
+    auto *difficiles = carnet.findChild<QListWidget *>(QStringLiteral("Difficiles"));
+    auto *confusions = carnet.findChild<QTableWidget *>(QStringLiteral("Confusions"));
+    QCOMPARE(difficiles->count(), fiche.vide() ? 0 : std::max<qsizetype>(1, fiche.difficiles.size()));
+    QCOMPARE(confusions->rowCount(), fiche.confusions.size());
+    QStringList dit = carnet.findChild<QLabel *>(QStringLiteral("Chiffres"))->text().split(u'\n');
+    for (int i = 0; i < difficiles->count(); ++i)
+        dit << difficiles->item(i)->text();
+    for (int i = 0; i < confusions->rowCount(); ++i)
+        dit << QStringLiteral("%1 tapé pour %2 : %3 fois")
+                   .arg(confusions->item(i, 1)->text(), confusions->item(i, 0)->text(),
+                        confusions->item(i, 2)->text());
+    dit << carnet.findChild<QLabel *>(QStringLiteral("Maitrises"))->text().split(QStringLiteral(", "));
+    dit << carnet.findChild<QLabel *>(QStringLiteral("Conseils"))->text().split(u'\n');
+    QCOMPARE(dit.filter(QStringLiteral("acquis")).size(), fiche.maitrises.filter(QStringLiteral("acquis")).size());
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("carnet.pdf"));
+    QVERIFY(carnet.imprime(chemin));
+    if (qEnvironmentVariableIsSet("VISTALOU_GARDE_RAPPORT"))
+        QFile::copy(chemin, QStringLiteral(VISTALOU_TEST_SORTIE "/carnet-%1.pdf")
+                                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+    const QString tout = texteDuPdf(chemin);
+    QVERIFY2(ligatures(tout).isEmpty(), qPrintable(ligatures(tout)));
+    // Léa's pages come first, Hugo's after them.
+    const qsizetype hugo = tout.indexOf(QStringLiteral("Carnet de Hugo"));
+    QVERIFY(hugo > 0);
+    const QString lea = tout.left(hugo);
+    for (const QString &phrase : std::as_const(dit))
+        QVERIFY2(lea.contains(phrase.simplified()), qPrintable(phrase));
+}
+
+// "Imprimer…" opens the desktop's print dialog, whose printers include "Enregistrer en PDF";
+// the PDF chosen there holds the report, and a cancelled dialog writes nothing.
+void TestCarnet::printOpensTheDesktopsDialog_data()
+{
+    QTest::addColumn<bool>("accepte");
+    QTest::newRow("saved as a PDF") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestCarnet::printOpensTheDesktopsDialog()
+{
+    QFETCH(bool, accepte);
+    SourceFixe source;
+    TCarnet carnet(source, nullptr, [] { return QDate(2026, 12, 13); });
+    carnet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&carnet));
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("carnet de Léa.pdf"));
+    QStringList imprimantes;
+    QTimer::singleShot(0, &carnet, [&] {
+        auto *dialogue = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialogue)
+            return;
+        auto *liste = dialogue->findChild<QComboBox *>(QStringLiteral("printers"));
+        for (int i = 0; liste && i < liste->count(); ++i)
+            imprimantes << liste->itemText(i);
+        auto *fichier = dialogue->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!accepte || !liste || !fichier) {
+            dialogue->reject();
+            return;
+        }
+        liste->setCurrentIndex(liste->findText(QStringLiteral("Enregistrer en PDF")));
+        fichier->setText(chemin);
+        dialogue->accept();
+    });
+    QCOMPARE(carnet.imprime(), accepte);
+    QVERIFY2(imprimantes.contains(QStringLiteral("Enregistrer en PDF")), qPrintable(imprimantes.join(u'|')));
+    QCOMPARE(QFile::exists(chemin), accepte);
+    if (accepte && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QVERIFY(texteDuPdf(chemin).contains(QStringLiteral("Carnet de Léa")));
+}
+
+// Escape closes the notebook wherever the focus is, as it closes a dialog, and the game is
+// told.
+void TestCarnet::escapeClosesTheNotebook_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("the words missed") << QStringLiteral("Difficiles");
+    QTest::newRow("the children") << QStringLiteral("ChoixEnfant");
+    QTest::newRow("the letters") << QStringLiteral("Confusions");
+    QTest::newRow("a button") << QStringLiteral("BoutonExporter");
+}
+
+void TestCarnet::escapeClosesTheNotebook()
+{
+    QFETCH(QString, focus);
+    SourceFixe source;
+    TCarnet carnet(source, nullptr, [] { return QDate(2026, 12, 13); });
+    bool ferme = false;
+    connect(&carnet, &TCarnet::ferme, this, [&] { ferme = true; });
+    carnet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&carnet));
+    auto *cible = carnet.findChild<QWidget *>(focus);
+    QVERIFY(cible);
+    cible->setFocus();
+    QTest::keyClick(cible, Qt::Key_Escape);
+    QVERIFY(ferme);
+    QVERIFY(!carnet.isVisible());
+}
+
+// Over a game's window, the notebook opens over it, whole on its screen, on the child given.
+void TestCarnet::opensOverTheGameOnItsScreen()
+{
+    QWidget jeu;
+    jeu.setGeometry(20, 30, 331, 291);
+    jeu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&jeu));
+    SourceFixe source;
+    TCarnet carnet(source, &jeu, [] { return QDate(2026, 12, 13); });
+    carnet.choisisEnfant(2);
+    carnet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&carnet));
+    const QRect ecran = jeu.screen()->availableGeometry();
+    QVERIFY2(ecran.contains(carnet.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(carnet.x()).arg(carnet.y())
+                            .arg(carnet.width()).arg(carnet.height())));
+    QVERIFY(carnet.frameGeometry().contains(jeu.frameGeometry().center()));
+    QCOMPARE(carnet.fiche().prenom, QStringLiteral("Hugo"));
+}
+
+namespace {
+
+// The letters a window's mnemonics take (the one after a single "&"), each with the texts
+// that take it.
+QMultiMap<QChar, QString> mnemoniques(QWidget *fenetre)
+{
+    QMultiMap<QChar, QString> prises;
+    const auto note = [&](const QString &texte) {
+        for (qsizetype i = 0; i + 1 < texte.size(); ++i) {
+            if (texte[i] != u'&')
+                continue;
+            if (texte[i + 1] != u'&')
+                prises.insert(texte[i + 1].toLower(), texte);
+            ++i;
+        }
+    };
+    for (QWidget *w : fenetre->findChildren<QWidget *>()) {
+        if (w->window() != fenetre)
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            note(b->text());
+        else if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy())
+            note(l->text());
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            note(g->title());
+    }
+    return prises;
+}
+
+} // namespace
+
+// In each of the notebook's windows, a letter after "&" leads to one control only.
+void TestCarnet::eachMnemonicOncePerWindow_data()
+{
+    QTest::addColumn<QString>("fenetre");
+    for (const char *nom : {"Carnet", "Enfants", "ChoixImage", "ListeEnfant", "MotsPropres",
+                            "EditeurMot"})
+        QTest::newRow(nom) << QString::fromLatin1(nom);
+}
+
+void TestCarnet::eachMnemonicOncePerWindow()
+{
+    QFETCH(QString, fenetre);
+    SourceFixe source;
+    std::unique_ptr<QWidget> w;
+    if (fenetre == u"Carnet")
+        w = std::make_unique<TCarnet>(source, nullptr, [] { return QDate(2026, 12, 13); });
+    else if (fenetre == u"Enfants")
+        w = std::make_unique<DialogueEnfants>(source);
+    else if (fenetre == u"ChoixImage")
+        w = std::make_unique<ChoixImage>(source, 100);
+    else if (fenetre == u"ListeEnfant")
+        w = std::make_unique<DialogueListe>(source, 1, QStringLiteral("Léa"));
+    else if (fenetre == u"MotsPropres")
+        w = std::make_unique<DialogueMotsPropres>(source);
+    else
+        w = std::make_unique<EditeurMot>(source);
+    const QMultiMap<QChar, QString> prises = mnemoniques(w.get());
+    QStringList doubles;
+    for (QChar c : prises.uniqueKeys())
+        if (prises.count(c) > 1)
+            doubles << QStringList(prises.values(c)).join(QStringLiteral(" / "));
+    QVERIFY2(doubles.isEmpty(), qPrintable(doubles.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestCarnet)

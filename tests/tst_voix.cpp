@@ -271,7 +271,9 @@ private slots:
         const qint64 sans = joues[0][2].toLongLong();
         const qint64 avec = joues[1][2].toLongLong();
         const int frequence = joues[1][3].toInt();
-        QCOMPARE(avec - sans, qint64(frequence) / 2);
+        // The synthesis itself may differ by a few samples from one text to the next.
+        QVERIFY2(std::abs(avec - sans - qint64(frequence) / 2) < frequence / 100,
+                 qPrintable(QString::number(avec - sans)));
         QCOMPARE(joues[1][1].toLongLong(), avec);
     }
 
