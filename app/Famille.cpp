@@ -98,11 +98,19 @@ void Famille::journalPret()
     if (m_enfants.size() < 2) {
         if (m_enfant.id) {
             prends(m_enfant);
+            // The file's game is in play since the start, with the account's options until
+            // the journal gave the child's own.
+            if (const ReglagesEnfant siens = m_garde.optionsDe(m_enfant.id);
+                !(siens == m_cadre.jeu().reglages()))
+                m_cadre.changeOptions(siens);
             m_enregistreur.commence(m_enfant.id);
         }
         emit joue();
         return;
     }
+    // The chooser shows first on the child who played last.
+    if (const std::optional<journal::IdEnfant> dernier = m_journal.dernierEnfant())
+        m_selectionDeDepart = *dernier;
     m_bouton = new BoutonEnfant(&m_cadre);
     connect(m_bouton, &BoutonEnfant::clique, this, &Famille::montreChoix);
     m_bouton->setImage(imageDe(m_enfant.image));
@@ -129,7 +137,10 @@ void Famille::montreChoix()
     for (const journal::Enfant &e : m_enfants)
         images << imageDe(e.image);
     // Back to the game with Escape only once a child plays.
-    m_choix->montre(m_enfants, images, m_enfant.id, m_enregistreur.enfant() != 0);
+    const bool quelquUnJoue = m_enregistreur.enfant() != 0;
+    m_choix->montre(m_enfants, images,
+                    quelquUnJoue || !m_selectionDeDepart ? m_enfant.id : m_selectionDeDepart,
+                    quelquUnJoue);
     couvreLeJeu(true);
 }
 
@@ -155,10 +166,9 @@ void Famille::prends(const journal::Enfant &enfant)
     m_cadre.changeListe(
         enfant.id ? resoudsChoix(choixDe(m_journal.liste(enfant.id)), themesEmbarques(), ajoutes)
                   : QList<int>());
-    if (enfant.partieDansFichier)
-        m_garde.gardeDans(GardeFamille::Ou::Fichier);
-    else
-        m_garde.gardeDans(GardeFamille::Ou::Journal, enfant.id);
+    m_garde.gardeDans(enfant.partieDansFichier ? GardeFamille::Ou::Fichier
+                                               : GardeFamille::Ou::Journal,
+                      enfant.id);
     if (m_bouton)
         m_bouton->setImage(imageDe(enfant.image));
 }
@@ -183,16 +193,21 @@ void Famille::choisis(journal::IdEnfant id)
     }
     if (autre) {
         const journal::Enfant nouveau = *choisi;
+        // Their game with their own options.
+        const ReglagesEnfant options = m_garde.optionsDe(nouveau.id);
         if (nouveau.partieDansFichier) {
-            m_cadre.reprendsPartie([this](EtatJeu &e) { return m_cadre.litFichierPartie(e); });
+            m_cadre.reprendsPartie([this](EtatJeu &e) { return m_cadre.litFichierPartie(e); },
+                                   options);
         } else {
             const std::optional<QByteArray> partie = m_journal.partie(nouveau.id);
             // A child who has not played yet starts as a first start does, without the beep.
-            m_cadre.reprendsPartie([this, &partie](EtatJeu &e) {
-                if (partie)
-                    litParametres(*partie, e, m_cadre.motExiste());
-                return true;
-            });
+            m_cadre.reprendsPartie(
+                [this, &partie](EtatJeu &e) {
+                    if (partie)
+                        litParametres(*partie, e, m_cadre.motExiste());
+                    return true;
+                },
+                options);
         }
         prends(nouveau);
     } else {
@@ -244,7 +259,8 @@ void Famille::recharge()
     }
     if (fichier) {
         const journal::Enfant seul = *fichier;
-        m_cadre.reprendsPartie([this](EtatJeu &e) { return m_cadre.litFichierPartie(e); });
+        m_cadre.reprendsPartie([this](EtatJeu &e) { return m_cadre.litFichierPartie(e); },
+                               m_garde.optionsDe(seul.id));
         prends(seul);
         m_enregistreur.commence(seul.id);
         emit joue();

@@ -87,4 +87,6 @@ private:
     BoutonEnfant *m_bouton = nullptr;
     QHash<QByteArray, QString> m_prononciations;
     bool m_pret = false;
+    // Whom the chooser shows first at the start: the child who played last.
+    journal::IdEnfant m_selectionDeDepart = 0;
 };

@@ -81,3 +81,31 @@ bool GardeFamille::gardePartie(const EtatJeu &etat)
     }
     return true;
 }
+
+void GardeFamille::gardeOptions(const ReglagesEnfant &options)
+{
+    if (m_enfant == 0 || m_ou == Ou::NullePart) {
+        GardeFichier::gardeOptions(options);
+        return;
+    }
+    m_journal.sauveOptions(m_enfant, {options.direLesMots, options.direLesLettres,
+                                      int(options.lettresEcran)});
+}
+
+ReglagesEnfant GardeFamille::options() const
+{
+    return optionsDe(m_enfant);
+}
+
+ReglagesEnfant GardeFamille::optionsDe(qint64 enfant) const
+{
+    ReglagesEnfant r = GardeFichier::options();
+    if (enfant == 0)
+        return r;
+    if (const std::optional<journal::OptionsEnfant> o = m_journal.options(enfant)) {
+        r.direLesMots = o->direMots;
+        r.direLesLettres = o->direLettres;
+        r.lettresEcran = uint8_t(o->lettresEcran);
+    }
+    return r;
+}

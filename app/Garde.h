@@ -50,9 +50,14 @@ public:
                           std::function<void()> autreFin = {});
 
     enum class Ou { Fichier, Journal, NullePart };
-    // Whose game is kept from now on: the child's id for the journal.
+    // Whose game is kept from now on, and where; 0: a folder's game with no child registered.
     void gardeDans(Ou ou, qint64 enfant = 0);
     bool gardePartie(const EtatJeu &etat) override;
+    // A registered child's options are theirs, in the journal beside their game; the account's
+    // (the settings file) are a new child's first ones, and those of a folder with no child.
+    void gardeOptions(const ReglagesEnfant &options) override;
+    ReglagesEnfant options() const override;
+    ReglagesEnfant optionsDe(qint64 enfant) const;
 
 private:
     Journal &m_journal;

@@ -433,6 +433,11 @@ void TCadreGeneral::changeReglages(const ReglagesEnfant &reglages)
     repond(m_jeu.changeReglages(reglages));
 }
 
+void TCadreGeneral::changeOptions(const ReglagesEnfant &options)
+{
+    repond(m_jeu.changeOptions(options));
+}
+
 void TCadreGeneral::accueille(const ReglagesAge &age)
 {
     repond(m_jeu.accueille(age));

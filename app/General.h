@@ -108,6 +108,8 @@ public:
     // The game's other commands, each answered as a turn: the settings an adult chose (kept
     // as the child's), the first start's age, the added words and the child's list.
     void changeReglages(const ReglagesEnfant &reglages);
+    // Another child's options for the game in play, as they were kept (not kept again).
+    void changeOptions(const ReglagesEnfant &options);
     void accueille(const ReglagesAge &age);
     void changeMotsAjoutes(QList<MotAjouteJeu> mots);
     void changeListe(QList<int> liste);

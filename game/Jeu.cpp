@@ -172,6 +172,16 @@ Tour Jeu::changeReglages(const ReglagesEnfant &reglages)
     return tour;
 }
 
+Tour Jeu::changeOptions(const ReglagesEnfant &options)
+{
+    Tour tour;
+    tour.reglagesChanges = true;
+    m_direLesMots = options.direLesMots;
+    m_direLesLettres = options.direLesLettres;
+    m_lettresEcran = options.lettresEcran;
+    return tour;
+}
+
 Tour Jeu::annuleReglages()
 {
     m_etat.ParamValides = false;

@@ -54,6 +54,9 @@ public:
     // The settings an adult chose: they act from the next word, the word on the screen
     // staying as it was laid out, redrawn in the new lettering; the result line is cleared.
     Tour changeReglages(const ReglagesEnfant &reglages);
+    // Another child's options (the voice's switches, the letters on the screen) for the game in
+    // play; the settings of the 40 bytes and the word stay as they are.
+    Tour changeOptions(const ReglagesEnfant &options);
     // The parameters dialog was cancelled: nothing changes but the flag that says so.
     Tour annuleReglages();
     // The first start's welcome: the settings of the child's age. The word in play stays when

@@ -30,6 +30,16 @@ struct Enfant {
     bool operator==(const Enfant &) const = default;
 };
 
+// A child's options beyond the saved game: "Dire les mots", "Dire les lettres" and "Lettres à
+// l'écran" (0 none, 1 every letter, 2 a few).
+struct OptionsEnfant {
+    bool direMots = true;
+    bool direLettres = false;
+    int lettresEcran = 0;
+
+    bool operator==(const OptionsEnfant &) const = default;
+};
+
 // A word an adult added, with its own picture, kept in the journal.
 struct MotAjoute {
     // 608 and up, in the three digits of a saved game (so at most 999); given when the word

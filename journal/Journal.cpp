@@ -1121,3 +1121,61 @@ QList<MotAjoute> Journal::litMotsAjoutes(const QString &dossier)
         return {};
     return lisMotsAjoutesDe(base);
 }
+
+// --- Each child's options
+
+std::optional<journal::OptionsEnfant> Journal::options(IdEnfant id)
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<std::optional<journal::OptionsEnfant>>(
+        [e, id]() -> std::optional<journal::OptionsEnfant> {
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, "SELECT dire_mots, dire_lettres, lettres_ecran"
+                                               " FROM options WHERE enfant = ?1")))
+                return {};
+            r.lie(1, id);
+            if (r.avance() != SQLITE_ROW)
+                return {};
+            return journal::OptionsEnfant{r.entier(0) != 0, r.entier(1) != 0,
+                                          int(std::clamp<int64_t>(r.entier(2), 0, 2))};
+        },
+        std::nullopt);
+}
+
+void Journal::sauveOptions(IdEnfant id, const journal::OptionsEnfant &options)
+{
+    if (!m_ecrivain || m_etat.load() == Etat::Indisponible)
+        return;
+    Ecrivain *e = m_ecrivain.get();
+    e->ajoute([e, id, options](Ecrivain::Lot &) {
+        if (!e->m_disponible || e->enEchec())
+            return;
+        sqlite::Requete r;
+        if (!e->etape(r.prepare(e->m_base, "INSERT OR REPLACE INTO options (enfant, dire_mots,"
+                                           " dire_lettres, lettres_ecran) SELECT id, ?2, ?3, ?4"
+                                           " FROM enfants WHERE id = ?1")))
+            return;
+        r.lie(1, id).lie(2, int64_t(options.direMots)).lie(3, int64_t(options.direLettres))
+            .lie(4, int64_t(std::clamp(options.lettresEcran, 0, 2)));
+        e->etape(r.executeEtRemets());
+    });
+}
+
+std::optional<IdEnfant> Journal::dernierEnfant()
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<std::optional<IdEnfant>>(
+        [e]() -> std::optional<IdEnfant> {
+            sqlite::Requete r;
+            if (!e->etape(r.prepare(e->m_base, "SELECT enfant FROM mots ORDER BY id DESC LIMIT 1")))
+                return {};
+            if (r.avance() != SQLITE_ROW)
+                return {};
+            return r.entier(0);
+        },
+        std::nullopt);
+}

@@ -83,6 +83,12 @@ public:
     };
     using EcritFichier = std::function<bool(const QByteArray &partie)>;
     Retrait retireEnfant(journal::IdEnfant id, EcritFichier ecritFichier);
+    // A child's options, none when they have none of their own yet; and kept, as the game
+    // plays (queued, never waited for).
+    std::optional<journal::OptionsEnfant> options(journal::IdEnfant id);
+    void sauveOptions(journal::IdEnfant id, const journal::OptionsEnfant &options);
+    // The child who played the last word, none before the first.
+    std::optional<journal::IdEnfant> dernierEnfant();
     // A child's saved game kept in the journal; none for the child whose game is the file,
     // or for a child who has not played yet.
     std::optional<QByteArray> partie(journal::IdEnfant id);

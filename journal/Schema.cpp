@@ -117,6 +117,17 @@ const char *const kEtapes[] = {
         mots TEXT NOT NULL
     );
     )sql",
+    // Version 4: each child's options beyond the saved game's 40 bytes, the voice's two
+    // switches and the letters on the screen (0 none, 1 every letter, 2 a few); a child
+    // without a row has the account's.
+    R"sql(
+    CREATE TABLE options (
+        enfant INTEGER PRIMARY KEY REFERENCES enfants(id) ON DELETE CASCADE,
+        dire_mots INTEGER NOT NULL CHECK (dire_mots IN (0, 1)),
+        dire_lettres INTEGER NOT NULL CHECK (dire_lettres IN (0, 1)),
+        lettres_ecran INTEGER NOT NULL CHECK (lettres_ecran BETWEEN 0 AND 2)
+    );
+    )sql",
 };
 static_assert(std::size(kEtapes) == kVersion);
 

@@ -7,7 +7,7 @@
 namespace schema {
 
 // The version this game writes.
-constexpr int kVersion = 3;
+constexpr int kVersion = 4;
 // PRAGMA application_id of the game's journals ("VstL").
 constexpr int kApplication = 0x5673744c;
 
