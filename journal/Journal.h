@@ -60,6 +60,11 @@ public:
     // The trouble of this run, if any; told once.
     std::optional<journal::Probleme> probleme() const;
 
+    // What a child's values may be, as the game writes them: read from a file made elsewhere,
+    // a longer first name reads as none, a longer saved game as none.
+    static constexpr int kLongueurPrenomMax = 30;
+    static constexpr int kOctetsPartieMax = 40;
+
     // The children, by their order. These calls wait for the writer (an adult's action).
     QList<journal::Enfant> enfants();
     // A new child after the others. When the only child has no name yet (a journal begun
