@@ -124,11 +124,8 @@ void Famille::montreChoix()
             m_cadre.setFocus();
         });
     }
-    QList<QImage> images;
-    for (const journal::Enfant &e : m_enfants)
-        images << imageDe(e.image);
     // Back to the game with Escape only once a child plays.
-    m_choix->montre(m_enfants, images, m_enfant.id, m_enregistreur.enfant() != 0);
+    m_choix->montre(m_enfants, &Famille::imageDe, m_enfant.id, m_enregistreur.enfant() != 0);
 }
 
 void Famille::sauveCourant()

@@ -494,6 +494,21 @@ Enfant enfantDe(const sqlite::Requete &r, sqlite::Colonne &prenoms)
 constexpr const char *kChoixEnfants =
     "SELECT id, image, ordre, fichier FROM enfants ORDER BY ordre, id";
 
+// The child id, none when unknown; code is the step's, SQLITE_DONE or SQLITE_ROW when it read.
+std::optional<Enfant> lisEnfant(sqlite::Base &base, IdEnfant id, int &code)
+{
+    sqlite::Requete r;
+    code = r.prepare(base, "SELECT id, image, ordre, fichier FROM enfants WHERE id = ?1");
+    if (code != SQLITE_OK)
+        return std::nullopt;
+    r.lie(1, id);
+    code = r.avance();
+    if (code != SQLITE_ROW)
+        return std::nullopt;
+    sqlite::Colonne prenoms(base, "enfants", "prenom");
+    return enfantDe(r, prenoms);
+}
+
 } // namespace
 
 QList<Enfant> Journal::enfants()
@@ -515,6 +530,21 @@ QList<Enfant> Journal::enfants()
             return liste;
         },
         {});
+}
+
+std::optional<Enfant> Journal::enfant(IdEnfant id)
+{
+    if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<std::optional<Enfant>>(
+        [e, id]() -> std::optional<Enfant> {
+            int code = SQLITE_OK;
+            std::optional<Enfant> enfant = lisEnfant(e->m_base, id, code);
+            e->etape(code);
+            return enfant;
+        },
+        std::nullopt);
 }
 
 std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
@@ -553,14 +583,9 @@ std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
                 if (!e->etape(code))
                     return {};
             }
-            if (!e->etape(r.prepare(e->m_base, "SELECT id, image, ordre, fichier"
-                                               " FROM enfants WHERE id = ?1")))
-                return {};
-            r.lie(1, id);
-            if (r.avance() != SQLITE_ROW)
-                return {};
-            sqlite::Colonne prenoms(e->m_base, "enfants", "prenom");
-            return enfantDe(r, prenoms);
+            std::optional<Enfant> enfant = lisEnfant(e->m_base, id, code);
+            e->etape(code);
+            return enfant;
         },
         std::nullopt);
 }

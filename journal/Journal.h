@@ -67,6 +67,8 @@ public:
 
     // The children, by their order. These calls wait for the writer (an adult's action).
     QList<journal::Enfant> enfants();
+    // One child, none when unknown.
+    std::optional<journal::Enfant> enfant(journal::IdEnfant id);
     // A new child after the others. When the only child has no name yet (a journal begun
     // before anyone was registered), that child takes this name and picture instead, keeping
     // their words and the file.
