@@ -960,6 +960,41 @@ ListeMots listeDe(const sqlite::Requete &r, sqlite::Colonne &themes, sqlite::Col
                    r.entier(2) != 0, mots.texte(enfant, kCaracteresMotsListeMax));
 }
 
+// The first own-word index that no word, no turn and no child's list names, once every index
+// has been given; none when each is named. A turn names its word for ever (the notebook shows
+// it), a list would take the new word for the one ticked. code is SQLite's, SQLITE_DONE when
+// everything was read.
+std::optional<int> indiceLibre(sqlite::Base &base, int &code)
+{
+    QSet<int64_t> nommes;
+    const auto lis = [&](const char *sql) {
+        sqlite::Requete r;
+        if ((code = r.prepare(base, sql)) != SQLITE_OK)
+            return false;
+        r.lie(1, int64_t(Journal::kPremierMotAjoute)).lie(2, int64_t(Journal::kDernierMotAjoute));
+        while ((code = r.avance()) == SQLITE_ROW)
+            nommes.insert(r.entier(0));
+        return code == SQLITE_DONE;
+    };
+    if (!lis("SELECT num FROM mots_ajoutes WHERE num BETWEEN ?1 AND ?2")
+        || !lis("SELECT DISTINCT num_mot FROM mots WHERE num_mot BETWEEN ?1 AND ?2"))
+        return std::nullopt;
+    sqlite::Requete r;
+    if ((code = r.prepare(base, "SELECT enfant, tous, propres FROM listes")) != SQLITE_OK)
+        return std::nullopt;
+    sqlite::Colonne themes(base, "listes", "themes");
+    sqlite::Colonne mots(base, "listes", "mots");
+    while ((code = r.avance()) == SQLITE_ROW)
+        for (int num : listeDe(r, themes, mots).mots)
+            nommes.insert(num);
+    if (code != SQLITE_DONE)
+        return std::nullopt;
+    for (int num = Journal::kPremierMotAjoute; num <= Journal::kDernierMotAjoute; ++num)
+        if (!nommes.contains(num))
+            return num;
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<MotAjoute> Journal::motsAjoutes()
@@ -995,15 +1030,23 @@ std::optional<int> Journal::ajouteMot(const MotAjoute &mot)
                 e->etape(code);
                 return {};
             }
-            const int64_t num = r.entier(0) + 1;
-            if (!indiceAjoute(num))
-                return {};
-            if (!e->etape(r.prepare(e->m_base, "INSERT OR REPLACE INTO indices_mots"
-                                               " (seul, dernier) VALUES (1, ?1)")))
-                return {};
-            r.lie(1, num);
-            if (!e->etape(r.executeEtRemets()))
-                return {};
+            int64_t num = r.entier(0) + 1;
+            r.finalise();
+            if (indiceAjoute(num)) {
+                if (!e->etape(r.prepare(e->m_base, "INSERT OR REPLACE INTO indices_mots"
+                                                   " (seul, dernier) VALUES (1, ?1)")))
+                    return {};
+                r.lie(1, num);
+                if (!e->etape(r.executeEtRemets()))
+                    return {};
+            } else {
+                // Every index was given once: one that nothing names any more is given again.
+                int lecture = SQLITE_OK;
+                const std::optional<int> libre = indiceLibre(e->m_base, lecture);
+                if (!e->etape(lecture) || !libre)
+                    return {};
+                num = *libre;
+            }
             if (!e->etape(r.prepare(e->m_base, "INSERT INTO mots_ajoutes (num, mot, image,"
                                                " prononciation) VALUES (?1, ?2, ?3, ?4)")))
                 return {};
@@ -1039,7 +1082,8 @@ bool Journal::retireMot(int numMot)
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
         [e, numMot] {
-            // indices_mots keeps the index given; the turns and the name in noms stay.
+            // indices_mots keeps the last index given; the turns and the name in noms stay, and
+            // the index is given again only once nothing names it.
             sqlite::Requete r;
             if (!e->etape(r.prepare(e->m_base, "DELETE FROM mots_ajoutes WHERE num = ?1")))
                 return false;

@@ -102,12 +102,14 @@ public:
 
     // The words adults added, by index. These wait for the writer too.
     QList<journal::MotAjoute> motsAjoutes();
-    // Adds a word (its numMot is ignored) and gives its index, the next never given; none when
-    // the journal cannot be written or every index up to 999 has been given.
+    // Adds a word (its numMot is ignored) and gives its index: the next never given, or once
+    // every index up to 999 has been given, the first that no word, turn or child's list
+    // names; none when the journal cannot be written or every index is named.
     std::optional<int> ajouteMot(const journal::MotAjoute &mot);
     // Changes the word, picture and pronunciation of the added word mot.numMot.
     bool modifieMot(const journal::MotAjoute &mot);
-    // Forgets an added word; its index is not given again, and the turns played on it stay.
+    // Forgets an added word; the turns played on it stay, and its index is given again only
+    // to a word added once no turn or list names it.
     bool retireMot(int numMot);
     // The words drawn for a child: the whole catalogue until an adult chooses.
     journal::ListeMots liste(journal::IdEnfant id);
