@@ -1,6 +1,7 @@
 // The journal's words added by adults and each child's word list, on real SQLite files in
-// temporary folders: their round trips, an index given again only once nothing names it, the upgrade of older
-// journals, and the reading at the game's start that must leave every file as it was.
+// temporary folders: their round trips, an index given again only once nothing names it, the
+// upgrade of older journals, and the reading at the game's start that must leave every file as
+// it was.
 
 #include "journal/Journal.h"
 #include "journal/Questions.h"
