@@ -113,7 +113,8 @@ public:
     bool retireMot(int numMot);
     // The words drawn for a child: the whole catalogue until an adult chooses.
     journal::ListeMots liste(journal::IdEnfant id);
-    // False for an unknown child, or a word index outside 0 to kDernierMotAjoute.
+    // Keeps each word and theme once. False for an unknown child, a word index outside 0 to
+    // kDernierMotAjoute, or more themes than the game has room for.
     bool changeListe(journal::IdEnfant id, const journal::ListeMots &liste);
 
     // The added words of the journal in dossier, read at once on a read-only connection of
