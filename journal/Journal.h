@@ -111,7 +111,8 @@ public:
     // Forgets an added word; the turns played on it stay, and its index is given again only
     // to a word added once no turn or list names it.
     bool retireMot(int numMot);
-    // The words drawn for a child: the whole catalogue until an adult chooses.
+    // The words drawn for a child: the whole catalogue until an adult chooses, or when what is
+    // kept does not read back or holds more than a list can.
     journal::ListeMots liste(journal::IdEnfant id);
     // Keeps each word and theme once. False for an unknown child, a word index outside 0 to
     // kDernierMotAjoute, or more themes than the game has room for.

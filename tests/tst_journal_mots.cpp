@@ -282,6 +282,27 @@ void TestJournalMots::listes()
         QVERIFY(!j.changeListe(tom, {false, {}, false, {1, 1000}}));
         QVERIFY(!j.changeListe(tom, {false, {}, false, {-1}}));
         QCOMPARE(j.liste(tom), ListeMots{});
+        // Each word and theme once, in its first place: a list never holds more words than
+        // exist, so that it always reads back.
+        QList<int> chaqueMot;
+        for (int num = 0; num <= Journal::kDernierMotAjoute; ++num)
+            chaqueMot << num;
+        QVERIFY(j.changeListe(tom, {false, {QStringLiteral("b"), QStringLiteral("a"),
+                                            QStringLiteral("b")},
+                                    false, QList<int>{7, 3, 7} + chaqueMot}));
+        QList<int> attendus{7, 3};
+        for (int num : chaqueMot)
+            if (num != 7 && num != 3)
+                attendus << num;
+        QCOMPARE(j.liste(tom), (ListeMots{false, {QStringLiteral("b"), QStringLiteral("a")},
+                                          false, attendus}));
+        QStringList themes;
+        for (int i = 0; i < 65; ++i)
+            themes << QStringLiteral("t%1").arg(i);
+        QVERIFY(!j.changeListe(tom, {false, themes, false, {}}));
+        themes.removeLast();
+        QVERIFY(j.changeListe(tom, {false, themes, false, {}}));
+        QCOMPARE(j.liste(tom).themes, themes);
         // Back to the whole catalogue, the themes chosen kept for later.
         QVERIFY(j.changeListe(tom, {true, {QStringLiteral("fruits")}, false, {}}));
         QCOMPARE(j.liste(tom), (ListeMots{true, {QStringLiteral("fruits")}, false, {}}));
