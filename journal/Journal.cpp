@@ -549,7 +549,8 @@ std::optional<Enfant> Journal::enfant(IdEnfant id)
 
 std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
 {
-    if (!m_ecrivain)
+    // A name that would not read back is not written.
+    if (!m_ecrivain || prenom.toUcs4().size() > kLongueurPrenomMax)
         return {};
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<std::optional<Enfant>>(
@@ -592,7 +593,7 @@ std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
 
 bool Journal::renommeEnfant(IdEnfant id, const QString &prenom)
 {
-    if (!m_ecrivain)
+    if (!m_ecrivain || prenom.toUcs4().size() > kLongueurPrenomMax)
         return false;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(

@@ -60,8 +60,8 @@ public:
     // The trouble of this run, if any; told once.
     std::optional<journal::Probleme> probleme() const;
 
-    // What a child's values may be, as the game writes them: read from a file made elsewhere,
-    // a longer first name reads as none, a longer saved game as none.
+    // What a child's values may be, as the game writes them: a longer first name is not
+    // written, and read from a file made elsewhere, reads as none, as a longer saved game does.
     static constexpr int kLongueurPrenomMax = 30;
     static constexpr int kOctetsPartieMax = 40;
 
