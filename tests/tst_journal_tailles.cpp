@@ -6,6 +6,7 @@
 
 #include "journal/Journal.h"
 #include "journal/Questions.h"
+#include "journal/Sqlite.h"
 #include "FixturesJournal.h"
 #include "PicMemoire.h"
 
@@ -25,16 +26,21 @@ constexpr long kCroissanceMaxKo = 16 * 1024;
 
 const QByteArray kPartie = "14012111100" + QByteArray(21, '0') + "0" + "000000" + "0";
 
-// Runs SQL on the file in the sqlite3 shell, another process.
-bool shell(const QString &chemin, const QByteArray &sql)
+// Runs SQL on the file in the sqlite3 shell, another process, given as an argument or, when
+// there is much, on its input; what it printed, none when it failed.
+std::optional<QByteArray> shell(const QString &chemin, const QByteArray &sql, bool entree = false)
 {
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {chemin, QString::fromUtf8(sql)});
+    p.start(QStringLiteral("sqlite3"),
+            entree ? QStringList{chemin} : QStringList{chemin, QString::fromUtf8(sql)});
+    if (entree)
+        p.write(sql);
+    p.closeWriteChannel();
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         qWarning("sqlite3: %s", p.readAllStandardError().constData());
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return p.readAllStandardOutput();
 }
 
 QByteArray grand(const char *sql)
@@ -50,6 +56,7 @@ private slots:
     void init();
     void valeurDemesuree_data();
     void valeurDemesuree();
+    void journalEnUtf16();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dossier;
@@ -156,6 +163,26 @@ void TestJournalTailles::valeurDemesuree()
     const ListeMots ecrite{false, {QStringLiteral("animaux")}, false, {608, 12}};
     QCOMPARE(liste, lu == u"liste" ? ListeMots{} : ecrite);
     QCOMPARE(joues, QStringList{lu == u"noms" ? QString() : QStringLiteral("chat")});
+}
+
+// The same journal in a file whose texts are kept in UTF-16: the measured values are read in
+// the file's own encoding.
+void TestJournalTailles::journalEnUtf16()
+{
+    const QString utf16 = m_dossier->filePath(QStringLiteral("utf16/") + Journal::kNomFichier);
+    QVERIFY(QDir(m_dossier->path()).mkdir(QStringLiteral("utf16")));
+    const std::optional<QByteArray> dump = shell(chemin(), ".dump");
+    QVERIFY(dump);
+    QVERIFY(shell(utf16, "PRAGMA encoding = 'UTF-16le';\n" + *dump, true));
+    sqlite::Base base;
+    QCOMPARE(base.ouvre(utf16, true), 0);
+    QCOMPARE(base.texte("PRAGMA encoding"), QStringLiteral("UTF-16le"));
+    sqlite::Colonne prenoms(base, "enfants", "prenom");
+    QCOMPARE(prenoms.texte(m_lea, Journal::kLongueurPrenomMax), std::optional<QString>(u"Léa"_qs));
+    QCOMPARE(prenoms.texte(m_tom, 2), std::nullopt);
+    sqlite::Colonne mots(base, "mots_ajoutes", "mot");
+    QCOMPARE(mots.texte(608, Journal::kLongueurMotMax), std::optional<QString>(u"chat"_qs));
+    QCOMPARE(mots.texte(609, Journal::kLongueurMotMax), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestJournalTailles)
