@@ -491,7 +491,7 @@ void TestJournalMots::lectureAuDemarrageSansRien()
         QVERIFY(j.ajouteMot(motAjoute(QStringLiteral("Léa"))));
         // Enough pages for some to be damaged.
         for (int k = 0; k < 20; ++k)
-            QVERIFY(j.ajouteEnfant(QString(200, QChar(u'a' + k)), k));
+            QVERIFY(j.ajouteEnfant(QString(Journal::kLongueurPrenomMax, QChar(u'a' + k)), k));
     };
     if (cas == QLatin1String("dossier")) {
         QVERIFY(QDir(m_dossier->path()).mkdir(Journal::kNomFichier));
