@@ -77,17 +77,19 @@ QList<QRect> ChoixEnfant::places(int nombre)
     return liste;
 }
 
-void ChoixEnfant::montre(const QList<journal::Enfant> &enfants, const QList<QImage> &images,
+void ChoixEnfant::montre(const QList<journal::Enfant> &enfants, Image image,
                          journal::IdEnfant selection, bool retour)
 {
     m_enfants = enfants;
-    m_images = images;
+    m_image = std::move(image);
     m_retour = retour;
     m_selection = enfants.isEmpty() ? -1 : 0;
     for (int i = 0; i < enfants.size(); ++i)
         if (enfants[i].id == selection)
             m_selection = i;
     m_pointee = m_appuyee = -1;
+    m_pageLue = -1;
+    chargePage();
     placeControle(this, "ChoixEnfant", {0, 0, kLargeur, kHauteur});
     raise();
     show();
@@ -107,12 +109,24 @@ int ChoixEnfant::tuileSous(QPoint point) const
     return -1;
 }
 
+void ChoixEnfant::chargePage()
+{
+    if (page() == m_pageLue)
+        return;
+    m_pageLue = page();
+    m_images.clear();
+    const int debut = m_pageLue * kParPage;
+    for (int i = debut; i < std::min<qsizetype>(debut + kParPage, m_enfants.size()); ++i)
+        m_images << (m_image ? m_image(m_enfants[i].image) : QImage());
+}
+
 void ChoixEnfant::selectionne(int index, bool direNom)
 {
     if (index < 0 || index >= m_enfants.size())
         return;
     const bool change = index != m_selection;
     m_selection = index;
+    chargePage();
     update();
     if (change && direNom && dire)
         dire(m_enfants[index].prenom);
@@ -150,8 +164,8 @@ void ChoixEnfant::paintEvent(QPaintEvent *)
         p.drawRect(t.adjusted(0, 0, -1, -1));
         const QSize taille(64 * k, 64 * k);
         const QRect image(QPoint(t.center().x() - taille.width() / 2 + 1, t.top() + 6), taille);
-        if (index < m_images.size() && !m_images[index].isNull())
-            p.drawImage(image, m_images[index]);
+        if (i < m_images.size() && !m_images[i].isNull())
+            p.drawImage(image, m_images[i]);
         const QRect texte(t.left() + 2, image.bottom() + 2, t.width() - 4,
                           t.bottom() - image.bottom() - 3);
         const QString prenom =
@@ -159,13 +173,14 @@ void ChoixEnfant::paintEvent(QPaintEvent *)
         p.setPen(Couleurs::kBleu);
         p.drawText(texte, Qt::AlignCenter, prenom);
     }
-    // More children than a page holds: the arrows go on to the next.
+    // More children than a page holds: the arrows go on to the next. The page stands in the
+    // title's band, where no tile reaches: a full page's last row goes down to the bottom.
     if (n > kParPage) {
         p.setPen(kBlanc);
         QFont petite = police;
         petite.setPixelSize(11);
         p.setFont(petite);
-        p.drawText(QRect(0, kHauteur - 14, kLargeur - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRect(0, 0, kLargeur - 4, kBandeau), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("%1 / %2").arg(page() + 1).arg((n + kParPage - 1) / kParPage));
     }
 }

@@ -19,10 +19,13 @@ public:
 
     explicit ChoixEnfant(QWidget *fenetre);
 
-    // The children and their pictures (64 x 64; a null image leaves the tile empty), and the
-    // child to show as chosen first. Escape goes back to the game only when retour is true.
-    void montre(const QList<journal::Enfant> &enfants, const QList<QImage> &images,
-                journal::IdEnfant selection, bool retour);
+    // A child's picture from its catalogue index (64 x 64; a null image leaves the tile empty).
+    using Image = std::function<QImage(int image)>;
+    // The children, where their pictures come from, and the child to show as chosen first.
+    // Only the pictures of the page shown are read and kept: a folder may hold thousands of
+    // children. Escape goes back to the game only when retour is true.
+    void montre(const QList<journal::Enfant> &enfants, Image image, journal::IdEnfant selection,
+                bool retour);
     // Says a first name; silent when not given.
     std::function<void(const QString &)> dire;
 
@@ -49,9 +52,13 @@ protected:
 private:
     void selectionne(int index, bool direNom);
     int page() const { return m_selection < 0 ? 0 : m_selection / kParPage; }
+    // Reads the pictures of the page shown, when it is not the page already read.
+    void chargePage();
 
     QList<journal::Enfant> m_enfants;
-    QList<QImage> m_images;
+    Image m_image;
+    QList<QImage> m_images;  // those of m_pageLue's children
+    int m_pageLue = -1;
     int m_selection = -1;
     int m_pointee = -1;
     int m_appuyee = -1;

@@ -133,12 +133,9 @@ void Famille::montreChoix()
             m_cadre.setFocus();
         });
     }
-    QList<QImage> images;
-    for (const journal::Enfant &e : m_enfants)
-        images << imageDe(e.image);
     // Back to the game with Escape only once a child plays.
     const bool quelquUnJoue = m_enregistreur.enfant() != 0;
-    m_choix->montre(m_enfants, images,
+    m_choix->montre(m_enfants, &Famille::imageDe,
                     quelquUnJoue || !m_selectionDeDepart ? m_enfant.id : m_selectionDeDepart,
                     quelquUnJoue);
     couvreLeJeu(true);

@@ -5,6 +5,7 @@
 #include "controls/Fenetres.h"
 #include "game/Catalogue.h"
 #include "game/Cp1252.h"
+#include "journal/Journal.h"
 
 #include <algorithm>
 #include <optional>
@@ -37,8 +38,9 @@ bool litEnfant(const QString &valeur, QList<OptionsLancement::Enfant> &enfants)
     const QString prenom = valeur.left(virgule).trimmed();
     const QString nombre = valeur.mid(virgule + 1).trimmed();
     const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    if (prenom.isEmpty() || prenom.size() > 40 || nombre.isEmpty() || nombre.size() > 3
-        || !std::all_of(nombre.begin(), nombre.end(), chiffre))
+    // As long as the journal keeps a name.
+    if (prenom.isEmpty() || prenom.size() > Journal::kLongueurPrenomMax || nombre.isEmpty()
+        || nombre.size() > 3 || !std::all_of(nombre.begin(), nombre.end(), chiffre))
         return false;
     const int image = nombre.toInt();
     if (image >= kTailleCatalogue)

@@ -243,17 +243,16 @@ bool SourceJournal::changeListe(int64_t enfant, const ChoixMots &choix)
 
 std::optional<QByteArray> SourceJournal::partie(int64_t enfant)
 {
-    for (const journal::Enfant &e : m_journal.enfants()) {
-        if (e.id != enfant)
-            continue;
-        if (!e.partieDansFichier)
-            return m_journal.partie(enfant);
-        QFile fichier(QStringLiteral("vslecrit.dat"));
-        if (!fichier.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return fichier.read(kTailleFichierParametres);
-    }
-    return std::nullopt;
+    // That child alone: an import asks for every child's game in turn.
+    const std::optional<journal::Enfant> e = m_journal.enfant(enfant);
+    if (!e)
+        return std::nullopt;
+    if (!e->partieDansFichier)
+        return m_journal.partie(enfant);
+    QFile fichier(QStringLiteral("vslecrit.dat"));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fichier.read(kTailleFichierParametres);
 }
 
 void SourceJournal::dis(const QString &texte)

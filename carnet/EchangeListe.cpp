@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -422,55 +423,51 @@ ListeLue litFichierListe(const QString &chemin)
 
 namespace {
 
-// One own word of a list: found on this computer, added, or put in place of one of the same
-// name, as the adult says. Its index; none when it is not imported, b.erreur saying when it
-// could not be kept.
-std::optional<int> placeMotPropre(const MotPropreCarnet &m, QList<MotPropreCarnet> &ici,
-                                  SourceCarnet &source, const ChoixDoublon &doublon,
-                                  BilanImport &b)
-{
-    const QByteArray cle = nomJeu(m.mot);
-    QList<qsizetype> memeNom;
-    for (qsizetype i = 0; i < ici.size(); ++i) {
-        if (nomJeu(ici[i].mot) != cle)
-            continue;
-        if (identiques(ici[i], m)) {
-            b.dejaLa << m.mot;
-            return ici[i].numMot;
-        }
-        memeNom << i;
-    }
-    const Doublon d = memeNom.isEmpty() || !doublon ? Doublon::GarderLesDeux
-                                                    : doublon(ici[memeNom.front()], m);
-    if (d == Doublon::NePasImporter) {
-        b.nonImportes << m.mot;
-        return std::nullopt;
-    }
-    const QString pasEcrit = QStringLiteral("Le mot « %1 » n'a pas pu être gardé : le journal ne "
-                                            "peut pas être écrit, ou n'a plus de place pour un mot "
-                                            "à soi. La liste n'est pas appliquée.")
-                                 .arg(m.mot);
-    MotPropreCarnet garde = m;
-    if (d == Doublon::Remplacer) {
-        garde.numMot = ici[memeNom.front()].numMot;
-        if (!source.modifieMotPropre(garde)) {
-            b.erreur = pasEcrit;
+// The import under way: the words here as it changes them, and what it did.
+struct Import {
+    BilanImport &b;
+    SourceCarnet &source;
+    const ChoixDoublon &doublon;
+    QList<MotPropreCarnet> ici;
+    QSet<int> importes;  // the words this import added or replaced
+
+    // Keeps a word of the file that is not here as it is; its index, none when the journal
+    // would not take it or the adult keeps the one here.
+    std::optional<int> garde(const MotPropreCarnet &m, const QList<qsizetype> &memeNom)
+    {
+        const QString pasEcrit = QStringLiteral("Le mot « %1 » n'a pas pu être gardé : le "
+                                                "journal ne peut pas être écrit, ou n'a plus de "
+                                                "place pour un mot à soi. La liste n'est pas "
+                                                "appliquée.");
+        const Doublon d = memeNom.isEmpty() || !doublon ? Doublon::GarderLesDeux
+                                                        : doublon(ici[memeNom.front()], m);
+        if (d == Doublon::NePasImporter) {
+            b.nonImportes << m.mot;
             return std::nullopt;
         }
-        ici[memeNom.front()] = garde;
-        b.remplaces << m.mot;
+        MotPropreCarnet garde = m;
+        if (d == Doublon::Remplacer) {
+            garde.numMot = ici[memeNom.front()].numMot;
+            if (!source.modifieMotPropre(garde)) {
+                b.erreur = pasEcrit.arg(m.mot);
+                return std::nullopt;
+            }
+            ici[memeNom.front()] = garde;
+            b.remplaces << m.mot;
+        } else {
+            const std::optional<int> nouveau = source.ajouteMotPropre(m);
+            if (!nouveau) {
+                b.erreur = pasEcrit.arg(m.mot);
+                return std::nullopt;
+            }
+            garde.numMot = *nouveau;
+            ici << garde;
+            (memeNom.isEmpty() ? b.ajoutes : b.enDouble) << m.mot;
+        }
+        importes.insert(garde.numMot);
         return garde.numMot;
     }
-    const std::optional<int> nouveau = source.ajouteMotPropre(m);
-    if (!nouveau) {
-        b.erreur = pasEcrit;
-        return std::nullopt;
-    }
-    garde.numMot = *nouveau;
-    ici << garde;
-    (memeNom.isEmpty() ? b.ajoutes : b.enDouble) << m.mot;
-    return garde.numMot;
-}
+};
 
 } // namespace
 
@@ -483,12 +480,33 @@ BilanImport importeListe(const ListeLue &liste, SourceCarnet &source, const Choi
         return b;
     }
     b.choix = liste.choix;
-    QList<MotPropreCarnet> ici = source.motsPropres();
+    Import import{b, source, doublon, source.motsPropres(), {}};
     for (const MotPropreLu &lu : liste.motsPropres) {
-        const std::optional<int> index = placeMotPropre(lu.mot, ici, source, doublon, b);
-        if (!b.erreur.isEmpty())
-            return b;
-        if (index && lu.coche && !b.choix.mots.contains(*index))
+        const MotPropreCarnet &m = lu.mot;
+        const QByteArray cle = nomJeu(m.mot);
+        QList<qsizetype> memeNom;
+        std::optional<int> index;
+        const QList<MotPropreCarnet> &ici = import.ici;
+        for (qsizetype i = 0; i < ici.size() && !index; ++i) {
+            if (nomJeu(ici[i].mot) != cle)
+                continue;
+            memeNom << i;
+            if (identiques(ici[i], m))
+                index = ici[i].numMot;
+        }
+        if (index && import.importes.contains(*index)) {
+            // The file gives the word twice: the first one is what this import keeps.
+            b.remarques << QStringLiteral("Le mot « %1 » est plusieurs fois dans la liste : il "
+                                          "n'est gardé qu'une fois.")
+                               .arg(m.mot);
+        } else if (index) {
+            b.dejaLa << m.mot;
+        } else if (!(index = import.garde(m, memeNom))) {
+            if (!b.fait())
+                return b;
+            continue;
+        }
+        if (lu.coche && !b.choix.mots.contains(*index))
             b.choix.mots << *index;
     }
     std::sort(b.choix.mots.begin(), b.choix.mots.end());

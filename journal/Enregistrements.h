@@ -43,7 +43,7 @@ struct OptionsEnfant {
 // A word an adult added, with its own picture, kept in the journal.
 struct MotAjoute {
     // 608 and up, in the three digits of a saved game (so at most 999); given when the word
-    // is added and never given to another word afterwards.
+    // is added, and to another word afterwards only once no turn or list names it.
     int numMot = 0;
     QString mot;            // as the game shows it, once checked
     QByteArray image;       // the 64 x 64 picture, as a BMP file's bytes (the game's own reader)

@@ -482,19 +482,36 @@ void Journal::attends()
 
 namespace {
 
-Enfant enfantDe(const sqlite::Requete &r)
+// A child of a row of kChoixEnfants. Their first name is read apart, measured first: one
+// longer than the game takes, from a file made elsewhere, leaves them without a name.
+Enfant enfantDe(const sqlite::Requete &r, sqlite::Colonne &prenoms)
 {
     Enfant e;
     e.id = r.entier(0);
-    e.prenom = r.texte(1);
-    e.image = int(r.entier(2));
-    e.ordre = int(r.entier(3));
-    e.partieDansFichier = r.entier(4) != 0;
+    e.prenom = prenoms.texte(e.id, Journal::kLongueurPrenomMax).value_or(QString());
+    e.image = int(r.entier(1));
+    e.ordre = int(r.entier(2));
+    e.partieDansFichier = r.entier(3) != 0;
     return e;
 }
 
 constexpr const char *kChoixEnfants =
-    "SELECT id, prenom, image, ordre, fichier FROM enfants ORDER BY ordre, id";
+    "SELECT id, image, ordre, fichier FROM enfants ORDER BY ordre, id";
+
+// The child id, none when unknown; code is the step's, SQLITE_DONE or SQLITE_ROW when it read.
+std::optional<Enfant> lisEnfant(sqlite::Base &base, IdEnfant id, int &code)
+{
+    sqlite::Requete r;
+    code = r.prepare(base, "SELECT id, image, ordre, fichier FROM enfants WHERE id = ?1");
+    if (code != SQLITE_OK)
+        return std::nullopt;
+    r.lie(1, id);
+    code = r.avance();
+    if (code != SQLITE_ROW)
+        return std::nullopt;
+    sqlite::Colonne prenoms(base, "enfants", "prenom");
+    return enfantDe(r, prenoms);
+}
 
 } // namespace
 
@@ -509,18 +526,35 @@ QList<Enfant> Journal::enfants()
             sqlite::Requete r;
             if (!e->etape(r.prepare(e->m_base, kChoixEnfants)))
                 return liste;
+            sqlite::Colonne prenoms(e->m_base, "enfants", "prenom");
             int code;
             while ((code = r.avance()) == SQLITE_ROW)
-                liste << enfantDe(r);
+                liste << enfantDe(r, prenoms);
             e->etape(code);
             return liste;
         },
         {});
 }
 
-std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
+std::optional<Enfant> Journal::enfant(IdEnfant id)
 {
     if (!m_ecrivain)
+        return {};
+    Ecrivain *e = m_ecrivain.get();
+    return e->attendsReponse<std::optional<Enfant>>(
+        [e, id]() -> std::optional<Enfant> {
+            int code = SQLITE_OK;
+            std::optional<Enfant> enfant = lisEnfant(e->m_base, id, code);
+            e->etape(code);
+            return enfant;
+        },
+        std::nullopt);
+}
+
+std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
+{
+    // A name that would not read back is not written.
+    if (!m_ecrivain || prenom.toUcs4().size() > kLongueurPrenomMax)
         return {};
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<std::optional<Enfant>>(
@@ -554,20 +588,16 @@ std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
                 if (!e->etape(code))
                     return {};
             }
-            if (!e->etape(r.prepare(e->m_base, "SELECT id, prenom, image, ordre, fichier"
-                                               " FROM enfants WHERE id = ?1")))
-                return {};
-            r.lie(1, id);
-            if (r.avance() != SQLITE_ROW)
-                return {};
-            return enfantDe(r);
+            std::optional<Enfant> enfant = lisEnfant(e->m_base, id, code);
+            e->etape(code);
+            return enfant;
         },
         std::nullopt);
 }
 
 bool Journal::renommeEnfant(IdEnfant id, const QString &prenom)
 {
-    if (!m_ecrivain)
+    if (!m_ecrivain || prenom.toUcs4().size() > kLongueurPrenomMax)
         return false;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
@@ -654,10 +684,12 @@ Journal::Retrait Journal::Ecrivain::retireEnfant(IdEnfant id, const EcritFichier
         // file before anything of theirs leaves the journal, so that a failure or a kill in
         // between loses no one's game.
         sqlite::Requete lecture;
-        if (!etape(lecture.prepare(m_base, "SELECT id, partie FROM enfants WHERE id <> ?1"
+        if (!etape(lecture.prepare(m_base, "SELECT id, CASE typeof(partie) WHEN 'blob' THEN CASE"
+                                           " WHEN length(partie) <= ?2 THEN partie END END"
+                                           " FROM enfants WHERE id <> ?1"
                                            " ORDER BY ordre, id LIMIT 1")))
             return retrait;
-        lecture.lie(1, id);
+        lecture.lie(1, id).lie(2, int64_t(kOctetsPartieMax));
         code = lecture.avance();
         if (code == SQLITE_ROW) {
             retrait.prendLeFichier = lecture.entier(0);
@@ -697,11 +729,14 @@ std::optional<QByteArray> Journal::partie(IdEnfant id)
     return e->attendsReponse<std::optional<QByteArray>>(
         [e, id]() -> std::optional<QByteArray> {
             sqlite::Requete r;
+            // Only the 40 bytes of a saved game, or what is left of them, are read: a longer
+            // value, or one that is not bytes, is no saved game (the size of a blob is known
+            // without reading it).
             if (!e->etape(r.prepare(e->m_base,
                                     "SELECT partie FROM enfants WHERE id = ?1 AND fichier = 0"
-                                    " AND partie IS NOT NULL")))
+                                    " AND CASE typeof(partie) WHEN 'blob' THEN length(partie) <= ?2 END")))
                 return {};
-            r.lie(1, id);
+            r.lie(1, id).lie(2, int64_t(kOctetsPartieMax));
             if (r.avance() != SQLITE_ROW)
                 return {};
             return r.octets(0);
@@ -847,21 +882,29 @@ bool indiceAjoute(int64_t num)
 }
 
 // The added words of an open journal, each as acceptable as when it was added (a row that is
-// not, written by hand or damaged, is left out); SQLite's code when the reading fails.
+// not, written by hand or damaged, is left out); SQLite's code when the reading fails. Each
+// value is measured before it is read.
 int lisMots(sqlite::Base &base, QList<MotAjoute> &mots)
 {
     sqlite::Requete r;
-    // The picture's size is looked at before its bytes are read.
-    int code = r.prepare(base, "SELECT num, mot, image, prononciation FROM mots_ajoutes"
-                               " WHERE num BETWEEN ?1 AND ?2 AND length(image) BETWEEN 1 AND ?3"
+    int code = r.prepare(base, "SELECT num FROM mots_ajoutes WHERE num BETWEEN ?1 AND ?2"
                                " ORDER BY num");
     if (code != SQLITE_OK)
         return code;
-    r.lie(1, int64_t(Journal::kPremierMotAjoute))
-        .lie(2, int64_t(Journal::kDernierMotAjoute))
-        .lie(3, int64_t(Journal::kOctetsImageMax));
+    r.lie(1, int64_t(Journal::kPremierMotAjoute)).lie(2, int64_t(Journal::kDernierMotAjoute));
+    sqlite::Colonne noms(base, "mots_ajoutes", "mot");
+    sqlite::Colonne images(base, "mots_ajoutes", "image");
+    sqlite::Colonne prononciations(base, "mots_ajoutes", "prononciation");
     while ((code = r.avance()) == SQLITE_ROW) {
-        MotAjoute m{int(r.entier(0)), r.texte(1), r.octets(2), r.texte(3)};
+        const int64_t num = r.entier(0);
+        const auto nom = noms.texte(num, Journal::kLongueurMotMax);
+        const auto prononciation = prononciations.texte(num, Journal::kLongueurPrononciationMax);
+        if (!nom || !prononciation)
+            continue;
+        const auto image = images.octets(num, Journal::kOctetsImageMax);
+        if (!image)
+            continue;
+        MotAjoute m{int(num), *nom, *image, *prononciation};
         if (acceptable(m))
             mots << m;
     }
@@ -882,16 +925,25 @@ std::optional<QJsonArray> tableauJson(const QString &texte)
     return doc.array();
 }
 
-// A list as it was stored; the whole catalogue when any part of it does not read back.
-ListeMots listeDe(const sqlite::Requete &r)
+// What a stored list may hold: each word at most once (so no more than the words that can
+// exist), and a few themes; the JSON written for them is no longer than this.
+constexpr int kMotsListeMax = Journal::kDernierMotAjoute + 1;
+constexpr int kCaracteresMotsListeMax = 4 * kMotsListeMax + 2;
+constexpr int kThemesListeMax = 64;
+constexpr int kCaracteresThemesListeMax = 4096;
+
+// A list as it was stored; the whole catalogue when any part of it does not read back, or
+// holds more than a list can.
+ListeMots listeDe(bool tous, const std::optional<QString> &themesJson, bool propres,
+                  const std::optional<QString> &motsJson)
 {
-    const auto themes = tableauJson(r.texte(1));
-    const auto mots = tableauJson(r.texte(3));
-    if (!themes || !mots)
+    const auto themes = themesJson ? tableauJson(*themesJson) : std::nullopt;
+    const auto mots = motsJson ? tableauJson(*motsJson) : std::nullopt;
+    if (!themes || !mots || themes->size() > kThemesListeMax || mots->size() > kMotsListeMax)
         return {};
     ListeMots liste;
-    liste.tous = r.entier(0) != 0;
-    liste.propres = r.entier(2) != 0;
+    liste.tous = tous;
+    liste.propres = propres;
     for (const QJsonValue &v : *themes) {
         if (!v.isString())
             return {};
@@ -904,6 +956,62 @@ ListeMots listeDe(const sqlite::Requete &r)
         liste.mots << int(d);
     }
     return liste;
+}
+
+template <typename T>
+QList<T> uneFois(const QList<T> &valeurs)
+{
+    QList<T> liste;
+    QSet<T> vues;
+    for (const T &v : valeurs)
+        if (!vues.contains(v)) {
+            vues.insert(v);
+            liste << v;
+        }
+    return liste;
+}
+
+// The list of the row at hand of "SELECT enfant, tous, propres FROM listes".
+ListeMots listeDe(const sqlite::Requete &r, sqlite::Colonne &themes, sqlite::Colonne &mots)
+{
+    const int64_t enfant = r.entier(0);
+    return listeDe(r.entier(1) != 0, themes.texte(enfant, kCaracteresThemesListeMax),
+                   r.entier(2) != 0, mots.texte(enfant, kCaracteresMotsListeMax));
+}
+
+// The first own-word index that no word, no turn and no child's list names, once every index
+// has been given; none when each is named. A turn names its word for ever (the notebook shows
+// it), a list would take the new word for the one ticked. code is SQLite's, SQLITE_DONE when
+// everything was read.
+std::optional<int> indiceLibre(sqlite::Base &base, int &code)
+{
+    QSet<int64_t> nommes;
+    const auto lis = [&](const char *sql) {
+        sqlite::Requete r;
+        if ((code = r.prepare(base, sql)) != SQLITE_OK)
+            return false;
+        r.lie(1, int64_t(Journal::kPremierMotAjoute)).lie(2, int64_t(Journal::kDernierMotAjoute));
+        while ((code = r.avance()) == SQLITE_ROW)
+            nommes.insert(r.entier(0));
+        return code == SQLITE_DONE;
+    };
+    if (!lis("SELECT num FROM mots_ajoutes WHERE num BETWEEN ?1 AND ?2")
+        || !lis("SELECT DISTINCT num_mot FROM mots WHERE num_mot BETWEEN ?1 AND ?2"))
+        return std::nullopt;
+    sqlite::Requete r;
+    if ((code = r.prepare(base, "SELECT enfant, tous, propres FROM listes")) != SQLITE_OK)
+        return std::nullopt;
+    sqlite::Colonne themes(base, "listes", "themes");
+    sqlite::Colonne mots(base, "listes", "mots");
+    while ((code = r.avance()) == SQLITE_ROW)
+        for (int num : listeDe(r, themes, mots).mots)
+            nommes.insert(num);
+    if (code != SQLITE_DONE)
+        return std::nullopt;
+    for (int num = Journal::kPremierMotAjoute; num <= Journal::kDernierMotAjoute; ++num)
+        if (!nommes.contains(num))
+            return num;
+    return std::nullopt;
 }
 
 } // namespace
@@ -941,15 +1049,23 @@ std::optional<int> Journal::ajouteMot(const MotAjoute &mot)
                 e->etape(code);
                 return {};
             }
-            const int64_t num = r.entier(0) + 1;
-            if (!indiceAjoute(num))
-                return {};
-            if (!e->etape(r.prepare(e->m_base, "INSERT OR REPLACE INTO indices_mots"
-                                               " (seul, dernier) VALUES (1, ?1)")))
-                return {};
-            r.lie(1, num);
-            if (!e->etape(r.executeEtRemets()))
-                return {};
+            int64_t num = r.entier(0) + 1;
+            r.finalise();
+            if (indiceAjoute(num)) {
+                if (!e->etape(r.prepare(e->m_base, "INSERT OR REPLACE INTO indices_mots"
+                                                   " (seul, dernier) VALUES (1, ?1)")))
+                    return {};
+                r.lie(1, num);
+                if (!e->etape(r.executeEtRemets()))
+                    return {};
+            } else {
+                // Every index was given once: one that nothing names any more is given again.
+                int lecture = SQLITE_OK;
+                const std::optional<int> libre = indiceLibre(e->m_base, lecture);
+                if (!e->etape(lecture) || !libre)
+                    return {};
+                num = *libre;
+            }
             if (!e->etape(r.prepare(e->m_base, "INSERT INTO mots_ajoutes (num, mot, image,"
                                                " prononciation) VALUES (?1, ?2, ?3, ?4)")))
                 return {};
@@ -985,7 +1101,8 @@ bool Journal::retireMot(int numMot)
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
         [e, numMot] {
-            // indices_mots keeps the index given; the turns and the name in noms stay.
+            // indices_mots keeps the last index given; the turns and the name in noms stay, and
+            // the index is given again only once nothing names it.
             sqlite::Requete r;
             if (!e->etape(r.prepare(e->m_base, "DELETE FROM mots_ajoutes WHERE num = ?1")))
                 return false;
@@ -1003,7 +1120,7 @@ ListeMots Journal::liste(IdEnfant id)
     return e->attendsReponse<ListeMots>(
         [e, id] {
             sqlite::Requete r;
-            if (!e->etape(r.prepare(e->m_base, "SELECT tous, themes, propres, mots FROM listes"
+            if (!e->etape(r.prepare(e->m_base, "SELECT enfant, tous, propres FROM listes"
                                                " WHERE enfant = ?1")))
                 return ListeMots{};
             r.lie(1, id);
@@ -1012,24 +1129,29 @@ ListeMots Journal::liste(IdEnfant id)
                 e->etape(code);
                 return ListeMots{};
             }
-            return listeDe(r);
+            sqlite::Colonne themes(e->m_base, "listes", "themes");
+            sqlite::Colonne mots(e->m_base, "listes", "mots");
+            return listeDe(r, themes, mots);
         },
         ListeMots{});
 }
 
 bool Journal::changeListe(IdEnfant id, const ListeMots &liste)
 {
-    // What would not read back is not written.
+    // What would not read back is not written. Each word and theme is kept once, in its
+    // first place: the list then holds no more words than can exist.
     if (!m_ecrivain
         || std::any_of(liste.mots.begin(), liste.mots.end(),
                        [](int num) { return num < 0 || num > kDernierMotAjoute; }))
         return false;
     QJsonArray themes;
-    for (const QString &code : liste.themes)
+    for (const QString &code : uneFois(liste.themes))
         themes.append(code);
     QJsonArray mots;
-    for (int num : liste.mots)
+    for (int num : uneFois(liste.mots))
         mots.append(num);
+    if (themes.size() > kThemesListeMax || enJson(themes).size() > kCaracteresThemesListeMax)
+        return false;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
         [e, id, liste, themes = enJson(themes), mots = enJson(mots)] {

@@ -60,8 +60,15 @@ public:
     // The trouble of this run, if any; told once.
     std::optional<journal::Probleme> probleme() const;
 
+    // What a child's values may be, as the game writes them: a longer first name is not
+    // written, and read from a file made elsewhere, reads as none, as a longer saved game does.
+    static constexpr int kLongueurPrenomMax = 30;
+    static constexpr int kOctetsPartieMax = 40;
+
     // The children, by their order. These calls wait for the writer (an adult's action).
     QList<journal::Enfant> enfants();
+    // One child, none when unknown.
+    std::optional<journal::Enfant> enfant(journal::IdEnfant id);
     // A new child after the others. When the only child has no name yet (a journal begun
     // before anyone was registered), that child takes this name and picture instead, keeping
     // their words and the file.
@@ -105,16 +112,20 @@ public:
 
     // The words adults added, by index. These wait for the writer too.
     QList<journal::MotAjoute> motsAjoutes();
-    // Adds a word (its numMot is ignored) and gives its index, the next never given; none when
-    // the journal cannot be written or every index up to 999 has been given.
+    // Adds a word (its numMot is ignored) and gives its index: the next never given, or once
+    // every index up to 999 has been given, the first that no word, turn or child's list
+    // names; none when the journal cannot be written or every index is named.
     std::optional<int> ajouteMot(const journal::MotAjoute &mot);
     // Changes the word, picture and pronunciation of the added word mot.numMot.
     bool modifieMot(const journal::MotAjoute &mot);
-    // Forgets an added word; its index is not given again, and the turns played on it stay.
+    // Forgets an added word; the turns played on it stay, and its index is given again only
+    // to a word added once no turn or list names it.
     bool retireMot(int numMot);
-    // The words drawn for a child: the whole catalogue until an adult chooses.
+    // The words drawn for a child: the whole catalogue until an adult chooses, or when what is
+    // kept does not read back or holds more than a list can.
     journal::ListeMots liste(journal::IdEnfant id);
-    // False for an unknown child, or a word index outside 0 to kDernierMotAjoute.
+    // Keeps each word and theme once. False for an unknown child, a word index outside 0 to
+    // kDernierMotAjoute, or more themes than the game has room for.
     bool changeListe(journal::IdEnfant id, const journal::ListeMots &liste);
 
     // The added words of the journal in dossier, read at once on a read-only connection of

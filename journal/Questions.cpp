@@ -1,5 +1,6 @@
 #include "journal/Questions.h"
 
+#include "journal/Journal.h"
 #include "journal/Schema.h"
 
 #include <QFileInfo>
@@ -67,7 +68,7 @@ MotJoue lisMot(sqlite::Requete &q)
     m.debut = QDateTime::fromMSecsSinceEpoch(q.entier(1));
     m.fin = QDateTime::fromMSecsSinceEpoch(q.entier(2));
     m.numMot = int(q.entier(3));
-    m.nom = q.texte(4);
+    // The name (column 4) is the caller's to read, measured first.
     m.exercice = int(q.entier(5));
     m.lettrage = int(q.entier(6));
     m.tailleMini = int(q.entier(7));
@@ -88,6 +89,15 @@ Touche lisTouche(sqlite::Requete &t)
 {
     return {QDateTime::fromMSecsSinceEpoch(t.entier(0)), char32_t(t.entier(1)),
             char32_t(t.entier(2)), t.entier(3) != 0};
+}
+
+// The name of the word whose index (in noms) is the column's, measured before it is read; empty
+// when there is none or it is longer than any word.
+QString nomDe(const sqlite::Requete &q, int colonne, sqlite::Colonne &noms)
+{
+    if (q.nul(colonne))
+        return QString();
+    return noms.texte(q.entier(colonne), Journal::kLongueurMotMax).value_or(QString());
 }
 
 } // namespace
@@ -121,8 +131,7 @@ bool QuestionsJournal::ouverte()
         return q.prepare(m_base, sql) == SQLITE_OK;
     };
     const bool pretes =
-        ok(r->enfants, "SELECT id, prenom, image, ordre, fichier FROM enfants"
-                       " ORDER BY ordre, id")
+        ok(r->enfants, "SELECT id, image, ordre, fichier FROM enfants ORDER BY ordre, id")
         && ok(r->jours,
               "SELECT jour, sum(max(0, min(dernier - debut, ?4))), count(*),"
               " sum(complet IS NOT NULL OR issue IN (1, 2, 3, 4))"
@@ -133,7 +142,7 @@ bool QuestionsJournal::ouverte()
               " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
               " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?4")
         && ok(r->difficiles,
-              "SELECT m.num_mot, coalesce(noms.nom, ''), m.joues, m.rates, m.fausses, m.aides"
+              "SELECT m.num_mot, noms.num, m.joues, m.rates, m.fausses, m.aides"
               " FROM (SELECT num_mot, count(*) AS joues, sum(fausses > 0 OR aides > 0) AS rates,"
               "  sum(fausses) AS fausses, sum(aides) AS aides FROM mots INDEXED BY mots_mot"
               "  WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY num_mot) AS m"
@@ -147,7 +156,7 @@ bool QuestionsJournal::ouverte()
               // Every play up to the period's end, word by word in the order played, from the
               // index alone: the runs of clean plays are counted as they go by.
               "SELECT m.num_mot, m.jour, m.exercice, m.issue, m.fausses, m.aides,"
-              " coalesce(noms.nom, '') FROM mots AS m INDEXED BY mots_mot"
+              " noms.num FROM mots AS m INDEXED BY mots_mot"
               " LEFT JOIN noms ON noms.num = m.num_mot"
               " WHERE m.enfant = ?1 AND m.jour <= ?2 ORDER BY m.num_mot, m.debut")
         && ok(r->exercices,
@@ -162,7 +171,7 @@ bool QuestionsJournal::ouverte()
         && ok(r->premierJour,
               "SELECT min(jour) FROM mots INDEXED BY mots_jour WHERE enfant = ?1")
         && ok(r->mots,
-              "SELECT m.id, m.debut, m.dernier, m.num_mot, coalesce(noms.nom, ''), m.exercice,"
+              "SELECT m.id, m.debut, m.dernier, m.num_mot, noms.num, m.exercice,"
               " m.lettrage, m.taille_mini, m.taille_maxi, m.accents, m.traits, m.repris, m.aides,"
               " m.erreurs, m.issue, m.serie FROM mots AS m INDEXED BY mots_jour"
               " LEFT JOIN noms ON noms.num = m.num_mot"
@@ -188,9 +197,13 @@ QList<Enfant> QuestionsJournal::enfants()
     if (!ouverte())
         return liste;
     auto &q = m_requetes->enfants;
+    // Each name measured before it is read; a blob handle holds the reading open, so it
+    // lives no longer than the question.
+    sqlite::Colonne prenoms(m_base, "enfants", "prenom");
     while (q.avance() == SQLITE_ROW)
-        liste << Enfant{q.entier(0), q.texte(1), int(q.entier(2)), int(q.entier(3)),
-                        q.entier(4) != 0};
+        liste << Enfant{q.entier(0),
+                        prenoms.texte(q.entier(0), Journal::kLongueurPrenomMax).value_or(QString()),
+                        int(q.entier(1)), int(q.entier(2)), q.entier(3) != 0};
     q.remets();
     return liste;
 }
@@ -231,12 +244,13 @@ QList<MotDifficile> QuestionsJournal::motsDifficiles(IdEnfant enfant, const Peri
     QList<MotDifficile> liste;
     if (!ouverte())
         return liste;
+    sqlite::Colonne noms(m_base, "noms", "nom");
     parcoursPeriode(
         m_requetes->difficiles, enfant, periode,
         [&](sqlite::Requete &q) {
             MotDifficile m;
             m.numMot = int(q.entier(0));
-            m.nom = q.texte(1);
+            m.nom = nomDe(q, 1, noms);
             m.joues = int(q.entier(2));
             m.rates = int(q.entier(3));
             m.touchesFausses = int(q.entier(4));
@@ -266,6 +280,7 @@ QList<MotMaitrise> QuestionsJournal::motsMaitrises(IdEnfant enfant, const Period
         return liste;
     auto &q = m_requetes->maitrises;
     q.lie(1, enfant).lie(2, au(periode));
+    sqlite::Colonne noms(m_base, "noms", "nom");
     const int64_t debut = du(periode);
     int numMot = -1;
     QString nom;
@@ -279,7 +294,7 @@ QList<MotMaitrise> QuestionsJournal::motsMaitrises(IdEnfant enfant, const Period
         if (q.entier(0) != numMot) {
             fin();
             numMot = int(q.entier(0));
-            nom = q.texte(6);
+            nom = nomDe(q, 6, noms);
             propres = 0;
         }
         const int exercice = int(q.entier(2));
@@ -371,8 +386,10 @@ bool QuestionsJournal::parcoursMots(IdEnfant enfant, const Periode &periode,
     if (!ouverte())
         return false;
     auto &t = m_requetes->touches;
+    sqlite::Colonne noms(m_base, "noms", "nom");
     const int code = parcoursPeriode(m_requetes->mots, enfant, periode, [&](sqlite::Requete &q) {
         MotJoue m = lisMot(q);
+        m.nom = nomDe(q, 4, noms);
         t.lie(1, q.entier(0));
         while (t.avance() == SQLITE_ROW)
             m.touches << lisTouche(t);
@@ -390,8 +407,10 @@ bool QuestionsJournal::parcoursTouches(
         return false;
     auto &t = m_requetes->touches;
     bool suite = true;
+    sqlite::Colonne noms(m_base, "noms", "nom");
     const int code = parcoursPeriode(m_requetes->mots, enfant, periode, [&](sqlite::Requete &q) {
-        const MotJoue m = lisMot(q);
+        MotJoue m = lisMot(q);
+        m.nom = nomDe(q, 4, noms);
         int rang = 0;
         t.lie(1, q.entier(0));
         while (suite && t.avance() == SQLITE_ROW) {

@@ -1,6 +1,7 @@
 #include "journal/Sqlite.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -174,6 +175,59 @@ QByteArray Requete::octets(int colonne) const
 {
     const auto *b = static_cast<const char *>(sqlite3_column_blob(m_requete, colonne));
     return b ? QByteArray(b, sqlite3_column_bytes(m_requete, colonne)) : QByteArray();
+}
+
+Colonne::Colonne(Base &base, const char *table, const char *colonne)
+    : m_base(base), m_table(table), m_colonne(colonne)
+{
+}
+
+Colonne::~Colonne()
+{
+    sqlite3_blob_close(m_blob);
+}
+
+std::optional<QByteArray> Colonne::octets(int64_t ligne, int64_t max)
+{
+    // A handle that failed is spent: the next row opens a new one.
+    int code = m_blob ? sqlite3_blob_reopen(m_blob, ligne)
+                      : sqlite3_blob_open(m_base.poignee(), "main", m_table.constData(),
+                                          m_colonne.constData(), ligne, 0, &m_blob);
+    if (code != SQLITE_OK) {
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+        return std::nullopt;
+    }
+    const int taille = sqlite3_blob_bytes(m_blob);
+    if (taille < 0 || taille > max)
+        return std::nullopt;
+    QByteArray valeur(taille, Qt::Uninitialized);
+    if (taille > 0 && sqlite3_blob_read(m_blob, valeur.data(), taille, 0) != SQLITE_OK)
+        return std::nullopt;
+    return valeur;
+}
+
+std::optional<QString> Colonne::texte(int64_t ligne, int maxCaracteres)
+{
+    // Four bytes at most a character, in UTF-8 as in UTF-16.
+    const std::optional<QByteArray> brut = octets(ligne, int64_t(maxCaracteres) * 4);
+    if (!brut)
+        return std::nullopt;
+    // The handle gives the bytes in the file's own encoding.
+    if (m_encodage.isEmpty())
+        m_encodage = m_base.texte("PRAGMA encoding").toLatin1();
+    QString texte;
+    if (m_encodage == "UTF-16le" || m_encodage == "UTF-16be")
+        texte = QStringDecoder(m_encodage == "UTF-16le" ? QStringConverter::Utf16LE
+                                                         : QStringConverter::Utf16BE)(*brut);
+    else
+        texte = QString::fromUtf8(*brut);
+    qsizetype caracteres = 0;
+    for (QChar c : texte)
+        caracteres += c.isLowSurrogate() ? 0 : 1;
+    if (caracteres > maxCaracteres)
+        return std::nullopt;
+    return texte;
 }
 
 bool reussi(int code)

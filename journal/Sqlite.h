@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 struct sqlite3;
+struct sqlite3_blob;
 struct sqlite3_stmt;
 
 // A thin hold on one SQLite connection and its statements: each statement is prepared once
@@ -79,6 +81,31 @@ public:
 
 private:
     sqlite3_stmt *m_requete = nullptr;
+};
+
+// One column of a rowid table, read row by row through a blob handle: a value's size comes
+// from its row's header before any of its bytes are read, so that a value far beyond what the
+// game writes (a file made elsewhere) is turned down without being loaded. A statement that
+// names the column loads the whole value at each step, and length() of a text does too.
+class Colonne {
+public:
+    Colonne(Base &base, const char *table, const char *colonne);
+    ~Colonne();
+    Colonne(const Colonne &) = delete;
+    Colonne &operator=(const Colonne &) = delete;
+
+    // The value's bytes in row ligne as they are stored; none when the row holds no text or
+    // blob there, or more than max bytes.
+    std::optional<QByteArray> octets(int64_t ligne, int64_t max);
+    // The text of row ligne, of at most maxCaracteres characters (code points); none otherwise.
+    std::optional<QString> texte(int64_t ligne, int maxCaracteres);
+
+private:
+    Base &m_base;
+    QByteArray m_table;
+    QByteArray m_colonne;
+    QByteArray m_encodage;
+    sqlite3_blob *m_blob = nullptr;
 };
 
 // The statement's step went well.

@@ -16,6 +16,7 @@
 #include "Fixtures.h"
 #include "FixturesFenetre.h"
 #include "FixturesJournal.h"
+#include "PicMemoire.h"
 #include "SansPrivileges.h"
 
 #include <QDirIterator>
@@ -182,6 +183,9 @@ private slots:
     void journalInutilisable();
     void unSeulEnfantLaFenetreNeChangePas();
     void choixDesEnfants();
+    void choixSurPlusieursPages();
+    void choixLitLesImagesDeLaPage();
+    void choixDeCentMilleEnfants();
     void chacunReprendSonMot();
     void motsAjoutesEnJeu();
     void motAjouteRetireEnJeu();
@@ -538,6 +542,115 @@ void TestEnfants::choixDesEnfants()
     QTest::mouseClick(bouton, Qt::LeftButton);
     QTest::mouseClick(choix, Qt::LeftButton, {}, tuiles[0].center() * 2);
     QCOMPARE(p.famille->enfant(), lea);
+}
+
+namespace {
+
+int blancsDans(const QImage &image, const QRect &zone)
+{
+    int blancs = 0;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            blancs += image.pixel(x, y) == qRgb(255, 255, 255);
+    return blancs;
+}
+
+} // namespace
+
+// Thirteen children: twelve tiles on the first page, one on the second; the page number
+// stands in the title's band, and none of its white falls on a tile (the last tile's name
+// lies at the bottom right, where a number under the tiles would cover it).
+void TestEnfants::choixSurPlusieursPages()
+{
+    {
+        Journal j;
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        for (int i = 0; i < 13; ++i)
+            QVERIFY(j.ajouteEnfant(QStringLiteral("Enfant%1").arg(i), 12));
+    }
+    Partie p;
+    ChoixEnfant *choix = p.famille->choix();
+    QVERIFY(choix && choix->isVisible());
+    const QList<QRect> tuiles = ChoixEnfant::places(13);
+    QCOMPARE(tuiles.size(), ChoixEnfant::kParPage);
+    const QRect numero(240, 0, 91, 30);
+    QImage bandes[2];
+    for (int page = 0; page < 2; ++page) {
+        const QImage vu = choix->grab().toImage();
+        for (const QRect &t : tuiles)
+            QCOMPARE(blancsDans(vu, t.adjusted(-3, -3, 3, 3)), 0);
+        QVERIFY(blancsDans(vu, numero) > 10);
+        bandes[page] = vu.copy(numero);
+        // Down the columns to the thirteenth child, on the next page.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(choix, Qt::Key_Down);
+        QCOMPARE(choix->selection(), 12);
+    }
+    QVERIFY(bandes[0] != bandes[1]);
+}
+
+// However many children, the chooser reads the pictures of the page it shows and keeps no
+// others: going to another page reads that page's.
+void TestEnfants::choixLitLesImagesDeLaPage()
+{
+    QWidget fenetre;
+    ChoixEnfant choix(&fenetre);
+    QList<Enfant> enfants;
+    for (int i = 0; i < 100000; ++i)
+        enfants.append({i + 1, QStringLiteral("E%1").arg(i), i % 608, i, i == 0});
+    QList<int> lues;
+    const auto images = [&lues](int image) {
+        lues << image;
+        return QImage();
+    };
+    const auto page = [](int premier) {
+        QList<int> liste;
+        for (int i = premier; i < premier + ChoixEnfant::kParPage; ++i)
+            liste << i % 608;
+        return liste;
+    };
+    // The child of index 50000 stands on the page that begins at 49992.
+    choix.montre(enfants, images, 50001, false);
+    QCOMPARE(choix.selection(), 50000);
+    QCOMPARE(lues, page(49992));
+    lues.clear();
+    QTest::keyClick(&choix, Qt::Key_Right);
+    QCOMPARE(lues, QList<int>());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&choix, Qt::Key_Right);
+    QCOMPARE(choix.selection(), 50004);
+    QCOMPARE(lues, page(50004));
+    lues.clear();
+    QTest::keyClick(&choix, Qt::Key_Left);
+    QCOMPARE(lues, page(49992));
+}
+
+// A folder of 100 000 children, each with a picture: the chooser opens with little more memory
+// than the list of names takes.
+void TestEnfants::choixDeCentMilleEnfants()
+{
+    {
+        Journal j;
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        QVERIFY(j.ajouteEnfant(QStringLiteral("Léa"), 12));
+    }
+    {
+        sqlite::Base b;
+        QCOMPARE(b.ouvre(Journal::kNomFichier, false), 0);
+        QCOMPARE(b.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                           " WHERE i < 99999) INSERT INTO enfants (prenom, image, ordre, fichier,"
+                           " cree) SELECT 'Enfant' || i, i % 608, i, 0, 0 FROM n"),
+                 0);
+    }
+    PicMemoire pic;
+    Partie p;
+    QVERIFY(p.famille->choix() && p.famille->choix()->isVisible());
+    QCOMPARE(p.famille->enfants().size(), 100000);
+    const long croissance = pic.croissanceKo();
+    qInfo("%ld kB more to show the chooser", croissance);
+    QVERIFY2(croissance < 150 * 1024, qPrintable(QStringLiteral("%1 kB").arg(croissance)));
 }
 
 // Each child finds their own word and letters again, after a change and after a new start.

@@ -103,6 +103,14 @@ void TestJournal::enfants()
     QVERIFY(j.renommeEnfant(tom->id, QStringLiteral("Thomas")));
     QVERIFY(j.changeImageEnfant(zoe->id, 3));
     QVERIFY(!j.renommeEnfant(999, QStringLiteral("Personne")));
+    // A first name longer than the journal reads back is not written; 30 characters are, even
+    // beyond the BMP.
+    const QString trente = QString(29, u'a') + QString::fromUcs4(U"\U0001D11E", 1);
+    QVERIFY(!j.ajouteEnfant(trente + u'a', 1));
+    QVERIFY(!j.renommeEnfant(tom->id, trente + u'a'));
+    QVERIFY(j.renommeEnfant(tom->id, trente));
+    QCOMPARE(j.enfants().value(1).prenom, trente);
+    QVERIFY(j.renommeEnfant(tom->id, QStringLiteral("Thomas")));
     QVERIFY(j.ordonneEnfants({zoe->id, lea->id, tom->id}));
     // A list that forgets a child, or names one twice, changes nothing.
     QVERIFY(!j.ordonneEnfants({zoe->id, lea->id}));

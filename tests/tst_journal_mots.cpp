@@ -1,6 +1,7 @@
 // The journal's words added by adults and each child's word list, on real SQLite files in
-// temporary folders: their round trips, the indices never given twice, the upgrade of older
-// journals, and the reading at the game's start that must leave every file as it was.
+// temporary folders: their round trips, an index given again only once nothing names it, the
+// upgrade of older journals, and the reading at the game's start that must leave every file as
+// it was.
 
 #include "journal/Journal.h"
 #include "journal/Questions.h"
@@ -73,8 +74,8 @@ class TestJournalMots : public QObject {
 private slots:
     void init();
     void ajoutModificationRetrait();
-    void indicesJamaisRedonnes();
-    void plafondDesIndices();
+    void indicesNeufsDAbord();
+    void indicesRedonnesQuandRienNeLesNomme();
     void limites_data();
     void limites();
     void listes();
@@ -136,7 +137,7 @@ void TestJournalMots::ajoutModificationRetrait()
 
 // Turns name words by index: a removed word's index, even the last one given, never comes
 // back, across runs.
-void TestJournalMots::indicesJamaisRedonnes()
+void TestJournalMots::indicesNeufsDAbord()
 {
     {
         Journal j(m_dossier->path());
@@ -157,7 +158,10 @@ void TestJournalMots::indicesJamaisRedonnes()
     QCOMPARE(j.motsAjoutes().value(0).numMot, 611);
 }
 
-void TestJournalMots::plafondDesIndices()
+// Once every index up to 999 was given, a new word takes the first one that no word, no turn
+// (the notebook names its word by it) and no child's list names; none when each is named.
+// Nothing else is refused with it.
+void TestJournalMots::indicesRedonnesQuandRienNeLesNomme()
 {
     {
         Journal j(m_dossier->path());
@@ -170,15 +174,30 @@ void TestJournalMots::plafondDesIndices()
     QVERIFY(j.attendsOuverture());
     QCOMPARE(j.ajouteMot(motAjoute(QStringLiteral("avant"))), std::optional<int>(998));
     QCOMPARE(j.ajouteMot(motAjoute(QStringLiteral("dernier"))), std::optional<int>(999));
-    // The saved game's three digits hold no more.
+    const IdEnfant lea = j.ajouteEnfant(QStringLiteral("Léa"), 3)->id;
+    // A turn on 608 of a word removed since, a list that still ticks 609.
+    j.termine(j.poseMot(motPose(lea, 608, QStringLiteral("maman"), 3, QDateTime::currentDateTime())),
+              {QDateTime::currentDateTime(), Issue::Complet, 0, 0, -1});
+    QVERIFY(j.changeListe(lea, {false, {}, false, {609, 20}}));
+    j.attends();
+    QCOMPARE(j.ajouteMot(motAjoute(QStringLiteral("chat"))), std::optional<int>(610));
+    // Every other index taken by a word, then one freed: that one comes back.
+    executeSql(chemin(), "WITH RECURSIVE n(i) AS (SELECT 611 UNION ALL SELECT i + 1 FROM n"
+                         " WHERE i < 997) INSERT INTO mots_ajoutes (num, mot, image)"
+                         " SELECT i, 'mot' || i, x'424d00' FROM n");
     QCOMPARE(j.ajouteMot(motAjoute(QStringLiteral("trop"))), std::optional<int>());
     QVERIFY(j.retireMot(999));
+    QCOMPARE(j.ajouteMot(motAjoute(QStringLiteral("encore"))), std::optional<int>(999));
     QCOMPARE(j.ajouteMot(motAjoute(QStringLiteral("trop"))), std::optional<int>());
-    QCOMPARE(j.motsAjoutes().size(), 1);
-    // Nothing else is refused with it.
-    QVERIFY(j.ajouteEnfant(QStringLiteral("Léa"), 3));
+    // The word played stays played: its index is not given to another.
+    j.termine(j.poseMot(motPose(lea, 999, QStringLiteral("encore"), 3, QDateTime::currentDateTime())),
+              {QDateTime::currentDateTime(), Issue::Complet, 0, 0, -1});
+    QVERIFY(j.retireMot(999));
+    QCOMPARE(j.ajouteMot(motAjoute(QStringLiteral("trop"))), std::optional<int>());
     QVERIFY(j.modifieMot({998, QStringLiteral("encore"), image("e"), {}}));
     QVERIFY(!j.probleme());
+    LectureJournal l(chemin());
+    QCOMPARE(l.valeur("SELECT dernier FROM indices_mots"), QStringLiteral("999"));
 }
 
 void TestJournalMots::limites_data()
@@ -263,6 +282,27 @@ void TestJournalMots::listes()
         QVERIFY(!j.changeListe(tom, {false, {}, false, {1, 1000}}));
         QVERIFY(!j.changeListe(tom, {false, {}, false, {-1}}));
         QCOMPARE(j.liste(tom), ListeMots{});
+        // Each word and theme once, in its first place: a list never holds more words than
+        // exist, so that it always reads back.
+        QList<int> chaqueMot;
+        for (int num = 0; num <= Journal::kDernierMotAjoute; ++num)
+            chaqueMot << num;
+        QVERIFY(j.changeListe(tom, {false, {QStringLiteral("b"), QStringLiteral("a"),
+                                            QStringLiteral("b")},
+                                    false, QList<int>{7, 3, 7} + chaqueMot}));
+        QList<int> attendus{7, 3};
+        for (int num : chaqueMot)
+            if (num != 7 && num != 3)
+                attendus << num;
+        QCOMPARE(j.liste(tom), (ListeMots{false, {QStringLiteral("b"), QStringLiteral("a")},
+                                          false, attendus}));
+        QStringList themes;
+        for (int i = 0; i < 65; ++i)
+            themes << QStringLiteral("t%1").arg(i);
+        QVERIFY(!j.changeListe(tom, {false, themes, false, {}}));
+        themes.removeLast();
+        QVERIFY(j.changeListe(tom, {false, themes, false, {}}));
+        QCOMPARE(j.liste(tom).themes, themes);
         // Back to the whole catalogue, the themes chosen kept for later.
         QVERIFY(j.changeListe(tom, {true, {QStringLiteral("fruits")}, false, {}}));
         QCOMPARE(j.liste(tom), (ListeMots{true, {QStringLiteral("fruits")}, false, {}}));
@@ -451,7 +491,7 @@ void TestJournalMots::lectureAuDemarrageSansRien()
         QVERIFY(j.ajouteMot(motAjoute(QStringLiteral("Léa"))));
         // Enough pages for some to be damaged.
         for (int k = 0; k < 20; ++k)
-            QVERIFY(j.ajouteEnfant(QString(200, QChar(u'a' + k)), k));
+            QVERIFY(j.ajouteEnfant(QString(Journal::kLongueurPrenomMax, QChar(u'a' + k)), k));
     };
     if (cas == QLatin1String("dossier")) {
         QVERIFY(QDir(m_dossier->path()).mkdir(Journal::kNomFichier));

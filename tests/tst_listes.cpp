@@ -271,6 +271,8 @@ private slots:
     void motDejaLa_data();
     void motDejaLa();
     void journalQuiNEcritPlus();
+    void unMotDeuxFoisDansLeFichier();
+    void indicesRetiresRedonnesAUneAutreListe();
     void ligneDeCommandeDonneLaListeATous();
     void optionImporteListe_data();
     void optionImporteListe();
@@ -902,6 +904,58 @@ void TestListes::motDejaLa()
     }
     QCOMPARE(vus, apres);
     QCOMPARE(bilan.choix.mots, coches);
+}
+
+// A file that gives the same word twice: it is added once, and the second is said to be a
+// repeat, not a word already on this computer.
+void TestListes::unMotDeuxFoisDansLeFichier()
+{
+    SourceListes source;
+    source.propres = {propre(608, QStringLiteral("papa"), 4)};
+    source.prochain = 609;
+    const QJsonObject lea = motJson(QStringLiteral("léa"), enPng(bruit(1)));
+    const ListeLue lue = litListe(octets(listeJson({lea, lea})));
+    const BilanImport bilan = importeListe(lue, source, {});
+    QVERIFY(bilan.fait());
+    QCOMPARE(bilan.ajoutes, QStringList{QStringLiteral("léa")});
+    QCOMPARE(bilan.dejaLa, QStringList());
+    QCOMPARE(source.propres.size(), 2);
+    QCOMPARE(bilan.choix.mots, QList<int>{609});
+    QCOMPARE(resumeImport(bilan),
+             (QStringList{QStringLiteral("Mot à soi ajouté : « léa »."),
+                          QStringLiteral("Le mot « léa » est plusieurs fois dans la liste : il "
+                                         "n'est gardé qu'une fois.")}));
+}
+
+// A list whose own words take every index from the catalogue's end to 999, its words then
+// removed: the next list finds room again in the indices that nothing names. On a real
+// journal.
+void TestListes::indicesRetiresRedonnesAUneAutreListe()
+{
+    DossierJeu dossier;
+    Journal journal;
+    journal.ouvre();
+    QVERIFY(journal.attendsOuverture());
+    SourceJournal source(journal);
+    const auto liste = [](uint32_t graine) {
+        QJsonArray mots;
+        for (int i = 0; i < kMotsPropresListeMax; ++i) {
+            // Tiny words, none of them the catalogue's.
+            const QString nom = QStringLiteral("zq") + QChar(u'a' + i / 26) + QChar(u'a' + i % 26);
+            mots.append(motJson(nom, enPng(bruit(graine + i)), i == 0));
+        }
+        return litListe(octets(listeJson(mots)));
+    };
+    BilanImport bilan = importeListe(liste(0), source, {});
+    QVERIFY2(bilan.fait(), qPrintable(bilan.erreur));
+    QCOMPARE(bilan.ajoutes.size(), kMotsPropresListeMax);
+    QCOMPARE(bilan.choix.mots, QList<int>{kTailleCatalogue});
+    for (const MotPropreCarnet &m : source.motsPropres())
+        QVERIFY(source.retireMotPropre(m.numMot));
+    bilan = importeListe(liste(1000), source, {});
+    QVERIFY2(bilan.fait(), qPrintable(bilan.erreur));
+    QCOMPARE(bilan.ajoutes.size(), kMotsPropresListeMax);
+    QCOMPARE(source.motsPropres().size(), kMotsPropresListeMax);
 }
 
 // The journal stops taking words midway: the import says so and gives no list to apply.

@@ -163,6 +163,13 @@ void TestZoom::options_data()
     ligne("a word", {"canard"}, Suite::Erreur, 1, false, "option inconnue : « canard ».");
     ligne("single dash zoom", {"-zoom", "2"}, Suite::Erreur, 1, false,
           "option inconnue : « -zoom ».");
+    // A first name as long as the journal keeps, not one more.
+    ligne("first name of 30", {"--enfant-ajoute", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,12"},
+          Suite::Enfants, 1, false);
+    ligne("first name of 31", {"--enfant-ajoute", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,12"},
+          Suite::Erreur, 1, false,
+          "--enfant-ajoute « aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,12 » : un prénom, une virgule et un "
+          "numéro d'image de 0 à 607.");
 }
 
 void TestZoom::options()
