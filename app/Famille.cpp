@@ -95,14 +95,16 @@ void Famille::journalPret()
     for (const journal::Enfant &e : m_enfants)
         if (e.partieDansFichier)
             m_enfant = e;
+    // The file's game is in play since the start, with the account's options until the
+    // journal gave its child's own.
+    if (m_enfant.id) {
+        if (const ReglagesEnfant siens = m_garde.optionsDe(m_enfant.id);
+            !(siens == m_cadre.jeu().reglages()))
+            m_cadre.changeOptions(siens);
+    }
     if (m_enfants.size() < 2) {
         if (m_enfant.id) {
             prends(m_enfant);
-            // The file's game is in play since the start, with the account's options until
-            // the journal gave the child's own.
-            if (const ReglagesEnfant siens = m_garde.optionsDe(m_enfant.id);
-                !(siens == m_cadre.jeu().reglages()))
-                m_cadre.changeOptions(siens);
             m_enregistreur.commence(m_enfant.id);
         }
         emit joue();

@@ -191,6 +191,8 @@ private slots:
     void motAjouteRetireEnJeu();
     void retraitEnLigneSansFichierEcrit();
     void rienNeJoueSousLeChoix();
+    void chacunSesReglages_data();
+    void chacunSesReglages();
 
 private:
     std::unique_ptr<DossierJeu> m_dossier;
@@ -859,6 +861,109 @@ void TestEnfants::rienNeJoueSousLeChoix()
     // Back in the game, the keys play again.
     p.famille->choisis(p.famille->enfants()[0].id);
     QVERIFY(clavier->isEnabled());
+}
+
+namespace {
+
+// What a child's window plays with: the settings of the 40 bytes and the options beside them.
+ReglagesEnfant reglagesDe(const TCadreGeneral &w)
+{
+    return w.jeu().reglages();
+}
+
+journal::IdEnfant idDe(const Famille &f, const QString &prenom)
+{
+    for (const journal::Enfant &e : f.enfants())
+        if (e.prenom == prenom)
+            return e.id;
+    return 0;
+}
+
+} // namespace
+
+// Léa and Tom each keep their own settings, those of the parameters dialog and of the panel,
+// across changes of child and restarts: one child's choice never reaches the other. A folder
+// whose only child has her options in the journal takes them up at the start.
+void TestEnfants::chacunSesReglages_data()
+{
+    QTest::addColumn<bool>("seule");
+    QTest::newRow("two children") << false;
+    QTest::newRow("one child") << true;
+}
+
+void TestEnfants::chacunSesReglages()
+{
+    QFETCH(bool, seule);
+    {
+        Journal j;
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        j.ajouteEnfant(QStringLiteral("Léa"), 12);
+        if (!seule)
+            j.ajouteEnfant(QStringLiteral("Tom"), 40);
+    }
+    ReglagesEnfant lea;
+    lea.Caracteres = 3;
+    lea.TypeExercice = 2;
+    lea.TailleMini = 3;
+    lea.TailleMaxi = 6;
+    lea.Accents = false;
+    lea.Traits = false;
+    lea.direLesMots = false;
+    lea.direLesLettres = false;
+    lea.lettresEcran = uint8_t(LettresEcran::Toutes);
+    ReglagesEnfant tom;
+    tom.Caracteres = 2;
+    tom.TypeExercice = 4;
+    tom.TailleMini = 2;
+    tom.TailleMaxi = 9;
+    tom.direLesLettres = true;
+    tom.lettresEcran = uint8_t(LettresEcran::Quelques);
+    const ReglagesEnfant compte = [] {
+        ReglagesEnfant r;
+        r.lettresEcran = uint8_t(lisLettresEcran());
+        r.direLesMots = lisDireLesMots();
+        r.direLesLettres = lisDireLesLettres();
+        return r;
+    }();
+    for (int demarrage = 0; demarrage < 3; ++demarrage) {
+        Partie p;
+        const auto joue = [&p](const QString &prenom) {
+            if (p.famille->enfants().size() > 1)
+                p.famille->choisis(idDe(*p.famille, prenom));
+        };
+        joue(QStringLiteral("Léa"));
+        if (demarrage == 0) {
+            p.cadre->changeReglages(lea);
+        } else {
+            QCOMPARE(reglagesDe(*p.cadre), lea);
+            QCOMPARE(p.cadre->lettresEcran(), LettresEcran::Toutes);
+            QVERIFY(p.cadre->clavierEcran() && p.cadre->clavierEcran()->isVisible());
+            QVERIFY(!p.cadre->direLesMots());
+        }
+        if (!seule) {
+            joue(QStringLiteral("Tom"));
+            const ReglagesEnfant vu = reglagesDe(*p.cadre);
+            if (demarrage == 0) {
+                // Tom has not played: the account's options, a first start's settings.
+                QCOMPARE(vu.direLesMots, compte.direLesMots);
+                QCOMPARE(vu.lettresEcran, compte.lettresEcran);
+                QCOMPARE(vu.TypeExercice, uint8_t(1));
+                p.cadre->changeReglages(tom);
+            } else {
+                QCOMPARE(vu, tom);
+                QCOMPARE(p.cadre->lettresEcran(), LettresEcran::Quelques);
+            }
+            joue(QStringLiteral("Léa"));
+            QCOMPARE(reglagesDe(*p.cadre), lea);
+            QCOMPARE(p.cadre->lettresEcran(), LettresEcran::Toutes);
+        }
+        p.tape("Q");
+        QCOMPARE(p.fins, 1);
+        // Nothing of either child's options went to the account's.
+        QCOMPARE(lisLettresEcran(), LettresEcran(compte.lettresEcran));
+        QCOMPARE(lisDireLesMots(), compte.direLesMots);
+    }
 }
 
 QTEST_MAIN(TestEnfants)
