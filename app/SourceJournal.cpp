@@ -261,6 +261,21 @@ void SourceJournal::dis(const QString &texte)
         dire(texte);
 }
 
+bool SourceJournal::ajouteEnfant(const QString &prenom, int image, const ReglagesAge &age)
+{
+    const std::optional<journal::Enfant> enfant = m_journal.ajouteEnfant(prenom, image);
+    if (!enfant)
+        return false;
+    // The file's child keeps the file's game; another's first game is that of their age.
+    if (!enfant->partieDansFichier) {
+        EtatJeu etat;
+        etat.Init();
+        appliqueReglagesAge(age, etat);
+        m_journal.sauvePartie(enfant->id, ecritParametres(etat));
+    }
+    return true;
+}
+
 bool SourceJournal::ajouteEnfant(const QString &prenom, int image)
 {
     return m_journal.ajouteEnfant(prenom, image).has_value();

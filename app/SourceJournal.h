@@ -30,6 +30,7 @@ public:
     QList<MotCarnet> mots() override;
     QImage image(int numMot) override;
     bool ajouteEnfant(const QString &prenom, int image) override;
+    bool ajouteEnfant(const QString &prenom, int image, const ReglagesAge &age) override;
     bool renommeEnfant(int64_t enfant, const QString &prenom) override;
     bool changeImage(int64_t enfant, int image) override;
     bool retireEnfant(int64_t enfant) override;

@@ -7,6 +7,7 @@
 #include "carnet/Rapport.h"
 #include "carnet/Recherche.h"
 #include "carnet/TexteFiche.h"
+#include "dialogs/Accueil.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -466,6 +467,7 @@ DialogueEnfants::DialogueEnfants(SourceCarnet &source, QWidget *parent)
     racine->addLayout(gauche, 1);
     auto *boutons = new QVBoxLayout;
     auto *ajouter = new QPushButton(QStringLiteral("&Ajouter…"), this);
+    ajouter->setObjectName(QStringLiteral("AjouterEnfant"));
     auto *renommer = new QPushButton(QStringLiteral("&Renommer…"), this);
     auto *image = new QPushButton(QStringLiteral("Changer l'&image…"), this);
     auto *retirer = new QPushButton(QStringLiteral("Re&tirer…"), this);
@@ -498,8 +500,17 @@ void DialogueEnfants::demandeAjout()
         return;
     }
     ChoixImage choix(m_source, 0, this);
-    if (choix.exec() == QDialog::Accepted)
-        ajoute(prenom, choix.image());
+    if (choix.exec() != QDialog::Accepted)
+        return;
+    // Asked as the first start's welcome asks it: the child's first game fits their age.
+    DialogueAge age(QStringLiteral("Ajouter un enfant"),
+                    {QStringLiteral("Le jeu de %1 commencera avec les réglages de son âge ; ils "
+                                    "se changent ensuite dans « Les paramètres ».")
+                         .arg(prenom.trimmed())},
+                    this);
+    age.setObjectName(QStringLiteral("AgeNouvelEnfant"));
+    age.exec();
+    ajoute(prenom, choix.image(), age.choix());
 }
 
 void DialogueEnfants::demandeRenommage()
@@ -560,13 +571,15 @@ void DialogueEnfants::dis(const QString &texte)
     m_message->setText(texte);
 }
 
-bool DialogueEnfants::ajoute(const QString &prenom, int image)
+bool DialogueEnfants::ajoute(const QString &prenom, int image,
+                             const std::optional<ReglagesAge> &age)
 {
     if (const QString refus = refusPrenom(prenom); !refus.isEmpty()) {
         dis(refus);
         return false;
     }
-    if (!m_source.ajouteEnfant(prenom.trimmed(), image)) {
+    if (!(age ? m_source.ajouteEnfant(prenom.trimmed(), image, *age)
+              : m_source.ajouteEnfant(prenom.trimmed(), image))) {
         dis(QStringLiteral("L'enfant n'a pas pu être ajouté : le journal ne peut pas être écrit."));
         return false;
     }

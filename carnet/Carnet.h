@@ -2,12 +2,14 @@
 
 #include "carnet/Fiche.h"
 #include "carnet/SourceCarnet.h"
+#include "game/Ages.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class GraphiqueJours;
 class QComboBox;
@@ -107,7 +109,8 @@ public:
     bool change() const { return m_change; }
 
     // Each action as its button does it, with the answers given (for tests and the buttons).
-    bool ajoute(const QString &prenom, int image);
+    // With an age, the child's first game has its settings.
+    bool ajoute(const QString &prenom, int image, const std::optional<ReglagesAge> &age = {});
     bool renomme(int64_t id, const QString &prenom);
     bool changeImage(int64_t id, int image);
     bool retire(int64_t id, bool confirme);

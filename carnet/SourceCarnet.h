@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/Ages.h"
+
 #include "carnet/Fiche.h"
 #include "game/ListeMots.h"
 
@@ -60,6 +62,13 @@ public:
 
     // Each gives false and leaves things as they were when the journal cannot be written.
     virtual bool ajouteEnfant(const QString &prenom, int image) = 0;
+    // A child added with the settings of their age for their first game (as the first start's
+    // welcome gives them); a source that keeps no games adds the child alone.
+    virtual bool ajouteEnfant(const QString &prenom, int image, const ReglagesAge &age)
+    {
+        (void)age;
+        return ajouteEnfant(prenom, image);
+    }
     virtual bool renommeEnfant(int64_t enfant, const QString &prenom) = 0;
     virtual bool changeImage(int64_t enfant, int image) = 0;
     virtual bool retireEnfant(int64_t enfant) = 0;

@@ -2,10 +2,13 @@
 #include "app/SourceJournal.h"
 #include "settings/Outils.h"
 #include "carnet/Carnet.h"
+#include "dialogs/Accueil.h"
+#include "game/FichierParametres.h"
 #include "journal/Journal.h"
 #include "Fixtures.h"
 #include "FixturesJournal.h"
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,6 +49,7 @@ private slots:
     void cleanup();
     void figuresOfThePage();
     void exportHasARowForEachKey();
+    void childAddedIsAskedTheirAge();
     void childrenThroughTheJournal();
     void ownWordShownAsTyped();
     void brokenJournalIsSaid();
@@ -146,6 +150,50 @@ void TestCarnetJournal::exportHasARowForEachKey()
 
 // Children added, renamed, given another picture and removed through the notebook land in
 // the journal; a name with accents and a hyphen is kept as typed.
+// A child added in the notebook is asked their age as the first start's welcome asks it: their
+// first game has the settings of that age.
+void TestCarnetJournal::childAddedIsAskedTheirAge()
+{
+    SourceJournal source(*m_journal);
+    DialogueEnfants d(source);
+    d.show();
+    QStringList vus;
+    QTimer main;
+    connect(&main, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *q = qobject_cast<QInputDialog *>(w)) {
+            vus << QStringLiteral("prénom");
+            q->setTextValue(QStringLiteral("Tom"));
+            q->accept();
+        } else if (auto *c = qobject_cast<ChoixImage *>(w)) {
+            vus << QStringLiteral("image");
+            c->accept();
+        } else if (auto *a = qobject_cast<DialogueAge *>(w)) {
+            vus << QStringLiteral("âge");
+            a->boutonsAges.value(2)->click();
+        }
+    });
+    main.start(10);
+    QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("AjouterEnfant")), Qt::LeftButton);
+    main.stop();
+    QCOMPARE(vus, (QStringList{QStringLiteral("prénom"), QStringLiteral("image"),
+                              QStringLiteral("âge")}));
+    const QList<Enfant> enfants = m_journal->enfants();
+    QCOMPARE(enfants.size(), 2);
+    QCOMPARE(enfants[1].prenom, QStringLiteral("Tom"));
+    const std::optional<QByteArray> partie = m_journal->partie(enfants[1].id);
+    QVERIFY(partie);
+    EtatJeu e;
+    e.Init();
+    litParametres(*partie, e);
+    const ReglagesAge &cinqAns = reglagesParAge()[2];
+    QCOMPARE(e.TypeExercice, cinqAns.exercice);
+    QCOMPARE(e.Caracteres, cinqAns.lettrage);
+    QCOMPARE(e.TailleMini, cinqAns.tailleMini);
+    QCOMPARE(e.TailleMaxi, cinqAns.tailleMaxi);
+    QCOMPARE(e.Accents, cinqAns.accents);
+}
+
 void TestCarnetJournal::childrenThroughTheJournal()
 {
     SourceJournal source(*m_journal);
