@@ -29,6 +29,16 @@ QString nomTouche(uint8_t octet)
 
 } // namespace
 
+int ClavierEcran::largeurTouche(LettresEcran forme)
+{
+    switch (forme) {
+    case LettresEcran::Toutes: return kTouche.width();
+    case LettresEcran::Quelques: return kGrandeTouche.width();
+    case LettresEcran::Non: break;
+    }
+    return 0;
+}
+
 int ClavierEcran::hauteur(LettresEcran forme)
 {
     switch (forme) {

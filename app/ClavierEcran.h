@@ -40,6 +40,8 @@ public:
 
     // The panel's height in the game's pixels: 0 for none.
     static int hauteur(LettresEcran forme);
+    // The width of a letter key of that form, at zoom 1; 0 for none.
+    static int largeurTouche(LettresEcran forme);
     // The picture of a key of that size holding the glyph, each of its pixels echelle x
     // echelle, raised or pressed; and where the glyph stands in it.
     static QImage imageTouche(QSize taille, const QImage &glyphe, int echelle, bool enfonce);

@@ -108,6 +108,46 @@ QSize TCadreGeneral::tailleClient(LettresEcran lettres)
     return {kLargeurClient, kHauteurClient + ClavierEcran::hauteur(lettres)};
 }
 
+std::optional<TCadreGeneral::PlanPleinEcran> TCadreGeneral::planPleinEcran(QSize ecran,
+                                                                           LettresEcran lettres)
+{
+    const QSize jeu(kLargeurClient, kHauteurClient);
+    const QSize panneau(kLargeurClient, ClavierEcran::hauteur(lettres));
+    const int touche = ClavierEcran::largeurTouche(lettres);
+    if (panneau.height() <= 0 || touche <= 0)
+        return std::nullopt;
+    const int zoomMin = (kLargeurToucheMin + touche - 1) / touche;
+    const int sansPanneau = Zoom::quiTient(ecran, jeu);
+    for (int zoomJeu = sansPanneau; zoomJeu >= std::max(1, sansPanneau - 1); --zoomJeu) {
+        const QSize grand = jeu * zoomJeu;
+        // Under the game, else beside it; the keys no larger than they need be beside a small
+        // game.
+        const int dessous = std::min(ecran.width() / panneau.width(),
+                                     (ecran.height() - grand.height()) / panneau.height());
+        const int aCote = std::min((ecran.width() - grand.width()) / panneau.width(),
+                                   ecran.height() / panneau.height());
+        const bool sous = dessous >= zoomMin;
+        if (!sous && aCote < zoomMin)
+            continue;
+        PlanPleinEcran plan;
+        plan.zoomJeu = zoomJeu;
+        plan.zoomPanneau = std::min(sous ? dessous : aCote, std::max(zoomJeu, zoomMin));
+        const QSize p = panneau * plan.zoomPanneau;
+        const QSize tout = sous ? QSize(std::max(grand.width(), p.width()), grand.height() + p.height())
+                                : QSize(grand.width() + p.width(), std::max(grand.height(), p.height()));
+        const QPoint coin((ecran.width() - tout.width()) / 2, (ecran.height() - tout.height()) / 2);
+        if (sous) {
+            plan.origineJeu = coin + QPoint((tout.width() - grand.width()) / 2, 0);
+            plan.panneau = QRect(coin + QPoint((tout.width() - p.width()) / 2, grand.height()), p);
+        } else {
+            plan.origineJeu = coin + QPoint(0, (tout.height() - grand.height()) / 2);
+            plan.panneau = QRect(coin + QPoint(grand.width(), (tout.height() - p.height()) / 2), p);
+        }
+        return plan;
+    }
+    return std::nullopt;
+}
+
 void TCadreGeneral::setLettresEcran(LettresEcran lettres)
 {
     if (lettres == m_lettresEcran)
@@ -318,6 +358,22 @@ void TCadreGeneral::metAuZoom()
 {
     int zoom = m_zoomFenetre;
     QPoint origine;
+    const std::optional<PlanPleinEcran> plan =
+        m_pleinEcran && Clavier && m_lettresEcran != LettresEcran::Non
+        ? planPleinEcran(size(), m_lettresEcran)
+        : std::nullopt;
+    if (Clavier)
+        Zoom::zoomPropre(Clavier, plan ? plan->zoomPanneau : 0);
+    const bool aPart = std::exchange(m_panneauAPart, plan.has_value());
+    if (plan) {
+        // The game and its letters each at their own zoom.
+        m_origine = plan->origineJeu;
+        Zoom::applique(this, plan->zoomJeu, plan->origineJeu);
+        Clavier->setGeometry(plan->panneau);
+        QToolTip::setFont(agrandie(policeBulles(), plan->zoomJeu));
+        update();
+        return;
+    }
     if (m_pleinEcran) {
         // No bound but the screen: full screen is for keeping the child in the game.
         const QSize client = tailleClient(m_lettresEcran);
@@ -325,7 +381,7 @@ void TCadreGeneral::metAuZoom()
         origine = QPoint((width() - client.width() * zoom) / 2,
                          (height() - client.height() * zoom) / 2);
     }
-    if (zoom == Zoom::de(this) && origine == m_origine)
+    if (zoom == Zoom::de(this) && origine == m_origine && !aPart)
         return;
     m_origine = origine;
     Zoom::applique(this, zoom, origine);

@@ -27,6 +27,19 @@ public:
     static constexpr int kHauteurClient = 291;
     // The client area at zoom 1: the game, and under it the letters on the screen, if any.
     static QSize tailleClient(LettresEcran lettres);
+    // Full screen with the letters on the screen: the game keeps the zoom it has without them,
+    // or one step less, and the panel has a zoom of its own, under the game or beside it, at
+    // which a key is at least kLargeurToucheMin screen pixels wide (15 mm at 96 dpi). The
+    // places are in the screen's pixels; none where no such layout fits.
+    struct PlanPleinEcran {
+        int zoomJeu = 1;
+        int zoomPanneau = 1;
+        QPoint origineJeu;
+        QRect panneau;
+        bool operator==(const PlanPleinEcran &) const = default;
+    };
+    static constexpr int kLargeurToucheMin = 57;
+    static std::optional<PlanPleinEcran> planPleinEcran(QSize ecran, LettresEcran lettres);
 
     // The game is kept where the keeper says, which also beeps and ends the run; the keeper
     // must outlive the window. The window opens at the zoom given (see setZoom), an error box
@@ -159,6 +172,8 @@ private:
     // The zoom last asked for: a taller window may have had to take a smaller one.
     int m_zoomDemande = 1;
     bool m_pleinEcran = false;
+    // The panel stands at a zoom and a place of its own, beside or under the game.
+    bool m_panneauAPart = false;
     // Full screen was made by the window itself, and is undone by it.
     bool m_pleinEcranSansBureau = false;
     Qt::WindowFlags m_drapeauxFenetre;

@@ -17,7 +17,8 @@ constexpr char kProprieteEndroit[] = "vistalouEndroit";
 void placeAuZoom(QWidget *controle, const QRect &endroit)
 {
     QWidget *fenetre = controle->window();
-    QRect r = Zoom::agrandi(endroit, Zoom::de(fenetre));
+    QRect r = Zoom::agrandi(endroit, Zoom::de(controle->parentWidget() ? controle->parentWidget()
+                                                                       : fenetre));
     // Controls inside a box keep to the box; the window's own move with the game.
     if (controle->parentWidget() == fenetre)
         r.translate(fenetre->property(kProprieteOrigine).toPoint());
@@ -28,10 +29,23 @@ void placeAuZoom(QWidget *controle, const QRect &endroit)
 
 int Zoom::de(const QWidget *widget)
 {
-    if (!widget)
-        return 1;
-    const int zoom = widget->window()->property(kProprieteZoom).toInt();
-    return zoom >= 1 ? zoom : 1;
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (const int zoom = w->property(kProprieteZoom).toInt(); zoom >= 1)
+            return zoom;
+    }
+    return 1;
+}
+
+void Zoom::zoomPropre(QWidget *boite, int zoom)
+{
+    if (boite->isWindow())
+        return;
+    boite->setProperty(kProprieteZoom, zoom >= 1 ? QVariant(zoom) : QVariant());
+    for (QWidget *controle : boite->findChildren<QWidget *>()) {
+        const QVariant endroit = controle->property(kProprieteEndroit);
+        if (endroit.isValid())
+            placeAuZoom(controle, endroit.toRect());
+    }
 }
 
 void Zoom::applique(QWidget *fenetre, int zoom, QPoint origine)

@@ -25,8 +25,12 @@ inline const QColor kAqua(0, 255, 255);
 // no bound of its own: the screen gives the largest.
 namespace Zoom {
 constexpr int kSansBorne = std::numeric_limits<int>::max();
-// The zoom of the window the widget belongs to (1 when none was given).
+// The zoom the widget is shown at: that of the nearest box given a zoom of its own (see
+// zoomPropre), else its window's (1 when none was given).
 int de(const QWidget *widget);
+// A box of the window shown at a zoom of its own, with everything placed in it (0: its
+// window's again). The box's own place is then its owner's to set.
+void zoomPropre(QWidget *boite, int zoom);
 // Gives the window its zoom, and moves every control placed by placeControle to its place at
 // that zoom, origine (in screen pixels of the window) standing for the game's (0, 0).
 void applique(QWidget *fenetre, int zoom, QPoint origine = {});

@@ -175,6 +175,8 @@ private slots:
     void windowGrowsByThePanelAtEveryZoom_data();
     void windowGrowsByThePanelAtEveryZoom();
     void fullScreenCentresGameAndPanelOnBlue();
+    void fullScreenKeepsTheGameLarge_data();
+    void fullScreenKeepsTheGameLarge();
     void automaticZoomCountsThePanel_data();
     void automaticZoomCountsThePanel();
 
@@ -393,14 +395,17 @@ void TestClavierEcran::fullScreenCentresGameAndPanelOnBlue()
     const QSize ecran = w.screen()->geometry().size();
     QTRY_COMPARE(w.size(), ecran);
     const QSize client = TCadreGeneral::tailleClient(LettresEcran::Toutes);
-    const int zoom = std::min(ecran.width() / client.width(), ecran.height() / client.height());
+    const std::optional<TCadreGeneral::PlanPleinEcran> plan =
+        TCadreGeneral::planPleinEcran(ecran, LettresEcran::Toutes);
+    QVERIFY(plan);
+    const int zoom = plan->zoomJeu;
     QCOMPARE(Zoom::de(&w), zoom);
-    const QPoint origine((ecran.width() - client.width() * zoom) / 2,
-                         (ecran.height() - client.height() * zoom) / 2);
+    const QPoint origine = plan->origineJeu;
     QCOMPARE(w.findChild<QWidget *>(QStringLiteral("ImageJeu"))->geometry(),
              QRect(origine, QSize(331, 255) * zoom));
     ClavierEcran *c = w.clavierEcran();
-    QCOMPARE(c->geometry(), QRect(origine + QPoint(0, 291 * zoom), QSize(331, 152) * zoom));
+    QCOMPARE(c->geometry(), plan->panneau);
+    QCOMPARE(c->touche('c')->width(), 36 * plan->zoomPanneau);
     const QImage image = vue(w);
     QCOMPARE(image.copy(QRect(origine, kJeu * zoom)), agrandie(fixture("fenetre-depart"), zoom));
     QCOMPARE(image.pixelColor(0, ecran.height() - 1), QColor(0, 0, 255));
@@ -411,6 +416,43 @@ void TestClavierEcran::fullScreenCentresGameAndPanelOnBlue()
     w.setPleinEcran(false);
     QTRY_COMPARE(w.size(), client);
     QCOMPARE(c->geometry(), QRect(0, 291, 331, 152));
+    QCOMPARE(c->touche('c')->width(), 36);
+}
+
+// In full screen the game keeps the zoom it has without the panel, or one step less, and the
+// panel's keys are at least 15 mm wide at 96 dpi, under the game or beside it, nothing over
+// the game and nothing off the screen.
+void TestClavierEcran::fullScreenKeepsTheGameLarge_data()
+{
+    QTest::addColumn<QSize>("ecran");
+    QTest::addColumn<int>("forme");
+    for (const QSize ecran : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080),
+                              QSize(3840, 2160)})
+        for (const LettresEcran forme : {LettresEcran::Toutes, LettresEcran::Quelques})
+            QTest::addRow("%dx%d, %s", ecran.width(), ecran.height(),
+                          forme == LettresEcran::Toutes ? "every letter" : "a few")
+                << ecran << int(forme);
+}
+
+void TestClavierEcran::fullScreenKeepsTheGameLarge()
+{
+    QFETCH(QSize, ecran);
+    QFETCH(int, forme);
+    const LettresEcran lettres = LettresEcran(forme);
+    const std::optional<TCadreGeneral::PlanPleinEcran> plan =
+        TCadreGeneral::planPleinEcran(ecran, lettres);
+    QVERIFY(plan);
+    const int sans = Zoom::quiTient(ecran, QSize(331, 291));
+    QVERIFY(plan->zoomJeu >= sans - 1);
+    const int touche = ClavierEcran::largeurTouche(lettres) * plan->zoomPanneau;
+    QVERIFY(touche >= TCadreGeneral::kLargeurToucheMin);
+    const QRect jeu(plan->origineJeu, QSize(331, 291) * plan->zoomJeu);
+    QVERIFY(QRect(QPoint(), ecran).contains(jeu));
+    QVERIFY(QRect(QPoint(), ecran).contains(plan->panneau));
+    QVERIFY(!jeu.intersects(plan->panneau));
+    qInfo("%dx%d: game at zoom %d (%d without the panel), keys %d px = %.1f mm at 96 dpi, %s",
+          ecran.width(), ecran.height(), plan->zoomJeu, sans, touche, touche * 25.4 / 96,
+          plan->panneau.top() >= jeu.bottom() ? "under" : "beside");
 }
 
 void TestClavierEcran::automaticZoomCountsThePanel_data()
