@@ -80,6 +80,7 @@ void EnregistreurTours::pose(bool repris)
     mot.repris = repris;
     m_mot = m_journal.poseMot(mot);
     m_complet = false;
+    m_finiIci = false;
     m_aides = 0;
     m_serieAuDebut = m_etat.Serie;
 }
@@ -105,9 +106,13 @@ void EnregistreurTours::enregistre(const Tour &tour)
         return;
     if (tour.bilan && m_mot) {
         const Bilan &b = *tour.bilan;
-        const auto issue = b.trophee() ? journal::Issue::Trophee
-            : b.parfait                ? journal::Issue::Rosette
-                                       : journal::Issue::AvecErreurs;
+        // A word whose letters the child did not show in this play (laid out whole in the
+        // discovery, or already whole when taken up) is assessed as the rules say, but it is
+        // not the child's rosette.
+        const auto issue = !b.parfait ? journal::Issue::AvecErreurs
+            : !m_finiIci              ? journal::Issue::Complet
+            : b.trophee()             ? journal::Issue::Trophee
+                                      : journal::Issue::Rosette;
         // The trophy starts the series again: the word counted is the one that reached it.
         termine(issue, b.nombres[2], b.trophee() ? m_serieAuDebut + 1 : b.serie);
     }
@@ -116,11 +121,8 @@ void EnregistreurTours::enregistre(const Tour &tour)
             termine(m_complet ? journal::Issue::Complet : journal::Issue::Inacheve,
                     m_etat.NbErreurs, -1);
         pose(false);
-        // Discovery shows the whole name at once.
-        if (tour.motComplet()) {
-            m_complet = true;
-            m_journal.complete(m_mot, horloge());
-        }
+        // Discovery shows the whole name at once: whole, but not finished by the child.
+        m_complet = complet(m_etat);
         return;
     }
     if (!tour.nom || !m_mot)
@@ -138,8 +140,10 @@ void EnregistreurTours::enregistre(const Tour &tour)
         t.juste = nom.lettreMontree;
         m_journal.tape(m_mot, t);
     }
+    // Finished: every letter shown by the child's own keys or hints, in this play of the word.
     if (tour.motComplet() && !m_complet) {
         m_complet = true;
+        m_finiIci = true;
         m_journal.complete(m_mot, horloge());
     }
 }

@@ -43,6 +43,9 @@ private:
     journal::IdEnfant m_enfant = 0;
     journal::IdMot m_mot = 0;
     bool m_complet = false;
+    // The child finished the word in play (its last letter shown by a key or a hint) since it
+    // was laid out or taken up: the one definition of a finished word.
+    bool m_finiIci = false;
     int m_aides = 0;
     int m_serieAuDebut = 0;
 };

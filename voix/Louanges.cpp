@@ -39,8 +39,14 @@ ChoixLouanges::ChoixLouanges(ListeLouanges liste, uint32_t graine)
 QString ChoixLouanges::apres(const Tour &tour, uint8_t typeExercice, bool motASoi)
 {
     const bool aSoi = motASoi && !m_liste.asoi.isEmpty();
+    if (tour.nouveauMot || tour.partieReprise)
+        m_lettreTapee = false;
+    if (tour.nom && tour.nom->lettreMontree)
+        m_lettreTapee = true;
     if (tour.bilan) {
-        if (!tour.bilan->parfait)
+        // A perfect word of which the child showed no letter (laid out whole) is no work of
+        // theirs to praise.
+        if (!tour.bilan->parfait || !m_lettreTapee)
             return {};
         if (tour.bilan->trophee())
             return tire(m_liste.trophee, m_dernierTrophee);

@@ -52,4 +52,6 @@ private:
     int m_dernierBravo = -1;
     int m_dernierTrophee = -1;
     int m_dernierASoi = -1;
+    // A key of the child's showed a letter of the word in play.
+    bool m_lettreTapee = false;
 };
