@@ -18,7 +18,7 @@ class EnregistreurTours : public QObject {
     Q_OBJECT
 
 public:
-    // The state is the window's, read for the options in force and the counters.
+    // The state is the game's, read for the options in force and the counters.
     EnregistreurTours(Journal &journal, const EtatJeu &etat, QObject *parent = nullptr);
 
     // The time of each record; tests give their own.

@@ -16,8 +16,8 @@ struct TRect {
 };
 
 // The one game state of a run: the settings of the parameters dialog, the current word, the
-// progress on its name and the counters of the graded exercises. The main window owns the
-// only instance and hands it by reference to whoever reads or writes it.
+// progress on its name and the counters of the graded exercises. The game (Jeu) owns the only
+// instance and changes it by its commands; the others read it.
 struct EtatJeu {
     // The number of character positions a name can have.
     static constexpr int kTailleNomMax = 21;
