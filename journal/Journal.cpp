@@ -42,6 +42,26 @@ int64_t jourDe(const QDateTime &t)
     return d.year() * 10000 + d.month() * 100 + d.day();
 }
 
+// A failure of the moment (the lock, the disk, the system), not of what the statement held:
+// the same statement may pass later.
+bool passager(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool estAbime(int code)
 {
     const int primaire = code & 0xff;
@@ -149,9 +169,11 @@ public:
 
 private:
     // How long the game's exit waits for what is queued before the statement under way is
-    // interrupted, and how soon turns kept from a batch that could not begin are tried again.
+    // interrupted; how soon turns kept from a batch that failed are tried again, then less
+    // and less often while it lasts.
     static constexpr std::chrono::seconds kAttenteFin{5};
     static constexpr std::chrono::milliseconds kReprise{500};
+    static constexpr std::chrono::milliseconds kRepriseMax{8000};
 
     // What the file in the journal's place turned out to be.
     struct Examen {
@@ -191,6 +213,7 @@ private:
     void echecEcriture(int code, const QString &contexte, bool avecMessage);
     void executeLot(std::deque<Tache> &taches, bool dernier);
     void refuse(std::deque<Tache> &taches, bool garderLesTours);
+    void garde(std::deque<Tache> &taches, size_t fautive);
 
     Journal &m_journal;
     std::thread m_fil;
@@ -202,8 +225,10 @@ private:
     bool m_termine = false;
     // Set once the exit has waited long enough: the progress handler stops the statement.
     std::atomic<bool> m_interromps{false};
-    // On the writer's thread: the turns of batches that could not begin, oldest first.
+    // On the writer's thread: the turns of batches that failed, oldest first, to be tried
+    // again after m_reprise.
     std::deque<Tache> m_gardees;
+    std::chrono::milliseconds m_reprise = kReprise;
     bool m_abime = false;
 
     mutable std::mutex m_mutexProbleme;
@@ -567,7 +592,7 @@ void Journal::Ecrivain::boucle()
             if (m_gardees.empty())
                 m_reveil.wait(verrou, aFaire);
             else
-                m_reveil.wait_for(verrou, kReprise, aFaire);
+                m_reveil.wait_for(verrou, m_reprise, aFaire);
             taches.swap(m_file);
             fin = m_fin;
         }
@@ -588,24 +613,29 @@ void Journal::Ecrivain::boucle()
     m_filFini.notify_all();
 }
 
-// What someone waits on is answered "refused"; turns wait for the next try, or are given up.
+// What someone waits on is answered "refused" without running; turns wait for the next
+// try, or are given up.
 void Journal::Ecrivain::refuse(std::deque<Tache> &taches, bool garderLesTours)
 {
-    qsizetype perdus = 0;
     for (Tache &t : taches) {
         if (t.refus)
             t.refus();
         else if (garderLesTours)
             m_gardees.push_back(std::move(t));
-        else
-            ++perdus;
     }
-    if (perdus > 0 && m_disponible)
-        qWarning("vistalou : journal : %lld enregistrements perdus à la fermeture",
-                 static_cast<long long>(perdus));
 }
 
-// One transaction for the batch, all or nothing: when it cannot begin, nothing of it runs.
+// After a batch rolled back, its turns wait for the next try but the one whose own statement
+// was refused for what it held (it would be refused again, and hold every later turn back).
+void Journal::Ecrivain::garde(std::deque<Tache> &taches, size_t fautive)
+{
+    for (size_t i = 0; i < taches.size(); ++i)
+        if (!taches[i].refus && i != fautive)
+            m_gardees.push_back(std::move(taches[i]));
+}
+
+// One transaction for the batch, all or nothing: when it cannot begin nothing of it runs,
+// and when it fails nothing of it stays; either way its turns are tried again.
 void Journal::Ecrivain::executeLot(std::deque<Tache> &taches, bool dernier)
 {
     if (!m_disponible) {
@@ -615,6 +645,7 @@ void Journal::Ecrivain::executeLot(std::deque<Tache> &taches, bool dernier)
     if (m_base.execute("BEGIN IMMEDIATE") != SQLITE_OK) {
         echecEcriture(m_base.codeEtendu(), QStringLiteral("début d'écriture"), true);
         refuse(taches, !dernier && m_disponible);
+        m_reprise = std::min(m_reprise * 2, kRepriseMax);
         return;
     }
     Lot lot;
@@ -622,8 +653,12 @@ void Journal::Ecrivain::executeLot(std::deque<Tache> &taches, bool dernier)
     const auto avant = m_mots;
     const auto suivisAvant = m_suivis;
     const int64_t changements = sqlite3_total_changes64(m_base.poignee());
-    for (Tache &t : taches)
-        t.travail(lot);
+    size_t fautive = taches.size();
+    for (size_t i = 0; i < taches.size(); ++i) {
+        taches[i].travail(lot);
+        if (enEchec() && fautive == taches.size())
+            fautive = i;
+    }
     if (!enEchec() && m_base.execute("COMMIT") != SQLITE_OK)
         m_erreurLot = m_base.codeEtendu();
     const bool ok = !enEchec();
@@ -631,14 +666,20 @@ void Journal::Ecrivain::executeLot(std::deque<Tache> &taches, bool dernier)
         // SQLite's words for it, before the rollback replaces them.
         const QString raison = m_base.message();
         m_base.execute("ROLLBACK");
-        // The ids of words whose row was not kept lead nowhere.
+        // The ids of words whose row was not kept lead nowhere until they are tried again.
         m_mots = avant;
         m_suivis = suivisAvant;
         echecEcriture(m_erreurLot, QStringLiteral("écriture (%1)").arg(raison), false);
-    } else if (sqlite3_total_changes64(m_base.poignee()) > changements) {
+        if (!dernier && m_disponible)
+            garde(taches, passager(m_erreurLot) ? taches.size() : fautive);
+        m_reprise = std::min(m_reprise * 2, kRepriseMax);
+    } else {
+        m_reprise = kReprise;
         // Writing works again: the trouble of the moment is over.
-        std::lock_guard verrou(m_mutexProbleme);
-        m_souci.reset();
+        if (sqlite3_total_changes64(m_base.poignee()) > changements) {
+            std::lock_guard verrou(m_mutexProbleme);
+            m_souci.reset();
+        }
     }
     for (auto &a : lot.apres)
         a(ok);
