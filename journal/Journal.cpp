@@ -179,8 +179,9 @@ private:
     struct Examen {
         enum class Constat {
             Notre,          // the game's journal, or a new or empty file: written
-            Lien,           // a symbolic link, or one beside it: set aside, never followed
-            Etranger,       // another program's, or the game's id on other tables: set aside
+            Lien,           // a symbolic link: set aside, never followed
+            Etranger,       // another program's: set aside
+            AutreSchema,    // the game's id on tables of its own: set aside
             Abime,          // not a database, or damaged: set aside
             VersionFuture,  // a later game's: left as it is
             Echec,          // SQLite could not tell (locked, unreadable): left as it is
@@ -354,7 +355,8 @@ Journal::Ecrivain::Examen Journal::Ecrivain::examine()
 {
     using C = Examen::Constat;
     const QString chemin = m_journal.chemin();
-    if (miseDeCote::estUnLien(chemin))
+    // What a link points to, in this folder or another, is not the journal's to write.
+    if (QFileInfo(chemin).isSymLink())
         return {C::Lien, SQLITE_CANTOPEN_SYMLINK, QStringLiteral("lien symbolique")};
     Examen examen;
     examen.code = m_base.ouvre(chemin, false);
@@ -409,7 +411,8 @@ Journal::Ecrivain::Examen Journal::Ecrivain::examineContenu(int version)
     if (!schema::conforme(m_base, version, code))
         return code != SQLITE_OK
             ? Examen{C::Echec, code}
-            : Examen{C::Etranger, SQLITE_OK, QStringLiteral("tables qui ne sont pas celles du jeu")};
+            : Examen{C::AutreSchema, SQLITE_OK,
+                     QStringLiteral("tables qui ne sont pas celles du jeu")};
     sqlite::Requete verification;
     code = verification.prepare(m_base, "PRAGMA quick_check(1)");
     if (code == SQLITE_OK)
@@ -475,6 +478,9 @@ bool Journal::Ecrivain::metDeCoteEtDit(const Examen &examen)
         : examen.constat == C::Etranger
         ? QStringLiteral("Le fichier du journal était celui d'un autre programme : il est "
                          "gardé sous le nom %1 et un nouveau journal commence.")
+        : examen.constat == C::AutreSchema
+        ? QStringLiteral("Le journal n'a pas les tables du jeu : il est gardé sous le nom %1 "
+                         "et un nouveau journal commence.")
         : QStringLiteral("Le journal était abîmé : il est gardé sous le nom %1 et un nouveau "
                          "journal commence.");
     signale(Probleme::Nature::Abime, message.arg(QFileInfo(misDeCote).fileName()), examen.detail,

@@ -23,12 +23,6 @@ bool renommeSansEcraser(const QString &de, const QString &vers)
 
 } // namespace
 
-bool estUnLien(const QString &chemin)
-{
-    return QFileInfo(chemin).isSymLink() || QFileInfo(chemin + QStringLiteral("-wal")).isSymLink()
-        || QFileInfo(chemin + QStringLiteral("-shm")).isSymLink();
-}
-
 QString metDeCote(const QString &chemin)
 {
     const QString horodatage =
