@@ -136,7 +136,8 @@ bool QuestionsJournal::ouverte()
         && ok(r->touches,
               "SELECT temps, tapee, attendue, juste FROM touches WHERE mot = ?1 ORDER BY ordre")
         && ok(r->defi,
-              "SELECT coalesce(max(serie), 0), coalesce(sum(issue = " ISSUE_TROPHEE "), 0), count(*)"
+              "SELECT coalesce(max(serie), 0), coalesce(sum(issue = " ISSUE_TROPHEE "), 0),"
+              " count(*)"
               " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
               " AND exercice >= 6 AND issue IN " ISSUES_EVALUEES);
     if (!pretes) {

@@ -167,7 +167,8 @@ int decrit(sqlite::Base &base, QStringList &entrees)
     if (code != SQLITE_OK)
         return code;
     while ((code = r.avance()) == SQLITE_ROW)
-        entrees << r.texte(0) + u'|' + r.texte(1) + u'|' + r.texte(2) + u'|' + sansBlancs(r.texte(3));
+        entrees << r.texte(0) + u'|' + r.texte(1) + u'|' + r.texte(2) + u'|'
+                + sansBlancs(r.texte(3));
     return code;
 }
 

@@ -99,7 +99,8 @@ void joue(Journal &j, IdEnfant enfant, int combien, int premier = 0)
     for (int k = premier; k < premier + combien; ++k) {
         const QDateTime debut = a(k % 60);
         const IdMot m = j.poseMot(motPose(enfant, 10 + k % 500, QStringLiteral("lune"), 4, debut));
-        const QDateTime fini = tapeMot(j, m, QStringLiteral("lune"), debut, {{2, QStringLiteral("x")}});
+        const QDateTime fini =
+            tapeMot(j, m, QStringLiteral("lune"), debut, {{2, QStringLiteral("x")}});
         j.termine(m, {fini, Issue::Complet, 0, 1, -1});
     }
 }

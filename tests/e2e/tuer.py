@@ -294,7 +294,8 @@ def main():
           " ended %.1f s before a kill, all in the journal), %d while removing a child (%d"
           " removals finished first), %d while importing a list (%d imports finished first);"
           " the -wal filled %d times"
-          % (number, time.monotonic() - start, figures["tôt"], figures["points de contrôle coupés"],
+          % (number, time.monotonic() - start, figures["tôt"],
+             figures["points de contrôle coupés"],
              figures["jeu"], figures["mots finis"], MARGE,
              figures["retrait"], figures["retraits finis"], figures["import"],
              figures["imports finis"], figures["remplissages"]))
