@@ -199,10 +199,10 @@ def one_kill(f, d, rnd, number, figures):
         ended = kill_during_play(f, d, rnd, tom is not None)
         figures["mots finis"] += ended
     elif kind == "retrait":
-        if kill_command(f, rnd, ["--enfant-retire", "Tom"], 0.35):
+        if kill_command(f, rnd, ["--enfant-retire", "Tom"], 1.0):
             figures["retraits finis"] += 1
     else:
-        if kill_command(f, rnd, ["--importe-liste", f.list], 0.35):
+        if kill_command(f, rnd, ["--importe-liste", f.list], 0.6):
             figures["imports finis"] += 1
     figures[kind] += 1
 
