@@ -36,6 +36,8 @@ private slots:
     void ouvreLeCarnet_data();
     void ouvreLeCarnet();
     void exporte();
+    void ouvreLeJournal_data();
+    void ouvreLeJournal();
 
 private:
     void remplit(const QString &dossier, qint64 toursVoulus);
@@ -354,6 +356,25 @@ void BenchJournal::unTour()
 // The notebook opened on five years of play, as an adult opens it: the window made on the
 // first child and period, with every picture of the words it lists, and shown until its
 // first paint is done.
+void BenchJournal::ouvreLeJournal_data()
+{
+    QTest::addColumn<bool>("plein");
+    QTest::newRow("cinq ans") << true;
+    QTest::newRow("vide") << false;
+}
+
+// The opening, judged page by page (its schema and quick_check) before the first word is
+// written: on the writer's thread, while the game starts.
+void BenchJournal::ouvreLeJournal()
+{
+    QFETCH(bool, plein);
+    QBENCHMARK {
+        Journal journal(plein ? m_plein : m_vide);
+        journal.ouvre();
+        QVERIFY(journal.attendsOuverture());
+    }
+}
+
 void BenchJournal::ouvreLeCarnet_data()
 {
     QTest::addColumn<int>("periode");

@@ -107,12 +107,12 @@ struct FinMot {
     int serie = -1;   // perfect words in a row once this one is counted; -1 outside the challenge
 };
 
-// Why the journal does not write, told once.
+// Why the journal does not write, or what its opening set aside.
 struct Probleme {
     enum class Nature {
         Ecriture,       // the folder or the file may not be written
         Plein,          // no room left on the disk
-        Abime,          // not a database, or damaged: set aside, a new journal made
+        Abime,          // not a database, damaged, or not the game's: set aside, a new one made
         PasUnFichier,   // something else (a folder) stands in its place
         Verrouille,     // another program holds it
         VersionFuture,  // written by a later version of the game: left as it is

@@ -1,5 +1,6 @@
 #include "journal/Journal.h"
 
+#include "journal/IssuesSql.h"
 #include "journal/MiseDeCote.h"
 #include "journal/Schema.h"
 #include "journal/Sqlite.h"
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +42,26 @@ int64_t jourDe(const QDateTime &t)
     return d.year() * 10000 + d.month() * 100 + d.day();
 }
 
+// A failure of the moment (the lock, the disk, the system), not of what the statement held:
+// the same statement may pass later.
+bool passager(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool estAbime(int code)
 {
     const int primaire = code & 0xff;
@@ -56,50 +78,48 @@ public:
     struct Lot {
         std::vector<std::function<void(bool)>> apres;
     };
-    using Tache = std::function<void(Lot &)>;
+    using Travail = std::function<void(Lot &)>;
+    // What someone waits on has a refus, which answers "refused" without running the work,
+    // when its batch cannot begin. Turns have none: they wait for the next try.
+    struct Tache {
+        Travail travail;
+        std::function<void()> refus;
+    };
 
     Ecrivain(Journal &journal) : m_journal(journal) {}
-
-    ~Ecrivain()
-    {
-        {
-            std::lock_guard verrou(m_mutex);
-            m_fin = true;
-        }
-        m_reveil.notify_one();
-        if (m_fil.joinable())
-            m_fil.join();
-    }
+    ~Ecrivain();
 
     void demarre()
     {
         m_fil = std::thread([this] { boucle(); });
     }
 
-    void ajoute(Tache tache)
+    void ajoute(Travail travail, std::function<void()> refus = {})
     {
         {
             std::lock_guard verrou(m_mutex);
-            m_file.push_back(std::move(tache));
+            m_file.push_back({std::move(travail), std::move(refus)});
         }
         m_reveil.notify_one();
     }
 
-    // Runs f on the writer's thread inside a batch and waits for its answer, given once the
-    // batch is committed; parDefaut when it is refused.
     // Journal::retireEnfant, on this thread.
     Retrait retireEnfant(IdEnfant id, const EcritFichier &ecritFichier);
 
+    // Runs f on the writer's thread inside a batch and waits for its answer, given once the
+    // batch is committed; parDefaut when it is refused, f then having changed nothing.
     template <typename T, typename F> T attendsReponse(F f, T parDefaut)
     {
         auto promesse = std::make_shared<std::promise<T>>();
         auto avenir = promesse->get_future();
-        ajoute([this, f = std::move(f), promesse, parDefaut](Lot &lot) mutable {
-            auto valeur = std::make_shared<T>(m_disponible ? f() : parDefaut);
-            lot.apres.push_back([promesse, valeur, parDefaut](bool ok) {
-                promesse->set_value(ok ? *valeur : parDefaut);
-            });
-        });
+        ajoute(
+            [this, f = std::move(f), promesse, parDefaut](Lot &lot) mutable {
+                auto valeur = std::make_shared<T>(m_disponible && !enEchec() ? f() : parDefaut);
+                lot.apres.push_back([promesse, valeur, parDefaut](bool ok) {
+                    promesse->set_value(ok ? *valeur : parDefaut);
+                });
+            },
+            [promesse, parDefaut] { promesse->set_value(parDefaut); });
         return avenir.get();
     }
 
@@ -117,10 +137,11 @@ public:
         });
     }
 
+    // The trouble of the moment when there is one, else what the opening had to say.
     std::optional<Probleme> probleme() const
     {
         std::lock_guard verrou(m_mutexProbleme);
-        return m_probleme;
+        return m_souci ? m_souci : m_probleme;
     }
 
     // --- On the writer's thread only.
@@ -138,24 +159,6 @@ public:
     sqlite::Requete insereMot, insereNom, insereTouche, majTouche, confusion, majAide,
         majComplet, majFin, majPartie;
 
-private:
-    void boucle();
-    bool ouvreBase();
-    bool prepare();
-    void signale(Probleme::Nature nature, const QString &message, const QString &detail,
-                 const QString &misDeCote = {});
-    void signaleCode(int code, const QString &contexte, bool avecMessage = true);
-    void executeLot(std::deque<Tache> &taches);
-
-    Journal &m_journal;
-    std::thread m_fil;
-    std::mutex m_mutex;
-    std::condition_variable m_reveil;
-    std::deque<Tache> m_file;
-    bool m_fin = false;
-    bool m_abime = false;
-
-public:
     // The first failure of the batch under way: the rest of the batch is skipped, and the
     // whole batch rolled back.
     int m_erreurLot = SQLITE_OK;
@@ -168,166 +171,357 @@ public:
     }
 
 private:
+    // How long the game's exit waits for what is queued before the statement under way is
+    // interrupted; how soon turns kept from a batch that failed are tried again, then less
+    // and less often while it lasts.
+    static constexpr std::chrono::seconds kAttenteFin{5};
+    static constexpr std::chrono::milliseconds kReprise{500};
+    static constexpr std::chrono::milliseconds kRepriseMax{8000};
+
+    // What the file in the journal's place turned out to be.
+    struct Examen {
+        enum class Constat {
+            Notre,          // the game's journal, or a new or empty file: written
+            Lien,           // a symbolic link: set aside, never followed
+            Etranger,       // another program's: set aside
+            AutreSchema,    // the game's id on tables of its own: set aside
+            Abime,          // not a database, or damaged: set aside
+            VersionFuture,  // a later game's: left as it is
+            Echec,          // SQLite could not tell (locked, unreadable): left as it is
+        };
+        Examen(Constat c = Constat::Echec, int sonCode = SQLITE_OK, QString sonDetail = {})
+            : constat(c), code(sonCode), detail(std::move(sonDetail))
+        {
+        }
+        Constat constat;
+        int code;
+        QString detail;
+    };
+
+    void boucle();
+    bool ouvreBase();
+    bool pasUnFichier();
+    void regleConnexion();
+    Examen examine();
+    Examen examineIdentite();
+    Examen examineContenu(int version);
+    Examen prepareEcriture();
+    bool metDeCoteEtDit(const Examen &examen);
+    bool prepare();
+    bool premierEnfant();
+    void fermeBase();
+    Probleme decritCode(int code, const QString &contexte, bool avecMessage) const;
+    void signale(const Probleme &probleme, bool passager = false);
+    void signale(Probleme::Nature nature, const QString &message, const QString &detail,
+                 const QString &misDeCote = {});
+    void echecEcriture(int code, const QString &contexte, bool avecMessage);
+    void executeLot(std::deque<Tache> &taches, bool dernier);
+    void refuse(std::deque<Tache> &taches, bool garderLesTours);
+    void garde(std::deque<Tache> &taches, size_t fautive);
+
+    Journal &m_journal;
+    std::thread m_fil;
+    std::mutex m_mutex;
+    std::condition_variable m_reveil;
+    std::condition_variable m_filFini;
+    std::deque<Tache> m_file;
+    bool m_fin = false;
+    bool m_termine = false;
+    // Set once the exit has waited long enough: the progress handler stops the statement.
+    std::atomic<bool> m_interromps{false};
+    // On the writer's thread: the turns of batches that failed, oldest first, to be tried
+    // again after m_reprise.
+    std::deque<Tache> m_gardees;
+    std::chrono::milliseconds m_reprise = kReprise;
+    bool m_abime = false;
 
     mutable std::mutex m_mutexProbleme;
-    std::optional<Probleme> m_probleme;
+    std::optional<Probleme> m_probleme;  // told by the opening, for the whole run
+    std::optional<Probleme> m_souci;     // the trouble of the moment, gone once writing works
 };
+
+Journal::Ecrivain::~Ecrivain()
+{
+    std::unique_lock verrou(m_mutex);
+    m_fin = true;
+    m_reveil.notify_one();
+    if (!m_fil.joinable())
+        return;
+    // The game's exit waits a bounded time: past it, whatever SQLite runs is interrupted.
+    if (!m_filFini.wait_for(verrou, kAttenteFin, [this] { return m_termine; }))
+        m_interromps = true;
+    verrou.unlock();
+    m_fil.join();
+}
+
+void Journal::Ecrivain::signale(const Probleme &probleme, bool passager)
+{
+    {
+        std::lock_guard verrou(m_mutexProbleme);
+        std::optional<Probleme> &place = passager ? m_souci : m_probleme;
+        if (place)
+            return;
+        place = probleme;
+    }
+    qWarning("vistalou : journal : %s (%s)", qPrintable(probleme.message),
+             qPrintable(probleme.detail));
+    QMetaObject::invokeMethod(&m_journal, &Journal::enPanne, Qt::QueuedConnection);
+}
 
 void Journal::Ecrivain::signale(Probleme::Nature nature, const QString &message,
                                 const QString &detail, const QString &misDeCote)
 {
-    {
-        std::lock_guard verrou(m_mutexProbleme);
-        if (m_probleme)
-            return;
-        m_probleme = Probleme{nature, message, detail, misDeCote};
-    }
-    qWarning("vistalou : journal : %s (%s)", qPrintable(message), qPrintable(detail));
-    QMetaObject::invokeMethod(&m_journal, &Journal::enPanne, Qt::QueuedConnection);
+    signale(Probleme{nature, message, detail, misDeCote});
 }
 
-void Journal::Ecrivain::signaleCode(int code, const QString &contexte, bool avecMessage)
+Probleme Journal::Ecrivain::decritCode(int code, const QString &contexte, bool avecMessage) const
 {
     const QString chemin = m_journal.chemin();
     const QString detail = contexte + QStringLiteral(" : ") + sqlite::enFrancais(code)
         + (avecMessage && m_base.ouverte() ? QStringLiteral(" — message de SQLite : ") + m_base.message()
                                            : QString());
     const int primaire = code & 0xff;
-    if (estAbime(code)) {
-        signale(Probleme::Nature::Abime,
+    using N = Probleme::Nature;
+    if (estAbime(code))
+        return {N::Abime,
                 QStringLiteral("Le journal est abîmé : les mots ne sont plus enregistrés ; il "
                                "sera gardé sous un autre nom à la fin de la partie et un "
                                "nouveau journal commencera."),
-                detail);
-    } else if (primaire == SQLITE_FULL) {
-        signale(Probleme::Nature::Plein,
+                detail, {}};
+    if (primaire == SQLITE_FULL)
+        return {N::Plein,
                 QStringLiteral("Le disque est plein : le journal n'enregistre plus les mots."),
-                detail);
-    } else if (primaire == SQLITE_BUSY || primaire == SQLITE_LOCKED) {
-        signale(Probleme::Nature::Verrouille,
+                detail, {}};
+    if (primaire == SQLITE_BUSY || primaire == SQLITE_LOCKED)
+        return {N::Verrouille,
                 QStringLiteral("Un autre programme tient le journal : les mots ne sont pas "
                                "enregistrés."),
-                detail);
-    } else if (primaire == SQLITE_READONLY || primaire == SQLITE_PERM
-               || primaire == SQLITE_CANTOPEN || primaire == SQLITE_AUTH
-               || !QFileInfo(QFileInfo(chemin).absolutePath()).isWritable()) {
-        signale(Probleme::Nature::Ecriture,
+                detail, {}};
+    if (primaire == SQLITE_READONLY || primaire == SQLITE_PERM || primaire == SQLITE_CANTOPEN
+        || primaire == SQLITE_AUTH || !QFileInfo(QFileInfo(chemin).absolutePath()).isWritable())
+        return {N::Ecriture,
                 QStringLiteral("Le journal ne peut pas être écrit dans le dossier du jeu : "
                                "les mots ne sont pas enregistrés."),
-                detail);
-    } else {
-        signale(Probleme::Nature::Autre,
-                QStringLiteral("Le journal ne peut pas être écrit : les mots ne sont pas "
-                               "enregistrés."),
-                detail);
-    }
+                detail, {}};
+    return {N::Autre,
+            QStringLiteral("Le journal ne peut pas être écrit : les mots ne sont pas "
+                           "enregistrés."),
+            detail, {}};
 }
 
-bool Journal::Ecrivain::ouvreBase()
+// A write refused: a damaged file takes no more writes and is set aside once closed; any
+// other trouble lasts until a batch is written again.
+void Journal::Ecrivain::echecEcriture(int code, const QString &contexte, bool avecMessage)
+{
+    if (!estAbime(code)) {
+        signale(decritCode(code, contexte, avecMessage), true);
+        return;
+    }
+    signale(decritCode(code, contexte, avecMessage));
+    m_abime = true;
+    m_disponible = false;
+    m_journal.m_etat = Etat::Indisponible;
+}
+
+// A folder or another object in the file's place is left there, untouched.
+bool Journal::Ecrivain::pasUnFichier()
 {
     const QString chemin = m_journal.chemin();
     const QFileInfo info(chemin);
-    if (info.exists() && !info.isFile()) {
-        signale(Probleme::Nature::PasUnFichier,
-                QStringLiteral("Un dossier ou un autre objet porte le nom du journal (%1) : "
-                               "les mots ne sont pas enregistrés.")
-                    .arg(Journal::kNomFichier),
-                QStringLiteral("%1 n'est pas un fichier").arg(chemin));
+    if (info.isSymLink() || !info.exists() || info.isFile())
         return false;
+    signale(Probleme::Nature::PasUnFichier,
+            QStringLiteral("Un dossier ou un autre objet porte le nom du journal (%1) : "
+                           "les mots ne sont pas enregistrés.")
+                .arg(Journal::kNomFichier),
+            QStringLiteral("%1 n'est pas un fichier").arg(chemin));
+    return true;
+}
+
+void Journal::Ecrivain::regleConnexion()
+{
+    sqlite3 *base = m_base.poignee();
+    sqlite3_busy_timeout(base, m_journal.m_reglages.attenteVerrouMs);
+    sqlite3_extended_result_codes(base, 1);
+    // The exit's bounded wait stops a statement through this.
+    sqlite3_progress_handler(
+        base, 1000,
+        [](void *ecrivain) {
+            return static_cast<Ecrivain *>(ecrivain)->m_interromps.load() ? 1 : 0;
+        },
+        this);
+}
+
+// The file is opened and judged before anything changes it. m_base stays open on a file
+// found to be the game's journal, and is closed otherwise, without a checkpoint, so that the
+// file and its -wal stay as they were.
+Journal::Ecrivain::Examen Journal::Ecrivain::examine()
+{
+    using C = Examen::Constat;
+    const QString chemin = m_journal.chemin();
+    // What a link points to, in this folder or another, is not the journal's to write.
+    if (QFileInfo(chemin).isSymLink())
+        return {C::Lien, SQLITE_CANTOPEN_SYMLINK, QStringLiteral("lien symbolique")};
+    Examen examen;
+    examen.code = m_base.ouvre(chemin, false);
+    if (examen.code == SQLITE_OK) {
+        regleConnexion();
+        examen = examineIdentite();
     }
-    // A file cut short before it is opened: SQLite would only find out page by page.
-    const auto coupe = miseDeCote::fichierTronque(chemin);
-    for (int essai = 0; essai < 2; ++essai) {
-        int code = SQLITE_OK;
-        schema::Resultat resultat = schema::Resultat::Echec;
-        if (!(essai == 0 && coupe)) {
-            code = m_base.ouvre(chemin, false);
-            if (code == SQLITE_OK) {
-                sqlite3_busy_timeout(m_base.poignee(), m_journal.m_reglages.attenteVerrouMs);
-                sqlite3_extended_result_codes(m_base.poignee(), 1);
-                // What the file is, before anything changes it: also its first read, so a
-                // file that is not a database is found here. Another program's database is
-                // not turned to WAL.
-                sqlite::Requete quoi;
-                code = quoi.prepare(m_base,
-                                    "SELECT (SELECT application_id FROM pragma_application_id),"
+    if (examen.code == SQLITE_CANTOPEN_SYMLINK)
+        examen = {C::Lien, examen.code, QStringLiteral("lien symbolique")};
+    else if (examen.constat == C::Echec && estAbime(examen.code))
+        examen.constat = C::Abime;
+    if (examen.detail.isEmpty() && examen.code != SQLITE_OK)
+        examen.detail = QString::fromUtf8(sqlite3_errstr(examen.code));
+    if (examen.constat != C::Notre)
+        m_base.fermeSansEcrire();
+    return examen;
+}
+
+// Whose the file is, from its header: also its first read, so that a file that is not a
+// database is found here.
+Journal::Ecrivain::Examen Journal::Ecrivain::examineIdentite()
+{
+    using C = Examen::Constat;
+    sqlite::Requete quoi;
+    int code = quoi.prepare(m_base, "SELECT (SELECT application_id FROM pragma_application_id),"
                                     " (SELECT user_version FROM pragma_user_version),"
                                     " (SELECT count(*) FROM sqlite_schema)");
-                if (code == SQLITE_OK) {
-                    code = quoi.avance();
-                    if (code == SQLITE_ROW) {
-                        code = SQLITE_OK;
-                        const bool notre = quoi.entier(0) == schema::kApplication;
-                        if (!notre && quoi.entier(2) > 0)
-                            resultat = schema::Resultat::Etranger;
-                        else if (notre && quoi.entier(1) > schema::kVersion)
-                            resultat = schema::Resultat::VersionFuture;
-                    } else if (code == SQLITE_DONE) {
-                        code = SQLITE_CORRUPT;
-                    }
-                }
-                quoi.finalise();
-            }
-            if (code == SQLITE_OK && resultat == schema::Resultat::Echec) {
-                sqlite::Requete mode;
-                code = mode.prepare(m_base, "PRAGMA journal_mode = WAL");
-                if (code == SQLITE_OK) {
-                    code = mode.avance();
-                    if (code == SQLITE_ROW)
-                        code = mode.texte(0).compare(QLatin1String("wal"), Qt::CaseInsensitive)
-                                == 0
-                            ? SQLITE_OK
-                            : SQLITE_READONLY;
-                }
-            }
-            if (code == SQLITE_OK && resultat == schema::Resultat::Echec) {
-                m_base.execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
-                if (m_journal.m_reglages.pagesMax > 0)
-                    m_base.execute(QByteArray("PRAGMA max_page_count = "
-                                              + QByteArray::number(m_journal.m_reglages.pagesMax))
-                                       .constData());
-                resultat = schema::metAJour(m_base, code);
-            }
-        }
-        if (code == SQLITE_OK && resultat == schema::Resultat::Pret)
+    if (code == SQLITE_OK)
+        code = quoi.avance();
+    if (code != SQLITE_ROW)
+        return {C::Echec, code == SQLITE_DONE ? SQLITE_CORRUPT : m_base.codeEtendu()};
+    const bool notre = quoi.entier(0) == schema::kApplication;
+    const int64_t version = quoi.entier(1);
+    const bool vide = quoi.entier(2) == 0;
+    quoi.finalise();
+    if (vide)
+        return {C::Notre};
+    if (!notre)
+        return {C::Etranger, SQLITE_OK, QStringLiteral("application_id d'un autre programme")};
+    if (version > schema::kVersion)
+        return {C::VersionFuture, SQLITE_OK,
+                QStringLiteral("user_version au-delà de %1").arg(schema::kVersion)};
+    return examineContenu(int(std::max<int64_t>(version, 0)));
+}
+
+// A journal of the game: its tables those the game made at its version, and its pages whole,
+// its -wal with them.
+Journal::Ecrivain::Examen Journal::Ecrivain::examineContenu(int version)
+{
+    using C = Examen::Constat;
+    int code = SQLITE_OK;
+    if (!schema::conforme(m_base, version, code))
+        return code != SQLITE_OK
+            ? Examen{C::Echec, code}
+            : Examen{C::AutreSchema, SQLITE_OK,
+                     QStringLiteral("tables qui ne sont pas celles du jeu")};
+    sqlite::Requete verification;
+    code = verification.prepare(m_base, "PRAGMA quick_check(1)");
+    if (code == SQLITE_OK)
+        code = verification.avance();
+    if (code != SQLITE_ROW)
+        return {C::Echec, m_base.codeEtendu()};
+    const QString verdict = verification.texte(0);
+    if (verdict != QLatin1String("ok"))
+        return {C::Abime, SQLITE_CORRUPT, verdict};
+    return {C::Notre};
+}
+
+// The journal's way of writing, and its tables brought to this version.
+Journal::Ecrivain::Examen Journal::Ecrivain::prepareEcriture()
+{
+    using C = Examen::Constat;
+    sqlite::Requete mode;
+    int code = mode.prepare(m_base, "PRAGMA journal_mode = WAL");
+    if (code == SQLITE_OK)
+        code = mode.avance();
+    if (code == SQLITE_ROW)
+        code = mode.texte(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0
+            ? SQLITE_OK
+            : SQLITE_READONLY;
+    mode.finalise();
+    if (code != SQLITE_OK)
+        return {estAbime(code) ? C::Abime : C::Echec, code};
+    m_base.execute("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+    if (m_journal.m_reglages.pagesMax > 0)
+        m_base.execute(QByteArray("PRAGMA max_page_count = "
+                                  + QByteArray::number(m_journal.m_reglages.pagesMax))
+                           .constData());
+    switch (schema::metAJour(m_base, code)) {
+    case schema::Resultat::Pret:
+        return {C::Notre};
+    case schema::Resultat::Etranger:
+        return {C::Etranger, SQLITE_OK, QStringLiteral("application_id d'un autre programme")};
+    case schema::Resultat::VersionFuture:
+        return {C::VersionFuture, SQLITE_OK,
+                QStringLiteral("user_version au-delà de %1").arg(schema::kVersion)};
+    case schema::Resultat::Echec:
+        break;
+    }
+    return {estAbime(code) ? C::Abime : C::Echec, code};
+}
+
+// Sets the file aside, closed, and says so; false when it could not be moved.
+bool Journal::Ecrivain::metDeCoteEtDit(const Examen &examen)
+{
+    using C = Examen::Constat;
+    m_base.fermeSansEcrire();
+    const QString misDeCote = miseDeCote::metDeCote(m_journal.chemin());
+    if (misDeCote.isEmpty()) {
+        signale(Probleme::Nature::Abime,
+                QStringLiteral("Le journal est abîmé et ne peut pas être mis de côté : les "
+                               "mots ne sont pas enregistrés."),
+                examen.detail);
+        return false;
+    }
+    const QString message = examen.constat == C::Lien
+        ? QStringLiteral("Le journal était un lien vers un autre fichier : le lien est gardé "
+                         "sous le nom %1 et un nouveau journal commence.")
+        : examen.constat == C::Etranger
+        ? QStringLiteral("Le fichier du journal était celui d'un autre programme : il est "
+                         "gardé sous le nom %1 et un nouveau journal commence.")
+        : examen.constat == C::AutreSchema
+        ? QStringLiteral("Le journal n'a pas les tables du jeu : il est gardé sous le nom %1 "
+                         "et un nouveau journal commence.")
+        : QStringLiteral("Le journal était abîmé : il est gardé sous le nom %1 et un nouveau "
+                         "journal commence.");
+    signale(Probleme::Nature::Abime, message.arg(QFileInfo(misDeCote).fileName()), examen.detail,
+            misDeCote);
+    return true;
+}
+
+// A file that is not the game's journal, or is damaged, is set aside and a new journal begun
+// in its place; one whose trouble passes (locked, unreadable, a later game's) is left as it is.
+bool Journal::Ecrivain::ouvreBase()
+{
+    using C = Examen::Constat;
+    if (pasUnFichier())
+        return false;
+    for (int essai = 0; essai < 2; ++essai) {
+        Examen examen = examine();
+        if (examen.constat == C::Notre)
+            examen = prepareEcriture();
+        if (examen.constat == C::Notre)
             return true;
-        if (resultat == schema::Resultat::VersionFuture) {
+        if (examen.constat == C::VersionFuture) {
+            m_base.fermeSansEcrire();
             signale(Probleme::Nature::VersionFuture,
                     QStringLiteral("Le journal vient d'une version plus récente du jeu : il est "
                                    "laissé tel quel et les mots ne sont pas enregistrés."),
-                    QStringLiteral("user_version au-delà de %1").arg(schema::kVersion));
-            m_base.ferme();
+                    examen.detail);
             return false;
         }
-        const bool aMettreDeCote = (essai == 0 && coupe) || estAbime(code)
-            || resultat == schema::Resultat::Etranger;
-        if (!aMettreDeCote || essai == 1) {
-            signaleCode(code, QStringLiteral("ouverture de %1").arg(chemin));
-            m_base.ferme();
+        if (examen.constat == C::Echec || essai == 1) {
+            const int code = examen.code != SQLITE_OK ? examen.code : SQLITE_CANTOPEN;
+            signale(decritCode(code, QStringLiteral("ouverture de %1").arg(m_journal.chemin()),
+                               true));
+            m_base.fermeSansEcrire();
             return false;
         }
-        m_base.ferme();
-        const QString misDeCote = miseDeCote::metDeCote(chemin);
-        if (misDeCote.isEmpty()) {
-            signale(Probleme::Nature::Abime,
-                    QStringLiteral("Le journal est abîmé et ne peut pas être mis de côté : les "
-                                   "mots ne sont pas enregistrés."),
-                    sqlite::enFrancais(code));
+        if (!metDeCoteEtDit(examen))
             return false;
-        }
-        signale(Probleme::Nature::Abime,
-                (resultat == schema::Resultat::Etranger
-                     ? QStringLiteral("Le fichier du journal était celui d'un autre programme : "
-                                      "il est gardé sous le nom %1 et un nouveau journal "
-                                      "commence.")
-                     : QStringLiteral("Le journal était abîmé : il est gardé sous le nom %1 et "
-                                      "un nouveau journal commence."))
-                    .arg(QFileInfo(misDeCote).fileName()),
-                coupe && essai == 0 ? QStringLiteral("fichier plus court que ses pages")
-                    : resultat == schema::Resultat::Etranger
-                    ? QStringLiteral("application_id d'un autre programme")
-                    : sqlite::enFrancais(code),
-                misDeCote);
     }
     return false;
 }
@@ -353,39 +547,27 @@ bool Journal::Ecrivain::prepare()
         && ok(majComplet, "UPDATE mots SET dernier = ?2, complet = ?2 WHERE id = ?1")
         && ok(majFin,
               "UPDATE mots SET fin = ?2, dernier = ?2, issue = ?3, aides = ?4, erreurs = ?5,"
-              " serie = ?6, complet = CASE WHEN ?3 IN (1, 2, 3) THEN coalesce(complet, ?2)"
-              " ELSE complet END WHERE id = ?1")
+              " serie = ?6, complet = CASE WHEN ?3 IN " ISSUES_LETTRES_MONTREES
+              " THEN coalesce(complet, ?2) ELSE complet END WHERE id = ?1")
         && ok(majPartie, "UPDATE enfants SET partie = ?2 WHERE id = ?1 AND fichier = 0");
 }
 
-void Journal::Ecrivain::boucle()
+// Whoever plays before anyone is registered: the file is theirs.
+bool Journal::Ecrivain::premierEnfant()
 {
-    m_disponible = ouvreBase() && prepare();
-    if (m_disponible && m_base.entier("SELECT count(*) FROM enfants", -1) == 0) {
-        // Whoever plays before anyone is registered: the file is theirs.
-        m_disponible = m_base.execute("INSERT INTO enfants (prenom, image, ordre, fichier, cree)"
-                                      " VALUES ('', -1, 0, 1, CAST((julianday('now') - 2440587.5) * 86400000"
-                                      " AS INTEGER))")
-            == SQLITE_OK;
-        if (!m_disponible)
-            signaleCode(m_base.codeEtendu(), QStringLiteral("premier enfant"));
-    }
-    if (!m_disponible)
-        m_base.ferme();
-    m_journal.m_etat = m_disponible ? Etat::Ouvert : Etat::Indisponible;
-    QMetaObject::invokeMethod(&m_journal, &Journal::pret, Qt::QueuedConnection);
+    if (m_base.entier("SELECT count(*) FROM enfants", -1) != 0)
+        return true;
+    if (m_base.execute("INSERT INTO enfants (prenom, image, ordre, fichier, cree)"
+                       " VALUES ('', -1, 0, 1, CAST((julianday('now') - 2440587.5) * 86400000"
+                       " AS INTEGER))")
+        == SQLITE_OK)
+        return true;
+    signale(decritCode(m_base.codeEtendu(), QStringLiteral("premier enfant"), true));
+    return false;
+}
 
-    for (;;) {
-        std::deque<Tache> taches;
-        {
-            std::unique_lock verrou(m_mutex);
-            m_reveil.wait(verrou, [this] { return m_fin || !m_file.empty(); });
-            if (m_file.empty() && m_fin)
-                break;
-            taches.swap(m_file);
-        }
-        executeLot(taches);
-    }
+void Journal::Ecrivain::fermeBase()
+{
     // The planner's statistics, kept up to date as SQLite advises, once a run.
     if (m_disponible)
         m_base.execute("PRAGMA optimize");
@@ -393,40 +575,120 @@ void Journal::Ecrivain::boucle()
     for (sqlite::Requete *r : {&insereMot, &insereNom, &insereTouche, &majTouche, &confusion,
                                &majAide, &majComplet, &majFin, &majPartie})
         r->finalise();
-    m_base.ferme();
-    if (m_abime)
-        miseDeCote::metDeCote(m_journal.chemin());
+    if (!m_abime) {
+        m_base.ferme();
+        return;
+    }
+    // Nothing of the -wal goes into a damaged file: both are set aside as they are.
+    m_base.fermeSansEcrire();
+    miseDeCote::metDeCote(m_journal.chemin());
 }
 
-void Journal::Ecrivain::executeLot(std::deque<Tache> &taches)
+void Journal::Ecrivain::boucle()
 {
-    Lot lot;
-    bool ok = m_disponible;
-    if (ok && m_base.execute("BEGIN IMMEDIATE") != SQLITE_OK) {
-        signaleCode(m_base.codeEtendu(), QStringLiteral("début d'écriture"));
-        ok = false;
+    m_disponible = ouvreBase() && prepare() && premierEnfant();
+    if (!m_disponible)
+        m_base.ferme();
+    m_journal.m_etat = m_disponible ? Etat::Ouvert : Etat::Indisponible;
+    QMetaObject::invokeMethod(&m_journal, &Journal::pret, Qt::QueuedConnection);
+
+    int essaisDeFin = 0;
+    for (;;) {
+        std::deque<Tache> taches;
+        bool fin = false;
+        {
+            std::unique_lock verrou(m_mutex);
+            const auto aFaire = [this] { return m_fin || !m_file.empty(); };
+            if (m_gardees.empty())
+                m_reveil.wait(verrou, aFaire);
+            else
+                m_reveil.wait_for(verrou, m_reprise, aFaire);
+            taches.swap(m_file);
+            fin = m_fin;
+        }
+        // The turns kept from a batch that could not begin go first, in their order.
+        taches.insert(taches.begin(), std::make_move_iterator(m_gardees.begin()),
+                      std::make_move_iterator(m_gardees.end()));
+        m_gardees.clear();
+        if (taches.empty() && fin)
+            break;
+        // At the exit, what still cannot be written after one more try is given up.
+        const bool dernier = fin && (essaisDeFin++ > 0 || m_interromps.load());
+        if (!taches.empty())
+            executeLot(taches, dernier);
     }
+    fermeBase();
+    std::lock_guard verrou(m_mutex);
+    m_termine = true;
+    m_filFini.notify_all();
+}
+
+// What someone waits on is answered "refused" without running; turns wait for the next
+// try, or are given up.
+void Journal::Ecrivain::refuse(std::deque<Tache> &taches, bool garderLesTours)
+{
+    for (Tache &t : taches) {
+        if (t.refus)
+            t.refus();
+        else if (garderLesTours)
+            m_gardees.push_back(std::move(t));
+    }
+}
+
+// After a batch rolled back, its turns wait for the next try but the one whose own statement
+// was refused for what it held (it would be refused again, and hold every later turn back).
+void Journal::Ecrivain::garde(std::deque<Tache> &taches, size_t fautive)
+{
+    for (size_t i = 0; i < taches.size(); ++i)
+        if (!taches[i].refus && i != fautive)
+            m_gardees.push_back(std::move(taches[i]));
+}
+
+// One transaction for the batch, all or nothing: when it cannot begin nothing of it runs,
+// and when it fails nothing of it stays; either way its turns are tried again.
+void Journal::Ecrivain::executeLot(std::deque<Tache> &taches, bool dernier)
+{
+    if (!m_disponible) {
+        refuse(taches, false);
+        return;
+    }
+    if (m_base.execute("BEGIN IMMEDIATE") != SQLITE_OK) {
+        echecEcriture(m_base.codeEtendu(), QStringLiteral("début d'écriture"), true);
+        refuse(taches, !dernier && m_disponible);
+        m_reprise = std::min(m_reprise * 2, kRepriseMax);
+        return;
+    }
+    Lot lot;
     m_erreurLot = SQLITE_OK;
     const auto avant = m_mots;
     const auto suivisAvant = m_suivis;
-    for (Tache &t : taches)
-        t(lot);
-    if (ok && m_erreurLot == SQLITE_OK && m_base.execute("COMMIT") != SQLITE_OK)
+    const int64_t changements = sqlite3_total_changes64(m_base.poignee());
+    size_t fautive = taches.size();
+    for (size_t i = 0; i < taches.size(); ++i) {
+        taches[i].travail(lot);
+        if (enEchec() && fautive == taches.size())
+            fautive = i;
+    }
+    if (!enEchec() && m_base.execute("COMMIT") != SQLITE_OK)
         m_erreurLot = m_base.codeEtendu();
-    if (ok && m_erreurLot != SQLITE_OK) {
-        ok = false;
+    const bool ok = !enEchec();
+    if (!ok) {
         // SQLite's words for it, before the rollback replaces them.
         const QString raison = m_base.message();
         m_base.execute("ROLLBACK");
-        // The ids of words whose row was not kept lead nowhere.
+        // The ids of words whose row was not kept lead nowhere until they are tried again.
         m_mots = avant;
         m_suivis = suivisAvant;
-        signaleCode(m_erreurLot, QStringLiteral("écriture (%1)").arg(raison), false);
-        if (estAbime(m_erreurLot)) {
-            // Nothing more is written to it; it is set aside once closed.
-            m_abime = true;
-            m_disponible = false;
-            m_journal.m_etat = Etat::Indisponible;
+        echecEcriture(m_erreurLot, QStringLiteral("écriture (%1)").arg(raison), false);
+        if (!dernier && m_disponible)
+            garde(taches, passager(m_erreurLot) ? taches.size() : fautive);
+        m_reprise = std::min(m_reprise * 2, kRepriseMax);
+    } else {
+        m_reprise = kReprise;
+        // Writing works again: the trouble of the moment is over.
+        if (sqlite3_total_changes64(m_base.poignee()) > changements) {
+            std::lock_guard verrou(m_mutexProbleme);
+            m_souci.reset();
         }
     }
     for (auto &a : lot.apres)
@@ -1194,6 +1456,10 @@ QList<MotAjoute> lisMotsAjoutesDe(sqlite::Base &base)
         || quoi.entier(1) != schema::kVersion)
         return {};
     quoi.finalise();
+    // Only the game's own tables are read: another schema could run for ever.
+    int code = SQLITE_OK;
+    if (!schema::conforme(base, schema::kVersion, code))
+        return {};
     QList<MotAjoute> mots;
     if (lisMots(base, mots) != SQLITE_DONE)
         return {};

@@ -26,9 +26,13 @@ struct Reglages {
 // instant, and the file is never left half written (WAL, synchronous=NORMAL).
 //
 // A journal that cannot be opened or written never stops the game: the calls then do nothing
-// and answer empty, and the trouble is told once (probleme(), the signal, and the log). A file
-// that is not a journal, or a damaged one, is set aside under a new name and a new journal is
-// begun; nothing is ever deleted or written over.
+// and answer empty, and the trouble is told when it begins (the signal, and the log). A batch
+// is one transaction, all or nothing: when it cannot be written (another program holds the
+// file past the busy timeout, the disk is full), the adults' calls in it answer as refused
+// and its turns wait for the next try. A file that is not a journal of the game (another
+// program's, a symbolic link, tables the game does not make) or a damaged one is closed
+// without a checkpoint and set aside under a new name with its -wal and -shm, and a new
+// journal is begun; nothing is ever deleted or written over.
 class Journal : public QObject {
     Q_OBJECT
 
@@ -41,6 +45,7 @@ public:
     explicit Journal(const QString &dossier = QStringLiteral("."), Reglages reglages = {},
                      QObject *parent = nullptr);
     // Writes what is queued, then closes; a file found damaged during the run is set aside.
+    // Waits for the writer a bounded time, then interrupts it.
     ~Journal() override;
 
     QString chemin() const;
@@ -57,7 +62,8 @@ public:
     {
         return m_etat.load() == Etat::Ouvert || m_etat.load() == Etat::Indisponible;
     }
-    // The trouble of this run, if any; told once.
+    // The trouble of the moment, gone once a batch is written again; else what the opening
+    // had to say (a file set aside, a journal that cannot be written).
     std::optional<journal::Probleme> probleme() const;
 
     // What a child's values may be, as the game writes them: a longer first name is not
@@ -142,7 +148,8 @@ public:
     void complete(journal::IdMot mot, const QDateTime &quand);
     void termine(journal::IdMot mot, const journal::FinMot &fin);
 
-    // Waits until everything queued so far is in the file (or was refused).
+    // Waits until everything queued so far is in the file, or was refused, or waits for the
+    // next try (the file held, the disk full).
     void attends();
 
 signals:

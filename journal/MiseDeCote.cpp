@@ -13,11 +13,6 @@
 namespace miseDeCote {
 namespace {
 
-uint32_t grosBoutiste(const unsigned char *p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 // rename() without replacing a file that would already bear the new name.
 bool renommeSansEcraser(const QString &de, const QString &vers)
 {
@@ -27,26 +22,6 @@ bool renommeSansEcraser(const QString &de, const QString &vers)
 }
 
 } // namespace
-
-bool fichierTronque(const QString &chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    unsigned char entete[100];
-    if (f.read(reinterpret_cast<char *>(entete), sizeof entete) != qint64(sizeof entete)
-        || QByteArray::fromRawData(reinterpret_cast<char *>(entete), 16)
-            != QByteArray("SQLite format 3\0", 16))
-        return false;
-    uint32_t taillePage = uint32_t(entete[16]) << 8 | entete[17];
-    if (taillePage == 1)
-        taillePage = 65536;
-    const uint32_t pages = grosBoutiste(entete + 28);
-    // The count is trusted only when the header says it is up to date.
-    if (grosBoutiste(entete + 24) != grosBoutiste(entete + 92) || pages == 0)
-        return false;
-    return qint64(pages) * taillePage > f.size();
-}
 
 QString metDeCote(const QString &chemin)
 {
@@ -67,7 +42,7 @@ QString metDeCote(const QString &chemin)
         }
         for (const char *suffixe : {"-wal", "-shm"}) {
             const QString compagnon = chemin + QLatin1String(suffixe);
-            if (QFileInfo::exists(compagnon))
+            if (QFileInfo::exists(compagnon) || QFileInfo(compagnon).isSymLink())
                 renommeSansEcraser(compagnon, nouveau + QLatin1String(suffixe));
         }
         return nouveau;

@@ -5,13 +5,10 @@
 // A journal file that cannot be used is moved out of the way, never deleted or written over.
 namespace miseDeCote {
 
-// The file is an SQLite database whose header counts more pages than the file holds (cut
-// short by a copy or a full disk).
-bool fichierTronque(const QString &chemin);
-
-// Renames the file, and its -wal and -shm beside it, to a name of its own that no file has
-// yet ("vistalou.sqlite.abime-20261219-143005", then "-2", "-3" ...). The new path, or empty
-// when the file could not be moved (it is then left where it was).
+// Renames the file (a link itself, not what it points to), and its -wal and -shm beside it,
+// to a name of its own that no file has yet ("vistalou.sqlite.abime-20261219-143005", then
+// "-2", "-3" ...). The new path, or empty when the file could not be moved (it is then left
+// where it was).
 QString metDeCote(const QString &chemin);
 
 } // namespace miseDeCote

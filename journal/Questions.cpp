@@ -1,5 +1,6 @@
 #include "journal/Questions.h"
 
+#include "journal/IssuesSql.h"
 #include "journal/Journal.h"
 #include "journal/Schema.h"
 
@@ -80,7 +81,8 @@ MotJoue lisMot(sqlite::Requete &q)
     m.erreurs = int(q.entier(13));
     // A word the game never ended was cut.
     const int64_t issue = q.nul(14) ? int64_t(Issue::Coupe) : q.entier(14);
-    m.issue = issue >= 1 && issue <= 6 ? Issue(issue) : Issue::Coupe;
+    m.issue = issue >= int(Issue::Complet) && issue <= int(Issue::Coupe) ? Issue(issue)
+                                                                         : Issue::Coupe;
     m.serie = q.nul(15) ? -1 : int(q.entier(15));
     return m;
 }
@@ -122,7 +124,10 @@ bool QuestionsJournal::ouverte()
     if (!QFileInfo(m_chemin).isFile() || m_base.ouvre(m_chemin, true) != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(m_base.poignee(), 200);
-    if (m_base.entier("PRAGMA user_version", -1) != schema::kVersion) {
+    // Only the game's own tables are asked anything: another schema could run for ever.
+    int code = SQLITE_OK;
+    if (m_base.entier("PRAGMA user_version", -1) != schema::kVersion
+        || !schema::conforme(m_base, schema::kVersion, code)) {
         m_base.ferme();
         return false;
     }
@@ -134,7 +139,7 @@ bool QuestionsJournal::ouverte()
         ok(r->enfants, "SELECT id, image, ordre, fichier FROM enfants ORDER BY ordre, id")
         && ok(r->jours,
               "SELECT jour, sum(max(0, min(dernier - debut, ?4))), count(*),"
-              " sum(complet IS NOT NULL OR issue IN (1, 2, 3, 4))"
+              " sum(complet IS NOT NULL OR issue IN " ISSUES_FINIES ")"
               " FROM mots INDEXED BY mots_jour"
               " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY jour ORDER BY jour")
         && ok(r->confusions,
@@ -165,8 +170,8 @@ bool QuestionsJournal::ouverte()
               " ORDER BY exercice, lettrage")
         && ok(r->resume,
               "SELECT count(DISTINCT jour), coalesce(sum(max(0, min(dernier - debut, ?4))), 0),"
-              " count(*), coalesce(sum(complet IS NOT NULL OR issue IN (1, 2, 3, 4)), 0),"
-              " coalesce(sum(issue IN (2, 3)), 0)"
+              " count(*), coalesce(sum(complet IS NOT NULL OR issue IN " ISSUES_FINIES "), 0),"
+              " coalesce(sum(issue IN " ISSUES_PARFAITES "), 0)"
               " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3")
         && ok(r->premierJour,
               "SELECT min(jour) FROM mots INDEXED BY mots_jour WHERE enfant = ?1")
@@ -179,9 +184,10 @@ bool QuestionsJournal::ouverte()
         && ok(r->touches,
               "SELECT temps, tapee, attendue, juste FROM touches WHERE mot = ?1 ORDER BY ordre")
         && ok(r->defi,
-              "SELECT coalesce(max(serie), 0), coalesce(sum(issue = 3), 0), count(*)"
+              "SELECT coalesce(max(serie), 0), coalesce(sum(issue = " ISSUE_TROPHEE "), 0),"
+              " count(*)"
               " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
-              " AND exercice >= 6 AND issue IN (2, 3, 4)");
+              " AND exercice >= 6 AND issue IN " ISSUES_EVALUEES);
     if (!pretes) {
         r.reset();
         m_base.ferme();
@@ -298,14 +304,15 @@ QList<MotMaitrise> QuestionsJournal::motsMaitrises(IdEnfant enfant, const Period
             propres = 0;
         }
         const int exercice = int(q.entier(2));
-        const bool termine = !q.nul(3) && q.entier(3) >= 1 && q.entier(3) <= 5;
+        const bool termine = !q.nul(3) && q.entier(3) >= int(Issue::Complet)
+            && q.entier(3) <= int(Issue::Inacheve);
         const bool faute = q.entier(4) > 0 || q.entier(5) > 0;
         // Where a letter is typed, and the play ended or went wrong; a word only looked at,
         // or cut before anything was typed wrong, says nothing.
         if (exercice < 3 || (!termine && !faute))
             continue;
         const int issue = int(q.entier(3));
-        const bool propre = !faute && termine && issue <= 3;
+        const bool propre = !faute && termine && issue <= int(Issue::Trophee);
         if (!propre) {
             propres = 0;
             continue;

@@ -1,8 +1,12 @@
 #include "journal/Schema.h"
 
+#include <QStringList>
+
 #include <sqlite3.h>
 
+#include <array>
 #include <iterator>
+#include <optional>
 
 namespace schema {
 namespace {
@@ -136,7 +140,91 @@ bool vide(sqlite::Base &base)
     return base.entier("SELECT count(*) FROM sqlite_schema", -1) == 0;
 }
 
+// A statement's text without its comments and the blanks between its words, quoted parts
+// kept whole: the same tables whatever the indentation they were written with.
+QString sansBlancs(const QString &sql)
+{
+    QString net;
+    net.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        const QChar suivant = i + 1 < sql.size() ? sql[i + 1] : QChar();
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar fin = c == u'[' ? QChar(u']') : c;
+            const qsizetype j = sql.indexOf(fin, i + 1);
+            const qsizetype bout = j < 0 ? sql.size() : j + 1;
+            net += QStringView(sql).mid(i, bout - i);
+            i = bout - 1;
+        } else if (c == u'-' && suivant == u'-') {
+            const qsizetype j = sql.indexOf(u'\n', i);
+            i = j < 0 ? sql.size() : j;
+        } else if (c == u'/' && suivant == u'*') {
+            const qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = j < 0 ? sql.size() : j + 1;
+        } else if (!c.isSpace()) {
+            net += c;
+        }
+    }
+    return net;
+}
+
+// Every entry of the schema but SQLite's statistics (PRAGMA optimize makes them), in order.
+int decrit(sqlite::Base &base, QStringList &entrees)
+{
+    sqlite::Requete r;
+    int code = r.prepare(base, "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema"
+                               " WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\'"
+                               " ORDER BY type, name");
+    if (code != SQLITE_OK)
+        return code;
+    while ((code = r.avance()) == SQLITE_ROW)
+        entrees << r.texte(0) + u'|' + r.texte(1) + u'|' + r.texte(2) + u'|'
+                + sansBlancs(r.texte(3));
+    return code;
+}
+
+// The schema of each version as the steps make it, in a database in memory; none for the
+// versions SQLite could not make (out of memory), which then judge no file.
+const std::array<std::optional<QStringList>, kVersion + 1> &schemasDuJeu()
+{
+    static const auto schemas = [] {
+        std::array<std::optional<QStringList>, kVersion + 1> faits;
+        faits[0] = QStringList{};
+        sqlite::Base memoire;
+        if (memoire.ouvre(QStringLiteral(":memory:"), false) != SQLITE_OK)
+            return faits;
+        for (int v = 1; v <= kVersion; ++v) {
+            QStringList entrees;
+            if (memoire.execute(kEtapes[v - 1]) != SQLITE_OK
+                || decrit(memoire, entrees) != SQLITE_DONE)
+                break;
+            faits[v] = entrees;
+        }
+        return faits;
+    }();
+    return schemas;
+}
+
 } // namespace
+
+bool conforme(sqlite::Base &base, int version, int &code)
+{
+    code = SQLITE_OK;
+    if (version < 0 || version > kVersion)
+        return false;
+    const auto &duJeu = schemasDuJeu()[version];
+    if (!duJeu) {
+        code = SQLITE_NOMEM;
+        return false;
+    }
+    QStringList entrees;
+    const int fin = decrit(base, entrees);
+    if (fin != SQLITE_DONE) {
+        code = base.codeEtendu() != SQLITE_OK ? base.codeEtendu() : fin;
+        return false;
+    }
+    return entrees == *duJeu;
+}
 
 Resultat metAJour(sqlite::Base &base, int &code, int cible)
 {

@@ -18,6 +18,13 @@ enum class Resultat {
     Echec,          // SQLite refused; the file is as it was
 };
 
+// The file's tables, their columns and constraints, its indexes, triggers and views are
+// exactly those the game makes at version (whitespace and comments aside): a file from
+// elsewhere, even one bearing the game's id, then holds nothing that would run on the game's
+// writes or that its statements could not use. Reads only; code receives SQLite's code when
+// the schema cannot be read (false then).
+bool conforme(sqlite::Base &base, int version, int &code);
+
 // Brings the open connection's file to kVersion; on Echec, code receives SQLite's code (the
 // file is then as it was). A lower cible stops at that version, as an older game left its
 // files (for tests of the upgrade).

@@ -1,5 +1,6 @@
 #include "journal/Sqlite.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUrl>
@@ -7,6 +8,34 @@
 #include <sqlite3.h>
 
 namespace sqlite {
+namespace {
+
+// The path with its folder's symbolic links resolved: only the file itself is checked for a
+// link then (SQLite refuses a link anywhere in the path it is given).
+QByteArray cheminReel(const QString &chemin)
+{
+    if (chemin == QLatin1String(":memory:"))
+        return chemin.toUtf8();
+    const QFileInfo info(chemin);
+    const QString dossier = info.absoluteDir().canonicalPath();
+    return (dossier.isEmpty() ? info.absoluteFilePath()
+                              : dossier + QLatin1Char('/') + info.fileName())
+        .toUtf8();
+}
+
+int apresOuverture(sqlite3 *&base, int code)
+{
+    if (code == SQLITE_OK) {
+        sqlite3_db_config(base, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(base, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        return code;
+    }
+    sqlite3_close_v2(base);
+    base = nullptr;
+    return code;
+}
+
+} // namespace
 
 Base::~Base()
 {
@@ -19,30 +48,23 @@ int Base::ouvre(const QString &chemin, bool lectureSeule)
     // No mutex of SQLite's own: each connection stays on the thread that made it.
     const int drapeaux = (lectureSeule ? SQLITE_OPEN_READONLY
                                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-        | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    const int code = sqlite3_open_v2(chemin.toUtf8().constData(), &m_base, drapeaux, nullptr);
-    if (code != SQLITE_OK) {
-        sqlite3_close_v2(m_base);
-        m_base = nullptr;
-    }
-    return code;
+        | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
+    return apresOuverture(
+        m_base, sqlite3_open_v2(cheminReel(chemin).constData(), &m_base, drapeaux, nullptr));
 }
 
 int Base::ouvreTelQuel(const QString &chemin)
 {
     ferme();
     // A URI, so that the path's own characters ('?', '#', '%') stay part of the path.
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()).toEncoded()
-        + "?immutable=1";
-    const int code = sqlite3_open_v2(uri.constData(), &m_base,
-                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
-                                         | SQLITE_OPEN_EXRESCODE,
-                                     nullptr);
-    if (code != SQLITE_OK) {
-        sqlite3_close_v2(m_base);
-        m_base = nullptr;
-    }
-    return code;
+    const QByteArray uri =
+        QUrl::fromLocalFile(QString::fromUtf8(cheminReel(chemin))).toEncoded() + "?immutable=1";
+    return apresOuverture(m_base,
+                          sqlite3_open_v2(uri.constData(), &m_base,
+                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                              | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE
+                                              | SQLITE_OPEN_NOFOLLOW,
+                                          nullptr));
 }
 
 void Base::ferme()
@@ -50,6 +72,13 @@ void Base::ferme()
     if (m_base)
         sqlite3_close_v2(m_base);
     m_base = nullptr;
+}
+
+void Base::fermeSansEcrire()
+{
+    if (m_base)
+        sqlite3_db_config(m_base, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ferme();
 }
 
 int Base::execute(const char *sql)

@@ -25,12 +25,18 @@ public:
     Base &operator=(const Base &) = delete;
 
     // SQLITE_OK or the code that refused. lectureSeule opens an existing file for reading;
-    // otherwise the file is made when missing.
+    // otherwise the file is made when missing. A file that is a symbolic link is refused
+    // (SQLITE_CANTOPEN_SYMLINK): what it points to is not ours to write. Every connection is
+    // defensive and trusts nothing of the file's schema: a journal made elsewhere cannot run
+    // functions of its own choosing from its views and triggers.
     int ouvre(const QString &chemin, bool lectureSeule);
     // Opens an existing file for reading as it lies: no lock taken, the -wal and -shm beside
     // it neither read nor made. Only for a file that no connection writes meanwhile.
     int ouvreTelQuel(const QString &chemin);
     void ferme();
+    // Closes without the checkpoint SQLite makes on the last close: the file and the -wal
+    // beside it stay byte for byte as they were, for a file that is not ours or is damaged.
+    void fermeSansEcrire();
     bool ouverte() const { return m_base != nullptr; }
     sqlite3 *poignee() const { return m_base; }
 

@@ -23,6 +23,12 @@ QDateTime a(int jour, int heure, int minute, int seconde = 0)
     return QDateTime(QDate(2026, 3, jour), QTime(heure, minute, seconde));
 }
 
+QByteArray contenuDe(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 FinMot fin(const QDateTime &quand, Issue issue, int aides = 0, int erreurs = 0, int serie = -1)
 {
     return {quand, issue, aides, erreurs, serie};
@@ -315,7 +321,8 @@ void TestJournal::miseAJourDepuisLaVersionUn()
 }
 
 // A file damaged under a running game (a disk going bad): nothing more is written to it, the
-// trouble is told, and once closed it is set aside as it was; the next start begins anew.
+// trouble is told, and once closed it is set aside as it was, with its -wal, nothing of which
+// goes into it; the next start begins anew.
 void TestJournal::abimeEnCoursDeRoute()
 {
     {
@@ -329,23 +336,31 @@ void TestJournal::abimeEnCoursDeRoute()
             j.termine(m, fin(a(5, 9, 1), Issue::Complet));
         }
     }
-    QFile fichier(chemin());
-    QVERIFY(fichier.open(QIODevice::ReadWrite));
-    QByteArray octets = fichier.readAll();
-    QVERIFY(octets.size() > 8 * 4096);
-    // Every page but the first (the header and the schema) turns to noise.
-    for (qsizetype i = 4096; i < octets.size(); ++i)
-        octets[i] = char(0xa5 ^ (i * 7));
-    QVERIFY(fichier.seek(0));
-    QCOMPARE(fichier.write(octets), octets.size());
-    fichier.close();
-
     QString misDeCote;
+    QByteArray octets;
+    QByteArray wal;
     {
         Journal j(m_dossier->path());
         QSignalSpy panne(&j, &Journal::enPanne);
         j.ouvre();
-        j.attendsOuverture();
+        QVERIFY(j.attendsOuverture());
+        QVERIFY(!j.probleme());
+        QFile fichier(chemin());
+        QVERIFY(fichier.open(QIODevice::ReadWrite));
+        octets = fichier.readAll();
+        QVERIFY(octets.size() > 8 * 4096);
+        // Every page but the first (the header and the schema) turns to noise.
+        for (qsizetype i = 4096; i < octets.size(); ++i)
+            octets[i] = char(0xa5 ^ (i * 7));
+        QVERIFY(fichier.seek(0));
+        QCOMPARE(fichier.write(octets), octets.size());
+        fichier.close();
+        {
+            // Another program's write tells the game's connection that the file changed.
+            sqlite::Base autre;
+            QCOMPARE(autre.ouvre(chemin(), false), SQLITE_OK);
+            QCOMPARE(autre.execute("PRAGMA user_version = 3"), SQLITE_OK);
+        }
         for (int k = 0; k < 20; ++k) {
             const IdMot m = j.poseMot(motPose(1, 7, QStringLiteral("mot"), 4, a(6, 9, k)));
             tapeMot(j, m, QStringLiteral("mot"), a(6, 9, k));
@@ -356,14 +371,15 @@ void TestJournal::abimeEnCoursDeRoute()
         QVERIFY(probleme);
         QCOMPARE(probleme->nature, Probleme::Nature::Abime);
         QTRY_COMPARE(panne.count(), 1);
+        wal = contenuDe(chemin() + QStringLiteral("-wal"));
+        QVERIFY(!wal.isEmpty());
     }
     const QStringList mis = QDir(m_dossier->path())
                                 .entryList({Journal::kNomFichier + QStringLiteral(".abime-*")},
                                            QDir::Files);
-    QCOMPARE(mis.size(), 1);
-    QFile garde(QDir(m_dossier->path()).filePath(mis[0]));
-    QVERIFY(garde.open(QIODevice::ReadOnly));
-    QCOMPARE(garde.readAll(), octets);
+    QCOMPARE(mis.size(), 3);  // with its -wal and -shm
+    QCOMPARE(contenuDe(QDir(m_dossier->path()).filePath(mis[0])), octets);
+    QCOMPARE(contenuDe(QDir(m_dossier->path()).filePath(mis[0] + QStringLiteral("-wal"))), wal);
     QVERIFY(!QFileInfo::exists(chemin()));
     Journal j(m_dossier->path());
     j.ouvre();
