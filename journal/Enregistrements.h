@@ -135,7 +135,7 @@ struct JourJoue {
     QDate jour;
     int secondes = 0;    // time spent on words, each counted at most kPlafondMot
     int motsJoues = 0;   // words laid out
-    int motsFinis = 0;   // words whose every letter was shown, or assessed
+    int motsFinis = 0;   // words the child finished: the last letter shown by a key or a hint
 };
 
 struct Confusion {

@@ -9,10 +9,6 @@
 // and checked against the enumeration at compile time. Literals, so that they join the
 // statements' text where it is written.
 
-// Every letter shown: Complet, Rosette, Trophee.
-#define ISSUES_LETTRES_MONTREES "(1, 2, 3)"
-// Finished: every letter shown, or assessed (AvecErreurs too).
-#define ISSUES_FINIES "(1, 2, 3, 4)"
 // Assessed: Rosette, Trophee, AvecErreurs.
 #define ISSUES_EVALUEES "(2, 3, 4)"
 // Assessed perfect: Rosette, Trophee.
@@ -35,9 +31,6 @@ constexpr bool enonce(const char *liste, std::initializer_list<Issue> issues)
     return attendue == issues.end();
 }
 
-static_assert(enonce(ISSUES_LETTRES_MONTREES, {Issue::Complet, Issue::Rosette, Issue::Trophee}));
-static_assert(enonce(ISSUES_FINIES,
-                     {Issue::Complet, Issue::Rosette, Issue::Trophee, Issue::AvecErreurs}));
 static_assert(enonce(ISSUES_EVALUEES, {Issue::Rosette, Issue::Trophee, Issue::AvecErreurs}));
 static_assert(enonce(ISSUES_PARFAITES, {Issue::Rosette, Issue::Trophee}));
 static_assert(enonce(ISSUE_TROPHEE, {Issue::Trophee}));

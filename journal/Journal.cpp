@@ -546,9 +546,10 @@ bool Journal::Ecrivain::prepare()
         && ok(majAide, "UPDATE mots SET dernier = ?2, aides = aides + 1 WHERE id = ?1")
         && ok(majComplet, "UPDATE mots SET dernier = ?2, complet = ?2 WHERE id = ?1")
         && ok(majFin,
+              // complet is the child's finishing alone (majComplet): how a word was left never
+              // says the child finished it.
               "UPDATE mots SET fin = ?2, dernier = ?2, issue = ?3, aides = ?4, erreurs = ?5,"
-              " serie = ?6, complet = CASE WHEN ?3 IN " ISSUES_LETTRES_MONTREES
-              " THEN coalesce(complet, ?2) ELSE complet END WHERE id = ?1")
+              " serie = ?6 WHERE id = ?1")
         && ok(majPartie, "UPDATE enfants SET partie = ?2 WHERE id = ?1 AND fichier = 0");
 }
 

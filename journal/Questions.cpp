@@ -139,7 +139,8 @@ bool QuestionsJournal::ouverte()
         ok(r->enfants, "SELECT id, image, ordre, fichier FROM enfants ORDER BY ordre, id")
         && ok(r->jours,
               "SELECT jour, sum(max(0, min(dernier - debut, ?4))), count(*),"
-              " sum(complet IS NOT NULL OR issue IN " ISSUES_FINIES ")"
+              // Finished: the child showed its last letter, by a key or a hint, in that play.
+              " sum(complet IS NOT NULL)"
               " FROM mots INDEXED BY mots_jour"
               " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY jour ORDER BY jour")
         && ok(r->confusions,
@@ -170,7 +171,7 @@ bool QuestionsJournal::ouverte()
               " ORDER BY exercice, lettrage")
         && ok(r->resume,
               "SELECT count(DISTINCT jour), coalesce(sum(max(0, min(dernier - debut, ?4))), 0),"
-              " count(*), coalesce(sum(complet IS NOT NULL OR issue IN " ISSUES_FINIES "), 0),"
+              " count(*), coalesce(sum(complet IS NOT NULL), 0),"
               " coalesce(sum(issue IN " ISSUES_PARFAITES "), 0)"
               " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3")
         && ok(r->premierJour,

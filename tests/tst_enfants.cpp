@@ -5,6 +5,8 @@
 #include "app/ChoixEnfant.h"
 #include "app/EnregistreurTours.h"
 #include "app/Famille.h"
+#include "journal/Questions.h"
+#include "app/SourceJournal.h"
 #include "settings/ReglageLettres.h"
 #include "controls/Glimaud.h"
 #include "app/ClavierEcran.h"
@@ -191,6 +193,7 @@ private slots:
     void motAjouteRetireEnJeu();
     void retraitEnLigneSansFichierEcrit();
     void rienNeJoueSousLeChoix();
+    void motsFinisUneFois();
     void chacunSesReglages_data();
     void chacunSesReglages();
 
@@ -221,7 +224,8 @@ void TestEnfants::tours_data()
     QTest::addColumn<QString>("attendues");
     QTest::addColumn<int>("mots");        // rows of words in the end
 
-    QTest::newRow("découverte") << 1 << 0 << QByteArray("xy\r") << "1|0|0|0|-|1" << "" << ""
+    // Seen whole, not finished by the child.
+    QTest::newRow("découverte") << 1 << 0 << QByteArray("xy\r") << "1|0|0|0|-|-" << "" << ""
                                 << 3;
     QTest::newRow("premiers pas") << 2 << 0 << QByteArray("anard\r") << "1|0|0|0|-|1"
                                   << "11111" << "anard" << 3;
@@ -964,6 +968,64 @@ void TestEnfants::chacunSesReglages()
         QCOMPARE(lisLettresEcran(), LettresEcran(compte.lettresEcran));
         QCOMPARE(lisDireLesMots(), compte.direLesMots);
     }
+}
+
+// "Mots finis" counts what the child finished, once: the last letter shown by the child's key
+// or a hint in that play. A finished word taken up again after Quit and left with "Suite", a
+// word laid out whole in the discovery and assessed after a switch to the graded exercises (its
+// rosette is the rules', not the child's: none in the journal, no praise), and a graded word
+// left with a letter hidden add nothing; the journal's question and the notebook agree.
+void TestEnfants::motsFinisUneFois()
+{
+    {
+        Journal j;
+        j.ouvre();
+        QVERIFY(j.attendsOuverture());
+        j.ajouteEnfant(QStringLiteral("Léa"), 12);
+    }
+    {
+        Partie p;
+        reprendsAvec(*p.cadre, [](EtatJeu &e) {
+            e.TypeExercice = 3;
+            e.NumMot = 100;
+            e.Trouvees.fill(false);
+        });
+        p.famille->enregistreur().commence(p.famille->enfant());
+        p.tape("canardQ");
+    }
+    {
+        // Taken up whole after Quit, then left: the same word is not finished twice.
+        Partie p;
+        QVERIFY(p.cadre->etat().Trouvees[6]);
+        p.tape("\r");
+        // Laid out whole in the discovery, then assessed in the graded exercises.
+        reprendsAvec(*p.cadre, [](EtatJeu &e) {
+            e.TypeExercice = 1;
+            e.Trouvees.fill(true);
+        });
+        p.famille->enregistreur().commence(p.famille->enfant());
+        changeParametres(*p.cadre, [](ReglagesEnfant &r) { r.TypeExercice = 5; });
+        QSignalSpy tours(p.cadre.get(), &TCadreGeneral::tourJoue);
+        p.tape("\r");
+        QVERIFY(tours.last()[0].value<Tour>().bilan->parfait);
+        // A graded word with a letter still hidden.
+        p.tape("\r");
+        const QByteArray nom = p.cadre->etat().Nom;
+        p.tape(nom.chopped(1) + "\r\r");
+        p.journal->attends();
+    }
+    LectureJournal l(Journal::kNomFichier);
+    QCOMPARE(l.valeur("SELECT count(*) FROM mots WHERE complet IS NOT NULL"), QStringLiteral("1"));
+    QCOMPARE(l.valeur("SELECT count(*) FROM mots WHERE issue IN (2, 3)"), QStringLiteral("0"));
+    Journal j;
+    j.ouvre();
+    QVERIFY(j.attendsOuverture());
+    const journal::IdEnfant lea = j.enfants().value(0).id;
+    const QDate aujourdhui = QDate::currentDate();
+    QuestionsJournal q(Journal::kNomFichier);
+    QCOMPARE(q.resume(lea, {aujourdhui, aujourdhui}).motsFinis, 1);
+    SourceJournal source(j);
+    QCOMPARE(source.fiche(lea, aujourdhui, aujourdhui).motsFinis(), 1);
 }
 
 QTEST_MAIN(TestEnfants)
