@@ -10,7 +10,7 @@ mkdir -p "$dossier"
 # The build is quiet when it works; when it fails, its whole output is shown.
 journal=$dossier/build.log
 if ! { CC=clang CXX=clang++ configure "$dossier" -DVISTALOU_FUZZ=ON -DBUILD_TESTING=OFF \
-           -DCMAKE_BUILD_TYPE=RelWithDebInfo && compile "$dossier"; } >"$journal" 2>&1; then
+           -DCMAKE_BUILD_TYPE=RelWithDebInfo && compile "$dossier" fuzzers; } >"$journal" 2>&1; then
     cat "$journal" >&2
     echo "fuzz/run.sh: the fuzzers did not build (log: $journal)" >&2
     exit 1
