@@ -288,8 +288,17 @@ class Display:
         return run(list(args), env=self.env)
 
     def screenshot(self, path):
-        self.x(IMPORT, "-window", "root", path)
-        return Shot(path)
+        # import fails now and then when a window changes while it reads the screen (a game
+        # going to full screen, busy besides): taken again, and said whole if that goes on.
+        for attempt in range(3):
+            try:
+                self.x(IMPORT, "-window", "root", path)
+                return Shot(path)
+            except subprocess.CalledProcessError as e:
+                if attempt == 2:
+                    raise Failure("screenshot %s: %s" % (os.path.basename(path),
+                                                         (e.stderr or "").strip())) from e
+                time.sleep(0.2)
 
     def close(self):
         for p in (self.wm, self.xvfb):
@@ -2580,6 +2589,17 @@ def case_own_words(s, d):
     list to their own words; the game then draws them: Léa's photo and name show and the
     word is heard; quit on Léa and start again: Léa is there at once, and no image plugin was
     loaded by the game."""
+    # On a French keyboard "é" has a key of its own. On the server's default one, xdotool
+    # types it by lending a key the keysym for a moment, which a program busy at that moment
+    # may read after the loan has ended, as another letter or none.
+    set_layout(d, ["fr"])
+    try:
+        own_words_added_and_drawn(s, d)
+    finally:
+        set_layout(d, ["us"])
+
+
+def own_words_added_and_drawn(s, d):
     folder = make_folder(s.source, saved_game(exercise=3))
     photo = os.path.join(s.source, "tests", "data", "photo-lea.png")
     env = dict(d.env, VISTALOU_GRAINE_QUESTION="7")
