@@ -14,7 +14,8 @@ fi
 
 installe_paquets "${PAQUETS_CONSTRUCTION[@]}"
 prepare_runtime_qt
-construit
+# The game alone: the tests and benchmarks are test.sh's.
+construit vistalou
 
 partie=build/partie
 mkdir -p "$partie"

@@ -41,16 +41,22 @@ installe_paquets "${PAQUETS_CONSTRUCTION[@]}" "${PAQUETS_TESTS[@]}"
 prepare_runtime_qt
 export QT_QPA_PLATFORM=offscreen
 
+# Tests run side by side, one a core; those that may not (a sound measured in time) CTest
+# runs alone.
+essais() {
+    ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)"
+}
+
 # Each step stops its suite at the first failure: the functions run as conditions, where
 # set -e does not hold.
 suite_normale() {
-    construit && ctest --test-dir build --output-on-failure
+    construit && essais build
 }
 suite_sanitizers() {
     configure build-asan -DVISTALOU_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug &&
         compile build-asan &&
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-            ctest --test-dir build-asan --output-on-failure
+            essais build-asan
 }
 suite "${SUITES[0]}" suite_normale
 suite "${SUITES[1]}" suite_sanitizers

@@ -43,8 +43,9 @@ else()
 endif()
 string(REPLACE "\\" "\\\\" VISTALOU_TRYEXEC "${programme}")
 
-# One folder per prefix, so installs to different prefixes from one build do not mix.
-string(MD5 cle "${CMAKE_INSTALL_PREFIX}")
+# One folder per destination (DESTDIR and prefix), so that installs from one build to
+# different places, CPack's among them, never write each other's files, even at once.
+string(MD5 cle "$ENV{DESTDIR}\n${CMAKE_INSTALL_PREFIX}")
 set(travail "${VISTALOU_WORK}/${cle}")
 configure_file("${VISTALOU_SOURCE}/vistalou-menu.in" "${travail}/vistalou-menu" @ONLY)
 configure_file("${VISTALOU_SOURCE}/vistalou.desktop.in" "${travail}/vistalou.desktop"

@@ -12,7 +12,12 @@ configure() {
     cmake -S . -B "$dossier" "${generateur[@]}" "$@"
 }
 
-# compile FOLDER: every core, with Make as with Ninja (CMAKE_BUILD_PARALLEL_LEVEL chooses).
+# compile FOLDER [TARGET...]: those targets (every one when none is named), on every core,
+# with Make as with Ninja (CMAKE_BUILD_PARALLEL_LEVEL chooses).
 compile() {
-    cmake --build "$1" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+    local dossier=$1
+    shift
+    local cibles=()
+    [ $# -eq 0 ] || cibles=(--target "$@")
+    cmake --build "$dossier" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${cibles[@]}"
 }

@@ -92,7 +92,8 @@ prepare_runtime_qt() {
     fi
 }
 
+# construit [TARGET...]: configures build/ and builds those targets, or every one.
 construit() {
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    compile build
+    compile build "$@"
 }

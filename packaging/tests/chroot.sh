@@ -97,6 +97,11 @@ check "the game is installed" test -x "$racine/usr/games/vistalou"
 # Its first Exec line is the main entry's; the installed paths need no quoting.
 read -r -a exec_menu <<<"$(sed -n '0,/^Exec=/s/^Exec=//p' \
                                "$racine/usr/share/applications/vistalou.desktop")"
+if [ ${#exec_menu[@]} -eq 0 ]; then
+    ko "the menu entry has an Exec line"
+    cat "$racine/usr/share/applications/vistalou.desktop"
+    fin
+fi
 check "the menu entry starts the launcher" test -x "$racine${exec_menu[0]}"
 dans useradd --create-home --shell /bin/sh enfant
 uid=$(dans id -u enfant) gid=$(dans id -g enfant)

@@ -9,8 +9,22 @@
 construction=$1 source=$(realpath "$2") travail=$(realpath -m "$3")
 needs desktop-file-validate appstreamcli python3 gzip man "$CONVERT" "$COMPARE"
 
-rm -rf -- "$travail"
-mkdir -p -- "$travail"
+# As root, the read-only homes below run as the unprivileged user 65534, who must reach the
+# work folder; a build inside root's own home (0700) is out of their reach, so the work is
+# done in a temporary folder instead, kept only when a check fails.
+sans_droits=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" -eq 0 ] && getent passwd 65534 >/dev/null && command -v setpriv >/dev/null &&
+   ! "${sans_droits[@]}" test -x "$(dirname -- "$travail")"; then
+    echo "user 65534 cannot reach $travail: working in a temporary folder"
+    travail=$(mktemp -d "${TMPDIR:-/tmp}/vistalou-install-tree.XXXXXX")
+    chmod 755 "$travail"
+    trap '[ "$echecs" -ne 0 ] && echo "work folder kept: $travail" || rm -rf -- "$travail"' EXIT
+    "${sans_droits[@]}" test -x "$travail" ||
+        { ko "user 65534 can reach $travail (set TMPDIR to a folder every user can reach)"; fin; }
+else
+    rm -rf -- "$travail"
+    mkdir -p -- "$travail"
+fi
 dest=$travail/dest
 DESTDIR=$dest cmake --install "$construction" --prefix /usr >"$travail/install.log"
 u=$dest/usr
@@ -45,7 +59,8 @@ check "desktop-file-validate" desktop-file-validate "$bureau"
 check "appstreamcli validate" appstreamcli validate --no-net "$meta"
 # A key of the entry's main group, or of the group given second.
 entree() { sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/ s/^$1=//p" "$bureau"; }
-check "categories" test "$(entree Categories)" = "Education;Game;KidsGame;"
+# One main category (Game), so that no menu shows the game twice.
+check "categories" test "$(entree Categories)" = "Game;KidsGame;"
 for cle in Name 'Name\[fr\]' Comment 'Comment\[fr\]'; do
     check "desktop entry has ${cle//\\/}" test -n "$(entree "$cle")"
 done
@@ -247,7 +262,7 @@ check "menu: the player's own images folder is kept" \
 # runs as the unprivileged user 65534.
 if [ "$(id -u)" -eq 0 ]; then
     if getent passwd 65534 >/dev/null && command -v setpriv >/dev/null; then
-        comme=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        comme=("${sans_droits[@]}")
     else
         comme=(skip)
     fi

@@ -6,8 +6,9 @@ keys and clicks buttons at their screen positions with xdotool, reads the window
 from screenshots (ImageMagick) and the files the program leaves behind.
 
 usage: e2e.py PROGRAM SOURCE_DIR OUTPUT_DIR [case ...]
-Exit 0 when every case passes, 1 when one fails, 77 when no X server can be started; a case
-whose own tools are missing (the sound server for the spoken words) is skipped.
+Exit 0 when every case passes, 1 when one fails, 77 when no X server can be started or every
+case was skipped; a case whose own tools are missing (the sound server for the spoken words)
+is skipped. CTest runs each case on its own (tests e2e.<case>), each with its own X servers.
 Screenshots of failing cases are kept in OUTPUT_DIR (of every case with E2E_KEEP=1).
 """
 
@@ -287,8 +288,17 @@ class Display:
         return run(list(args), env=self.env)
 
     def screenshot(self, path):
-        self.x(IMPORT, "-window", "root", path)
-        return Shot(path)
+        # import fails now and then when a window changes while it reads the screen (a game
+        # going to full screen, busy besides): taken again, and said whole if that goes on.
+        for attempt in range(3):
+            try:
+                self.x(IMPORT, "-window", "root", path)
+                return Shot(path)
+            except subprocess.CalledProcessError as e:
+                if attempt == 2:
+                    raise Failure("screenshot %s: %s" % (os.path.basename(path),
+                                                         (e.stderr or "").strip())) from e
+                time.sleep(0.2)
 
     def close(self):
         for p in (self.wm, self.xvfb):
@@ -593,15 +603,41 @@ def read_saved(folder):
 # ---------------------------------------------------------------------------------------------
 # What the cases look at.
 
+def runs_as(user, path):
+    """Whether user may run path: every folder above it lets them through."""
+    return subprocess.run(["setpriv", "--reuid=%d" % user, "--regid=%d" % user,
+                           "--clear-groups", "test", "-x", path],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
 class Suite:
     def __init__(self, program, source, out):
         self.program, self.source, self.out = program, source, out
         self.root = out
         self.art = Art(source)
         self.words = catalogue(source)
+        self.copies = {}
+
+    def program_for(self, user):
+        """The program as user runs it: the build's, or a copy of it where the build is out of
+        the user's reach (a clone in root's home, which is 0700). It needs no other file of
+        the build."""
+        if user is None or runs_as(user, self.program):
+            return self.program
+        if user not in self.copies:
+            folder = tempfile.mkdtemp(prefix="vistalou-e2e-program-")
+            FOLDERS.append(folder)
+            os.chmod(folder, 0o755)
+            copy = os.path.join(folder, os.path.basename(self.program))
+            shutil.copy(self.program, copy)
+            os.chmod(copy, 0o755)
+            check(runs_as(user, copy), "user %d can run neither %s nor its copy in %s: "
+                  "set TMPDIR to a folder every user can reach" % (user, self.program, folder))
+            self.copies[user] = copy
+        return self.copies[user]
 
     def start(self, display, folder, user=None):
-        return Game(display, self.program, folder, user)
+        return Game(display, self.program_for(user), folder, user)
 
     def name_shown(self, view, name, style, shown):
         """Whether the row shows name with exactly the letters of shown, the others hidden."""
@@ -958,14 +994,14 @@ def case_read_only_folder(s, d):
         os.chmod(folder, 0o755)
 
 
-def menu_launcher(s, images):
+def menu_launcher(s, images, user=None):
     """The menu launcher of packaging/, made as installing makes it, for the built program and
-    the given pictures."""
+    the given pictures, to be run by user."""
     def quoted(text):
         return text.replace("'", "'\\''")
     with open(os.path.join(s.source, "packaging", "vistalou-menu.in"), encoding="utf-8") as f:
         text = f.read()
-    text = text.replace("@VISTALOU_PROGRAMME@", quoted(s.program))
+    text = text.replace("@VISTALOU_PROGRAMME@", quoted(s.program_for(user)))
     text = text.replace("@VISTALOU_IMAGES@", quoted(images))
     folder = tempfile.mkdtemp(prefix="vistalou-e2e-menu-")
     FOLDERS.append(folder)
@@ -989,7 +1025,7 @@ def case_menu_launcher_read_only(s, d):
         os.chmod(root, 0o755)
         for f in files:
             os.chmod(os.path.join(root, f), 0o644)
-    launcher = menu_launcher(s, os.path.join(installed, "images"))
+    launcher = menu_launcher(s, os.path.join(installed, "images"), user)
     config = settings_folder(direLesMots=False)   # the voice off: no sound output to report
     runtime = tempfile.mkdtemp(prefix="vistalou-e2e-run-")
     FOLDERS.append(runtime)
@@ -2560,6 +2596,17 @@ def case_own_words(s, d):
     list to their own words; the game then draws them: Léa's photo and name show and the
     word is heard; quit on Léa and start again: Léa is there at once, and no image plugin was
     loaded by the game."""
+    # On a French keyboard "é" has a key of its own. On the server's default one, xdotool
+    # types it by lending a key the keysym for a moment, which a program busy at that moment
+    # may read after the loan has ended, as another letter or none.
+    set_layout(d, ["fr"])
+    try:
+        own_words_added_and_drawn(s, d)
+    finally:
+        set_layout(d, ["us"])
+
+
+def own_words_added_and_drawn(s, d):
     folder = make_folder(s.source, saved_game(exercise=3))
     photo = os.path.join(s.source, "tests", "data", "photo-lea.png")
     env = dict(d.env, VISTALOU_GRAINE_QUESTION="7")
@@ -2695,13 +2742,21 @@ def stop_on_signal(number, frame):
 def main():
     program, source, out = (os.path.abspath(a) for a in sys.argv[1:4])
     wanted = sys.argv[4:]
+    unknown = set(wanted) - {c.__name__[len("case_"):] for c in CASES}
+    if unknown:
+        print("no such case: " + ", ".join(sorted(unknown)))
+        return 2
+    # CTest runs each case alone, beside others: its servers' logs go with its screenshots,
+    # so that no two runs write one file.
+    if len(wanted) == 1:
+        out = os.path.join(out, wanted[0])
     os.makedirs(out, exist_ok=True)
     os.environ[RUN_MARK] = "%d-%s" % (os.getpid(), os.urandom(6).hex())
     atexit.register(stop_helpers)
     for number in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, stop_on_signal)
     suite = Suite(program, source, out)
-    failed = []
+    failed, skipped = [], []
     display = None
     try:
         try:
@@ -2716,7 +2771,7 @@ def main():
             name = case.__name__[len("case_"):]
             if wanted and name not in wanted:
                 continue
-            case_out = os.path.join(out, name)
+            case_out = out if len(wanted) == 1 else os.path.join(out, name)
             os.makedirs(case_out, exist_ok=True)
             suite.out = display.out = case_out
             start = time.monotonic()
@@ -2726,6 +2781,7 @@ def main():
                     shutil.rmtree(case_out, ignore_errors=True)
                 print("PASS  %s (%.1fs)" % (name, time.monotonic() - start))
             except Skip as e:
+                skipped.append(name)
                 print("SKIP  %s: %s" % (name, e))
             except Exception as e:
                 failed.append(name)
@@ -2757,8 +2813,10 @@ def main():
             for pid in (int(p.rsplit("(", 1)[1].rstrip(")")) for p in left):
                 with contextlib.suppress(ProcessLookupError):
                     os.kill(pid, signal.SIGKILL)
-    print("%d cases, %d failed" % (len(wanted or CASES), len(failed)))
-    return 1 if failed else 0
+    print("%d cases, %d failed, %d skipped" % (len(wanted or CASES), len(failed), len(skipped)))
+    if failed:
+        return 1
+    return 77 if len(skipped) == len(wanted or CASES) else 0
 
 
 if __name__ == "__main__":
