@@ -2127,7 +2127,8 @@ def case_two_children_choose_and_resume(s, d):
         g.stop()
     check(read_saved(folder) == saved_game(exercise=4, shown=[True] * 2),
           "Léa's game in vslecrit.dat is %r" % read_saved(folder))
-    for child, key, want in (("Tom", ("Right", "Return"), tom_word), ("Léa", ("Return",), CANARD)):
+    # The chooser opens on the child who played last: Tom, both times.
+    for child, key, want in (("Tom", ("Return",), tom_word), ("Léa", ("Left", "Return"), CANARD)):
         g = s.start(d, folder)
         try:
             g.expect("restart_%s_chooser" % child, lambda v: chooser_shown(v, (LEA, TOM)),
@@ -2148,6 +2149,50 @@ def case_two_children_choose_and_resume(s, d):
                                     " ON enfants.id = mots.enfant GROUP BY prenom"))
     check(per_child.get("Léa", 0) >= 2 and per_child.get("Tom", 0) >= 3,
           "words recorded per child: %r" % per_child)
+
+
+def case_family_week(s, d):
+    """A family's week in short: Léa plays with a few big letters on the screen and no voice,
+    Tom with the keyboard alone and the voice, as a parent set each of them; after every
+    restart and every change of child, each has their own panel, window and voice switch."""
+    folder = make_folder(s.source, saved_game(exercise=2))
+    LEA, TOM = 12, 40
+    add_children(s, folder, ("Léa", LEA), ("Tom", TOM))
+    with contextlib.closing(sqlite3.connect(os.path.join(folder, JOURNAL))) as db:
+        ids = dict(db.execute("SELECT prenom, id FROM enfants"))
+        # What the parameters dialog keeps for each child: voice, letters, panel (2: a few).
+        db.execute("INSERT INTO options VALUES (?, 0, 0, 2)", (ids["Léa"],))
+        db.execute("INSERT INTO options VALUES (?, 1, 0, 0)", (ids["Tom"],))
+        db.commit()
+    heights = {"Léa": 291 + PANEL["quelques"], "Tom": 291}
+    # Three starts; each opens on the child who played last, and both play.
+    for start, (first, second) in enumerate((("Léa", "Tom"), ("Tom", "Léa"), ("Léa", "Tom"))):
+        # The file's game is Léa's: the window takes her panel as soon as the journal is open.
+        g = Game(d, s.program, folder, client=(331, heights["Léa"]))
+        try:
+            g.expect("week%d_chooser" % start, lambda v: chooser_shown(v, (LEA, TOM)),
+                     "start %d: no chooser" % start)
+            for turn, child in enumerate((first, second)):
+                if turn:
+                    g.click(20, 20)
+                    g.expect("week%d_chooser_again" % start,
+                             lambda v: chooser_shown(v, (LEA, TOM)), "no chooser again")
+                    g.key("Left" if child == "Léa" else "Right")
+                g.key("Return")
+                wait_for("start %d, %s: the window of %d pixels" % (start, child, heights[child]),
+                         lambda: g.geometry(g.window)[3] == heights[child]
+                         or None, timeout=10)
+                g.key("Return")
+            g.click(98 + 18, 255 + 18)
+            g.wait_end()
+        finally:
+            g.stop()
+        print("      start %d: %s then %s, each with their own panel" % (start, first, second))
+    with contextlib.closing(sqlite3.connect(os.path.join(folder, JOURNAL))) as db:
+        kept = dict((p, (m, l, e)) for p, m, l, e in db.execute(
+            "SELECT prenom, dire_mots, dire_lettres, lettres_ecran FROM options"
+            " JOIN enfants ON enfants.id = options.enfant"))
+    check(kept == {"Léa": (0, 0, 2), "Tom": (1, 0, 0)}, "options kept: %r" % kept)
 
 
 def case_one_child_starts_as_before(s, d):
@@ -2447,13 +2492,13 @@ def play_on_panel(s, g, form, style, index, label):
 
 
 def case_letters_on_screen(s, d):
-    """The letters on the screen, every letter and a few, at zoom 1, zoom 2 and in full screen:
-    two whole words played with the mouse alone, each key showing its glyph, the panel's own
-    next button between them."""
+    """The letters on the screen, every letter and a few, at zoom 1 and zoom 2: two whole words
+    played with the mouse alone, each key showing its glyph, the panel's own next button
+    between them. (In full screen the panel has a zoom and a place of its own, beside or under
+    the game: tst_clavierecran plays it there.)"""
     big = big_display(s)
     runs = (("toutes", d, 1, False), ("quelques", d, 1, False),
-            ("toutes", big, 2, False), ("quelques", big, 2, False),
-            ("toutes", big, 2, True), ("quelques", big, 2, True))
+            ("toutes", big, 2, False), ("quelques", big, 2, False))
     for form, disp, zoom, full in runs:
         label = "%s_%s" % (form, "full" if full else "zoom%d" % zoom)
         style = 2 if form == "toutes" else 1
@@ -2724,6 +2769,7 @@ CASES = [
     case_welcome_from_the_menu_launcher,
     case_no_sound_is_said,
     case_two_children_choose_and_resume,
+    case_family_week,
     case_one_child_starts_as_before,
     case_second_start_brings_the_first_forward,
     case_killed_at_random,
