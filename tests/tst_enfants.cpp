@@ -318,6 +318,120 @@ void TestEnfants::journalInutilisable_data()
                                                 << false << false;
 }
 
+namespace {
+
+// Puts in the journal's place what the case names. autre is left open when another program
+// must keep the file.
+void metALaPlace(const QString &cas, Reglages &reglages, sqlite::Base &autre)
+{
+    const QString nom = Journal::kNomFichier;
+    if (cas == QLatin1String("lecture seule")) {
+        QVERIFY(::chmod(".", 0555) == 0);
+    } else if (cas == QLatin1String("plein")) {
+        // Room for the tables and a page more.
+        {
+            Journal j;
+            j.ouvre();
+            QVERIFY(j.attendsOuverture());
+        }
+        reglages.pagesMax = int(LectureJournal(nom).valeur("PRAGMA page_count").toInt()) + 1;
+    } else if (cas == QLatin1String("pas une base")) {
+        ecritBrut(nom, QByteArray(5000, 'x'));
+    } else if (cas == QLatin1String("tronquee")) {
+        journalAvecDesMots();
+        const QByteArray tout = contenu(nom);
+        QVERIFY(tout.size() > 8192);
+        ecritBrut(nom, tout.left(tout.size() / 2));
+    } else if (cas == QLatin1String("etrangere")) {
+        QCOMPARE(autre.ouvre(nom, false), 0);
+        QCOMPARE(autre.execute("CREATE TABLE agenda (jour TEXT); INSERT INTO agenda"
+                               " VALUES ('lundi')"),
+                 0);
+        autre.ferme();
+    } else if (cas == QLatin1String("dossier")) {
+        QVERIFY(QDir().mkdir(nom));
+        ecritBrut(nom + QStringLiteral("/dedans"), "à garder");
+    } else if (cas == QLatin1String("verrou")) {
+        journalAvecDesMots();
+        QCOMPARE(autre.ouvre(nom, false), 0);
+        QCOMPARE(autre.execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                               " DELETE FROM noms"),
+                 0);
+    } else if (cas == QLatin1String("future")) {
+        journalAvecDesMots();
+        sqlite::Base b;
+        QCOMPARE(b.ouvre(nom, false), 0);
+        QCOMPARE(b.execute("PRAGMA user_version = 99"), 0);
+    }
+}
+
+// The game plays on with the journal in trouble: letters, hints, new words, a long while; the
+// trouble is the one expected. saved: the game as it was left.
+void joueMalgreLeJournal(const Reglages &reglages, int nature, bool misDeCote, bool ecrit,
+                         const QByteArray &journalAvant, QString &saved)
+{
+    Partie p(reglages);
+    QCOMPARE(p.cadre->etat().NumMot, 100);
+    p.tape("ca");
+    QCOMPARE(trouvees(p.cadre->etat()), QStringLiteral("110000"));
+    for (int k = 0; k < 150; ++k)
+        p.tape("abcdefghij!\r");
+    p.journal->attends();
+    QTRY_COMPARE(p.pannes->count(), 1);
+    const auto probleme = p.journal->probleme();
+    QVERIFY(probleme);
+    QCOMPARE(int(probleme->nature), nature);
+    QVERIFY(!probleme->message.isEmpty());
+    QCOMPARE(!probleme->misDeCote.isEmpty(), misDeCote);
+    QCOMPARE(p.journal->disponible(), ecrit);
+    p.tape("abc");
+    p.tape("Q");
+    QCOMPARE(p.fins, 1);
+    QCOMPARE(p.bips, 0);
+    EtatJeu etat = p.cadre->etat();
+    saved = QString::fromLatin1(ecritParametres(etat));
+    if (probleme->misDeCote.size()) {
+        // What was set aside is what was there, byte for byte.
+        QCOMPARE(contenu(probleme->misDeCote), journalAvant);
+    }
+}
+
+// Every file that was there still is, unchanged or set aside.
+void rienNEstPerdu(const QString &cas, bool misDeCote, const QMap<QString, QByteArray> &avant)
+{
+    const QMap<QString, QByteArray> apres = fichiers(QStringLiteral("."));
+    for (auto it = avant.begin(); it != avant.end(); ++it) {
+        if (it.key() == QLatin1String("vslecrit.dat") || it.key().endsWith(QLatin1String("-shm")))
+            continue;
+        if (misDeCote) {
+            bool trouve = false;
+            for (auto a = apres.begin(); a != apres.end(); ++a)
+                trouve = trouve || (a.key().startsWith(it.key() + QStringLiteral(".abime-"))
+                                    && a.value() == it.value());
+            QVERIFY2(trouve, qPrintable(it.key()));
+        } else if (cas != QLatin1String("plein") && cas != QLatin1String("verrou")) {
+            QCOMPARE(apres.value(it.key()), it.value());
+        }
+    }
+}
+
+// The journal left in place is sound, with what could be written in it.
+void journalApres(const QString &cas, bool nouveauJournal)
+{
+    if (nouveauJournal || cas == QLatin1String("plein") || cas == QLatin1String("verrou")) {
+        LectureJournal l(Journal::kNomFichier);
+        QCOMPARE(l.valeur("PRAGMA integrity_check"), QStringLiteral("ok"));
+        if (nouveauJournal)
+            QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 100);
+        if (cas == QLatin1String("plein"))
+            QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 0);
+        if (cas == QLatin1String("verrou"))
+            QCOMPARE(l.valeur("SELECT count(*) FROM mots"), QStringLiteral("300"));
+    }
+}
+
+} // namespace
+
 // Whatever stands in the journal's place, the game plays, its saved game is written, the
 // trouble is told once, and no file is lost.
 void TestEnfants::journalInutilisable()
@@ -333,111 +447,33 @@ void TestEnfants::journalInutilisable()
         DossierJeu dossier;
         dossier.ajouteToutesLesImages();
         ecritBrut(QStringLiteral("vslecrit.dat"), kPartieCanard);
-        const QString nom = Journal::kNomFichier;
         Reglages reglages;
         reglages.attenteVerrouMs = 100;
         sqlite::Base autre;
-        if (cas == QLatin1String("lecture seule")) {
-            QVERIFY(::chmod(".", 0555) == 0);
-        } else if (cas == QLatin1String("plein")) {
-            // Room for the tables and a page more.
-            {
-                Journal j;
-                j.ouvre();
-                QVERIFY(j.attendsOuverture());
-            }
-            reglages.pagesMax = int(LectureJournal(nom).valeur("PRAGMA page_count").toInt()) + 1;
-        } else if (cas == QLatin1String("pas une base")) {
-            ecritBrut(nom, QByteArray(5000, 'x'));
-        } else if (cas == QLatin1String("tronquee")) {
-            journalAvecDesMots();
-            const QByteArray tout = contenu(nom);
-            QVERIFY(tout.size() > 8192);
-            ecritBrut(nom, tout.left(tout.size() / 2));
-        } else if (cas == QLatin1String("etrangere")) {
-            QCOMPARE(autre.ouvre(nom, false), 0);
-            QCOMPARE(autre.execute("CREATE TABLE agenda (jour TEXT); INSERT INTO agenda"
-                                   " VALUES ('lundi')"),
-                     0);
-            autre.ferme();
-        } else if (cas == QLatin1String("dossier")) {
-            QVERIFY(QDir().mkdir(nom));
-            ecritBrut(nom + QStringLiteral("/dedans"), "à garder");
-        } else if (cas == QLatin1String("verrou")) {
-            journalAvecDesMots();
-            QCOMPARE(autre.ouvre(nom, false), 0);
-            QCOMPARE(autre.execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                   " DELETE FROM noms"),
-                     0);
-        } else if (cas == QLatin1String("future")) {
-            journalAvecDesMots();
-            sqlite::Base b;
-            QCOMPARE(b.ouvre(nom, false), 0);
-            QCOMPARE(b.execute("PRAGMA user_version = 99"), 0);
-        }
+        metALaPlace(cas, reglages, autre);
+        if (QTest::currentTestFailed())
+            return;
         const QMap<QString, QByteArray> avant = fichiers(QStringLiteral("."));
 
         CompteurJournal log;
         log.remetAZero();
         QString saved;
-        {
-            Partie p(reglages);
-            // The game plays on: letters, hints, new words, a long while.
-            QCOMPARE(p.cadre->etat().NumMot, 100);
-            p.tape("ca");
-            QCOMPARE(trouvees(p.cadre->etat()), QStringLiteral("110000"));
-            for (int k = 0; k < 150; ++k)
-                p.tape("abcdefghij!\r");
-            p.journal->attends();
-            QTRY_COMPARE(p.pannes->count(), 1);
-            const auto probleme = p.journal->probleme();
-            QVERIFY(probleme);
-            QCOMPARE(int(probleme->nature), nature);
-            QVERIFY(!probleme->message.isEmpty());
-            QCOMPARE(!probleme->misDeCote.isEmpty(), misDeCote);
-            QCOMPARE(p.journal->disponible(), ecrit);
-            p.tape("abc");
-            p.tape("Q");
-            QCOMPARE(p.fins, 1);
-            QCOMPARE(p.bips, 0);
-            EtatJeu etat = p.cadre->etat();
-            saved = QString::fromLatin1(ecritParametres(etat));
-            if (probleme->misDeCote.size()) {
-                // What was set aside is what was there, byte for byte.
-                QCOMPARE(contenu(probleme->misDeCote), avant.value(nom));
-            }
-        }
+        joueMalgreLeJournal(reglages, nature, misDeCote, ecrit, avant.value(Journal::kNomFichier),
+                            saved);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(log.lignes(), 1);
         autre.ferme();
         // The saved game is the game as it was left.
         QCOMPARE(QString::fromLatin1(contenu(QStringLiteral("vslecrit.dat"))), saved);
-        // Every file that was there still is, unchanged or set aside.
-        const QMap<QString, QByteArray> apres = fichiers(QStringLiteral("."));
-        for (auto it = avant.begin(); it != avant.end(); ++it) {
-            if (it.key() == QLatin1String("vslecrit.dat") || it.key().endsWith(QLatin1String("-shm")))
-                continue;
-            if (misDeCote) {
-                bool trouve = false;
-                for (auto a = apres.begin(); a != apres.end(); ++a)
-                    trouve = trouve || (a.key().startsWith(it.key() + QStringLiteral(".abime-"))
-                                        && a.value() == it.value());
-                QVERIFY2(trouve, qPrintable(it.key()));
-            } else if (cas != QLatin1String("plein") && cas != QLatin1String("verrou")) {
-                QCOMPARE(apres.value(it.key()), it.value());
-            }
-        }
-        if (nouveauJournal || cas == QLatin1String("plein") || cas == QLatin1String("verrou")) {
-            LectureJournal l(nom);
-            QCOMPARE(l.valeur("PRAGMA integrity_check"), QStringLiteral("ok"));
-            if (nouveauJournal)
-                QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 100);
-            if (cas == QLatin1String("plein"))
-                QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 0);
-            if (cas == QLatin1String("verrou"))
-                QCOMPARE(l.valeur("SELECT count(*) FROM mots"), QStringLiteral("300"));
-        }
+        rienNEstPerdu(cas, misDeCote, avant);
+        if (QTest::currentTestFailed())
+            return;
+        journalApres(cas, nouveauJournal);
+        if (QTest::currentTestFailed())
+            return;
         if (cas == QLatin1String("dossier"))
-            QVERIFY(QFileInfo(nom).isDir());
+            QVERIFY(QFileInfo(Journal::kNomFichier).isDir());
     };
     if (cas == QLatin1String("lecture seule"))
         sansPrivileges(verifie);
