@@ -507,6 +507,35 @@ void TestEnfants::unSeulEnfantLaFenetreNeChangePas()
     }
 }
 
+namespace {
+
+// Léa's and Tom's tiles: each picture pixel for pixel at zoom 2, and the name under it.
+void tuilesDeLeaEtTom(const QImage &vu, const QList<QRect> &tuiles)
+{
+    for (int i = 0; i < 2; ++i) {
+        const QImage source = motif(i == 0 ? 0 : 100);
+        const QRect t = tuiles[i];
+        const QPoint origine(t.center().x() - 64 + 1, t.top() + 6);
+        // Each pixel of the picture is a block of 2 x 2 game pixels, each 2 x 2 on the screen.
+        int faux = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx)
+                        faux += vu.pixel(origine.x() * 2 + x * 4 + dx, origine.y() * 2 + y * 4 + dy)
+                            != source.pixel(x, y);
+        QCOMPARE(faux, 0);
+        // The name under it, in blue on the tile.
+        int bleus = 0;
+        for (int y = (origine.y() + 128) * 2; y < t.bottom() * 2; ++y)
+            for (int x = t.left() * 2; x < t.right() * 2; ++x)
+                bleus += QColor(vu.pixel(x, y)).blue() > 200 && QColor(vu.pixel(x, y)).green() < 80;
+        QVERIFY(bleus > 40);
+    }
+}
+
+} // namespace
+
 // Two children: both tiles, each picture pixel for pixel at the zoom, the names said when
 // pointed at or reached, a click or Enter to choose; the small picture brings it back.
 void TestEnfants::choixDesEnfants()
@@ -534,26 +563,9 @@ void TestEnfants::choixDesEnfants()
     const QImage vu = choix->grab().toImage();
     const QList<QRect> tuiles = ChoixEnfant::places(2);
     QCOMPARE(tuiles.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const QImage source = motif(i == 0 ? 0 : 100);
-        const QRect t = tuiles[i];
-        const QPoint origine(t.center().x() - 64 + 1, t.top() + 6);
-        // Each pixel of the picture is a block of 2 x 2 game pixels, each 2 x 2 on the screen.
-        int faux = 0;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                for (int dy = 0; dy < 4; ++dy)
-                    for (int dx = 0; dx < 4; ++dx)
-                        faux += vu.pixel(origine.x() * 2 + x * 4 + dx, origine.y() * 2 + y * 4 + dy)
-                            != source.pixel(x, y);
-        QCOMPARE(faux, 0);
-        // The name under it, in blue on the tile.
-        int bleus = 0;
-        for (int y = (origine.y() + 128) * 2; y < t.bottom() * 2; ++y)
-            for (int x = t.left() * 2; x < t.right() * 2; ++x)
-                bleus += QColor(vu.pixel(x, y)).blue() > 200 && QColor(vu.pixel(x, y)).green() < 80;
-        QVERIFY(bleus > 40);
-    }
+    tuilesDeLeaEtTom(vu, tuiles);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(choix->selection(), 0);
     QTest::keyClick(choix, Qt::Key_Right);
     QCOMPARE(p.prenomsDits, QStringList{QStringLiteral("Tom")});
@@ -915,6 +927,35 @@ journal::IdEnfant idDe(const Famille &f, const QString &prenom)
     return 0;
 }
 
+// Léa's settings and options, all far from a first start's.
+ReglagesEnfant reglagesDeLea()
+{
+    ReglagesEnfant lea;
+    lea.Caracteres = 3;
+    lea.TypeExercice = 2;
+    lea.TailleMini = 3;
+    lea.TailleMaxi = 6;
+    lea.Accents = false;
+    lea.Traits = false;
+    lea.direLesMots = false;
+    lea.direLesLettres = false;
+    lea.lettresEcran = uint8_t(LettresEcran::Toutes);
+    return lea;
+}
+
+// Tom's, each unlike Léa's.
+ReglagesEnfant reglagesDeTom()
+{
+    ReglagesEnfant tom;
+    tom.Caracteres = 2;
+    tom.TypeExercice = 4;
+    tom.TailleMini = 2;
+    tom.TailleMaxi = 9;
+    tom.direLesLettres = true;
+    tom.lettresEcran = uint8_t(LettresEcran::Quelques);
+    return tom;
+}
+
 } // namespace
 
 // Léa and Tom each keep their own settings, those of the parameters dialog and of the panel,
@@ -938,23 +979,8 @@ void TestEnfants::chacunSesReglages()
         if (!seule)
             j.ajouteEnfant(QStringLiteral("Tom"), 40);
     }
-    ReglagesEnfant lea;
-    lea.Caracteres = 3;
-    lea.TypeExercice = 2;
-    lea.TailleMini = 3;
-    lea.TailleMaxi = 6;
-    lea.Accents = false;
-    lea.Traits = false;
-    lea.direLesMots = false;
-    lea.direLesLettres = false;
-    lea.lettresEcran = uint8_t(LettresEcran::Toutes);
-    ReglagesEnfant tom;
-    tom.Caracteres = 2;
-    tom.TypeExercice = 4;
-    tom.TailleMini = 2;
-    tom.TailleMaxi = 9;
-    tom.direLesLettres = true;
-    tom.lettresEcran = uint8_t(LettresEcran::Quelques);
+    const ReglagesEnfant lea = reglagesDeLea();
+    const ReglagesEnfant tom = reglagesDeTom();
     const ReglagesEnfant compte = [] {
         ReglagesEnfant r;
         r.lettresEcran = uint8_t(lisLettresEcran());
