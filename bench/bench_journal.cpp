@@ -84,19 +84,149 @@ struct PartieCanard {
     }
 };
 
+// A journal in the folder with the four children of the made-up family; their ids.
+QList<qint64> quatreEnfants(const QString &dossier)
+{
+    QList<qint64> enfants;
+    Journal j(dossier);
+    j.ouvre();
+    if (!j.attendsOuverture())
+        qFatal("no journal");
+    for (const char *prenom : {"Léa", "Tom", "Zoé", "Noé"})
+        enfants << j.ajouteEnfant(QString::fromUtf8(prenom), int(enfants.size()) * 50 + 3)->id;
+    return enfants;
+}
+
+// Five years of play written straight into the journal's tables, a day at a time, from one
+// seed: the same journal every time for the same size and day.
+struct Remplissage {
+    // A word as played: its keys (time, typed, expected, right) and what it cost.
+    struct Mot {
+        int64_t temps = 0;
+        int aides = 0, fausses = 0;
+        QList<std::array<int64_t, 4>> cles;
+    };
+
+    const QList<QString> &noms;
+    sqlite::Requete mot, touche;
+    std::mt19937 g{20261219};
+    qint64 tours = 0, nbMots = 0, nbTouches = 0;
+
+    Remplissage(sqlite::Base &b, const QList<QString> &lesNoms) : noms(lesNoms)
+    {
+        mot.prepare(b, "INSERT INTO mots (enfant, debut, jour, dernier, fin, num_mot, exercice,"
+                       " lettrage, taille_mini, taille_maxi, accents, traits, aides, erreurs,"
+                       " fausses, complet, issue, serie) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6, 2,"
+                       " 1, 21, 1, 1, ?7, ?8, ?9, ?10, ?11, ?12)");
+        touche.prepare(b, "INSERT INTO touches (mot, ordre, temps, tapee, attendue, juste,"
+                          " enfant, jour, num_mot) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        sqlite::Requete nom;
+        nom.prepare(b, "INSERT OR REPLACE INTO noms (num, nom, image) VALUES (?1, ?2, '')");
+        for (int i = 0; i < noms.size(); ++i)
+            nom.lie(1, i).lie(2, noms[i]).executeEtRemets();
+    }
+
+    // One afternoon's words, harder exercises and fewer mistakes as the years go by.
+    void unJour(qint64 enfant, QDate jour, double progres, double motsParJour, int &serie)
+    {
+        const int exerciceHaut = 1 + std::min(5, int(progres * 6.5));
+        const int64_t jourNum = jour.year() * 10000 + jour.month() * 100 + jour.day();
+        QDateTime t(jour, QTime(16 + int(g() % 4), int(g() % 60)));
+        const int n = std::max(1, int(std::uniform_real_distribution<double>(0.3, 1.7)(g)
+                                      * motsParJour));
+        const double pFaute = 0.30 - 0.25 * progres;
+        for (int k = 0; k < n; ++k) {
+            const int64_t fin = unMot(enfant, jourNum, t.toMSecsSinceEpoch(), exerciceHaut,
+                                      pFaute, serie);
+            t = QDateTime::fromMSecsSinceEpoch(fin + 4000 + g() % 8000);
+        }
+    }
+
+    // One word from its start; the time of its last key.
+    int64_t unMot(qint64 enfant, int64_t jourNum, int64_t debut, int exerciceHaut,
+                  double pFaute, int &serie)
+    {
+        const int num = 1 + int(g() % (noms.size() - 1));
+        const QString &texte = noms[num];
+        const int exercice = std::max(1, exerciceHaut - int(g() % 3 == 0));
+        Mot m;
+        m.temps = debut;
+        const bool abandon = g() % 100 < 6;
+        const int arret = abandon ? int(g() % std::max<qsizetype>(1, texte.size())) : 9999;
+        const bool complet = exercice == 1 || tape(texte, exercice, arret, pFaute, m);
+        const bool evalue = exercice >= 5;
+        const bool parfait = complet && m.aides == 0 && m.fausses == 0;
+        int issue = complet ? 1 : 5;
+        int serieMot = -1;
+        if (evalue) {
+            issue = parfait ? 2 : 4;
+            serie = parfait ? serie + 1 : 0;
+            serieMot = serie;
+            if (parfait && exercice == 6 && serie >= 5) {
+                issue = 3;
+                serie = 0;
+            }
+        }
+        // A few words cut by Quit or by the computer going off.
+        const bool coupe = g() % 100 < 2;
+        mot.lie(1, enfant).lie(2, debut).lie(3, jourNum).lie(4, m.temps + 2000).lie(5, num)
+            .lie(6, exercice).lie(7, m.aides).lie(8, evalue ? m.fausses : 0).lie(9, m.fausses);
+        if (complet)
+            mot.lie(10, m.temps);
+        if (!coupe)
+            mot.lie(11, issue);
+        if (serieMot >= 0 && !coupe)
+            mot.lie(12, serieMot);
+        mot.executeEtRemets();
+        ecritTouches(nbMots + 1, enfant, jourNum, num, m.cles);
+        ++nbMots;
+        tours += m.cles.size() + 1 + (evalue ? 1 : 0);
+        return m.temps;
+    }
+
+    // The word's keys up to where the child stops, now and then a hint or a wrong key first;
+    // false when the child gives up before the end.
+    bool tape(const QString &texte, int exercice, int arret, double pFaute, Mot &m)
+    {
+        for (int i = exercice == 2 ? 1 : 0; i < texte.size(); ++i) {
+            const char32_t c = texte[i].unicode();
+            if (Lettrage::estSeparateur(uint8_t(c < 256 ? c : 0)))
+                continue;
+            if (i >= arret)
+                return false;
+            m.temps += 1500 + g() % 4000;
+            if (g() % 1000 < 30) {
+                ++m.aides;
+                ++tours;
+                continue;
+            }
+            if (std::uniform_real_distribution<double>(0, 1)(g) < pFaute) {
+                m.cles.push_back({m.temps, int64_t(faute(c, g)), int64_t(c), 0});
+                ++m.fausses;
+                m.temps += 1000;
+            }
+            m.cles.push_back({m.temps, int64_t(c), int64_t(c), 1});
+        }
+        return true;
+    }
+
+    void ecritTouches(qint64 ligne, qint64 enfant, int64_t jourNum, int num,
+                      const QList<std::array<int64_t, 4>> &cles)
+    {
+        int ordre = 0;
+        for (const auto &c : cles) {
+            touche.lie(1, ligne).lie(2, ordre++).lie(3, c[0]).lie(4, c[1]).lie(5, c[2])
+                .lie(6, c[3]).lie(7, enfant).lie(8, jourNum).lie(9, num).executeEtRemets();
+        }
+        nbTouches += cles.size();
+    }
+};
+
 } // namespace
 
 void BenchJournal::remplit(const QString &dossier, qint64 toursVoulus)
 {
-    QList<qint64> enfants;
-    {
-        Journal j(dossier);
-        j.ouvre();
-        if (!j.attendsOuverture())
-            qFatal("no journal");
-        for (const char *prenom : {"Léa", "Tom", "Zoé", "Noé"})
-            enfants << j.ajouteEnfant(QString::fromUtf8(prenom), int(enfants.size()) * 50 + 3)->id;
-    }
+    const QList<qint64> enfants = quatreEnfants(dossier);
     QList<QString> noms;
     for (const QByteArray &entree : catalogueEmbarque())
         noms << depuisCp1252(decoupeEntree(entree).Nom);
@@ -104,114 +234,24 @@ void BenchJournal::remplit(const QString &dossier, qint64 toursVoulus)
     sqlite::Base b;
     b.ouvre(QDir(dossier).filePath(Journal::kNomFichier), false);
     b.execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF; BEGIN");
-    sqlite::Requete mot, touche, nom;
-    mot.prepare(b, "INSERT INTO mots (enfant, debut, jour, dernier, fin, num_mot, exercice,"
-                   " lettrage, taille_mini, taille_maxi, accents, traits, aides, erreurs, fausses,"
-                   " complet, issue, serie) VALUES (?1, ?2, ?3, ?4, ?4, ?5, ?6, 2, 1, 21, 1, 1,"
-                   " ?7, ?8, ?9, ?10, ?11, ?12)");
-    touche.prepare(b, "INSERT INTO touches (mot, ordre, temps, tapee, attendue, juste, enfant,"
-                      " jour, num_mot) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    nom.prepare(b, "INSERT OR REPLACE INTO noms (num, nom, image) VALUES (?1, ?2, '')");
-    for (int i = 0; i < noms.size(); ++i)
-        nom.lie(1, i).lie(2, noms[i]).executeEtRemets();
-
-    std::mt19937 g(20261219);
+    Remplissage r(b, noms);
     const QDate premier = m_aujourdhui.addYears(-5);
     const int jours = int(premier.daysTo(m_aujourdhui));
     // Words a day of play, scaled to the turns wanted (about 7 turns a word).
     const double motsParJour = double(toursVoulus) / 7.0 / (enfants.size() * jours * 0.55);
-    qint64 tours = 0, nbMots = 0, nbTouches = 0;
-    for (qsizetype e = 0; e < enfants.size(); ++e) {
+    for (const qint64 enfant : enfants) {
         int serie = 0;
         for (int d = 0; d <= jours; ++d) {
-            if (g() % 100 >= 55)
-                continue;
-            const QDate jour = premier.addDays(d);
-            const double progres = double(d) / jours;
-            const int exerciceHaut = 1 + std::min(5, int(progres * 6.5));
-            const int64_t jourNum = jour.year() * 10000 + jour.month() * 100 + jour.day();
-            QDateTime t(jour, QTime(16 + int(g() % 4), int(g() % 60)));
-            const int n = std::max(1, int(std::uniform_real_distribution<double>(0.3, 1.7)(g)
-                                          * motsParJour));
-            const double pFaute = 0.30 - 0.25 * progres;
-            for (int k = 0; k < n; ++k) {
-                const int num = 1 + int(g() % (noms.size() - 1));
-                const QString &texte = noms[num];
-                const int exercice = std::max(1, exerciceHaut - int(g() % 3 == 0));
-                const int64_t debut = t.toMSecsSinceEpoch();
-                int64_t temps = debut;
-                int aides = 0, fausses = 0, ordre = 0;
-                const bool abandon = g() % 100 < 6;
-                const int arret = abandon ? int(g() % std::max<qsizetype>(1, texte.size())) : 9999;
-                const qint64 ligne = nbMots + 1;
-                QList<std::array<int64_t, 4>> cles;
-                bool complet = exercice == 1;
-                if (exercice > 1) {
-                    complet = true;
-                    for (int i = exercice == 2 ? 1 : 0; i < texte.size(); ++i) {
-                        const char32_t c = texte[i].unicode();
-                        if (Lettrage::estSeparateur(uint8_t(c < 256 ? c : 0)))
-                            continue;
-                        if (i >= arret) {
-                            complet = false;
-                            break;
-                        }
-                        temps += 1500 + g() % 4000;
-                        if (g() % 1000 < 30) {
-                            ++aides;
-                            ++tours;
-                            continue;
-                        }
-                        if (std::uniform_real_distribution<double>(0, 1)(g) < pFaute) {
-                            cles.push_back({temps, int64_t(faute(c, g)), int64_t(c), 0});
-                            ++fausses;
-                            temps += 1000;
-                        }
-                        cles.push_back({temps, int64_t(c), int64_t(c), 1});
-                    }
-                }
-                const bool evalue = exercice >= 5;
-                const bool parfait = complet && aides == 0 && fausses == 0;
-                int issue = complet ? 1 : 5;
-                int serieMot = -1;
-                if (evalue) {
-                    issue = parfait ? 2 : 4;
-                    serie = parfait ? serie + 1 : 0;
-                    serieMot = serie;
-                    if (parfait && exercice == 6 && serie >= 5) {
-                        issue = 3;
-                        serie = 0;
-                    }
-                }
-                // A few words cut by Quit or by the computer going off.
-                const bool coupe = g() % 100 < 2;
-                mot.lie(1, enfants[e]).lie(2, debut).lie(3, jourNum).lie(4, temps + 2000)
-                    .lie(5, num).lie(6, exercice).lie(7, aides).lie(8, evalue ? fausses : 0)
-                    .lie(9, fausses);
-                if (complet)
-                    mot.lie(10, temps);
-                if (!coupe)
-                    mot.lie(11, issue);
-                if (serieMot >= 0 && !coupe)
-                    mot.lie(12, serieMot);
-                mot.executeEtRemets();
-                for (const auto &c : cles) {
-                    touche.lie(1, ligne).lie(2, ordre++).lie(3, c[0]).lie(4, c[1]).lie(5, c[2])
-                        .lie(6, c[3]).lie(7, enfants[e]).lie(8, jourNum).lie(9, num)
-                        .executeEtRemets();
-                }
-                ++nbMots;
-                nbTouches += cles.size();
-                tours += cles.size() + 1 + (evalue ? 1 : 0);
-                t = QDateTime::fromMSecsSinceEpoch(temps + 4000 + g() % 8000);
-            }
+            // A day in two is played, a little more.
+            if (r.g() % 100 < 55)
+                r.unJour(enfant, premier.addDays(d), double(d) / jours, motsParJour, serie);
         }
     }
     b.execute("INSERT INTO confusions SELECT enfant, jour, attendue, tapee, count(*) FROM touches"
               " WHERE juste = 0 GROUP BY enfant, jour, attendue, tapee;"
               " COMMIT; PRAGMA wal_checkpoint(TRUNCATE)");
-    qInfo("journal of five years: %lld turns, %lld words, %lld keys, %.1f MB", tours, nbMots,
-          nbTouches, QFileInfo(QDir(dossier).filePath(Journal::kNomFichier)).size() / 1e6);
+    qInfo("journal of five years: %lld turns, %lld words, %lld keys, %.1f MB", r.tours, r.nbMots,
+          r.nbTouches, QFileInfo(QDir(dossier).filePath(Journal::kNomFichier)).size() / 1e6);
 }
 
 void BenchJournal::initTestCase()

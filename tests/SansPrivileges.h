@@ -76,6 +76,73 @@ inline QByteArray litJusquaLaFin(int fd, bool &aTemps)
     }
 }
 
+// Empties the global thread pool: pictures are converted on its threads, and a child would
+// hand its work to threads it does not have and wait for ever (ended here, they start again
+// when needed). Fails when a thread other than QtTest's watchdog still runs.
+inline void seulAvecLeVeilleur()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    // A thread that was waited for may still be on its way out for a moment.
+    QStringList fils = autresFils();
+    for (int essai = 0; !fils.isEmpty() && essai < 100; ++essai) {
+        ::usleep(10000);
+        fils = autresFils();
+    }
+    if (!fils.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("threads would be missing in the child: ")
+                         + fils.join(QStringLiteral(", "))));
+}
+
+// The forked child: its output into the pipe, the unprivileged user, the check, and its
+// verdict as the exit status.
+[[noreturn]] inline void dansLEnfant(int sortie, gid_t groupe,
+                                     const std::function<void()> &verification)
+{
+    ::dup2(sortie, STDOUT_FILENO);
+    ::dup2(sortie, STDERR_FILENO);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(groupe) != 0 || ::setuid(kUtilisateur) != 0) {
+        std::perror("cannot become user 65534");
+        ::_exit(kSansChangement);
+    }
+    const QByteArray temporaire = QFile::encodeName(QDir::tempPath());
+    if (::access(temporaire.constData(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "the temporary folder %s is closed to user 65534\n",
+                     temporaire.constData());
+        ::_exit(1);
+    }
+    int statut = 1;
+    try {
+        verification();
+        statut = QTest::currentTestFailed() ? 1 : 0;
+    } catch (const std::exception &x) {
+        std::fprintf(stderr, "exception: %s\n", x.what());
+    } catch (...) {
+        std::fputs("exception\n", stderr);
+    }
+    std::fflush(nullptr);
+    // No destructor or exit handler of the parent's objects runs in the child.
+    ::_exit(statut);
+}
+
+// The child's verdict told in the parent, with the child's output.
+inline void verdict(int statut, bool aTemps, const QByteArray &sortie)
+{
+    if (!aTemps)
+        QFAIL(("the check as user 65534 did not end:\n" + sortie).constData());
+    if (WIFEXITED(statut) && WEXITSTATUS(statut) == kSansChangement)
+        QSKIP(sortie.constData());
+    if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) {
+        const QByteArray fin = WIFSIGNALED(statut)
+            ? "killed by signal " + QByteArray::number(WTERMSIG(statut))
+            : "failed";
+        QFAIL(("the check as user 65534 " + fin + ":\n" + sortie).constData());
+    }
+    // A skip in the child (file modes that do not bind even for that user) is a skip here.
+    const qsizetype saut = sortie.indexOf("SKIP   : ");
+    if (saut >= 0)
+        QSKIP(sortie.mid(saut).constData());
+}
+
 } // namespace sansprivileges
 
 // Runs the check as a user whom file modes stop. Not root: here, as it is. Root: in a forked
@@ -99,51 +166,17 @@ inline void sansPrivileges(const std::function<void()> &verification)
     if (!utilisateur)
         QSKIP("no user 65534 to run this check as, and root is not stopped by file modes");
     const gid_t groupe = utilisateur->pw_gid;
-
-    // Pictures are converted on the global pool's threads: a child would hand its work to
-    // threads it does not have and wait for ever. Ended here, they start again when needed.
-    QThreadPool::globalInstance()->waitForDone();
-    // A thread that was waited for may still be on its way out for a moment.
-    QStringList fils = autresFils();
-    for (int essai = 0; !fils.isEmpty() && essai < 100; ++essai) {
-        ::usleep(10000);
-        fils = autresFils();
-    }
-    if (!fils.isEmpty())
-        QFAIL(qPrintable(QStringLiteral("threads would be missing in the child: ")
-                         + fils.join(QStringLiteral(", "))));
+    seulAvecLeVeilleur();
+    if (QTest::currentTestFailed())
+        return;
 
     int tube[2];
     QVERIFY(::pipe2(tube, O_CLOEXEC) == 0);
     // What the parent has buffered must not be written a second time by the child.
     std::fflush(nullptr);
     const pid_t enfant = ::fork();
-    if (enfant == 0) {
-        ::dup2(tube[1], STDOUT_FILENO);
-        ::dup2(tube[1], STDERR_FILENO);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(groupe) != 0 || ::setuid(kUtilisateur) != 0) {
-            std::perror("cannot become user 65534");
-            ::_exit(kSansChangement);
-        }
-        const QByteArray temporaire = QFile::encodeName(QDir::tempPath());
-        if (::access(temporaire.constData(), W_OK | X_OK) != 0) {
-            std::fprintf(stderr, "the temporary folder %s is closed to user 65534\n",
-                         temporaire.constData());
-            ::_exit(1);
-        }
-        int statut = 1;
-        try {
-            verification();
-            statut = QTest::currentTestFailed() ? 1 : 0;
-        } catch (const std::exception &x) {
-            std::fprintf(stderr, "exception: %s\n", x.what());
-        } catch (...) {
-            std::fputs("exception\n", stderr);
-        }
-        std::fflush(nullptr);
-        // No destructor or exit handler of the parent's objects runs in the child.
-        ::_exit(statut);
-    }
+    if (enfant == 0)
+        dansLEnfant(tube[1], groupe, verification);
     ::close(tube[1]);
     if (enfant < 0) {
         ::close(tube[0]);
@@ -157,19 +190,5 @@ inline void sansPrivileges(const std::function<void()> &verification)
     int statut = 0;
     while (::waitpid(enfant, &statut, 0) < 0 && errno == EINTR) {
     }
-    const QByteArray sortie = texte.trimmed();
-    if (!aTemps)
-        QFAIL(("the check as user 65534 did not end:\n" + sortie).constData());
-    if (WIFEXITED(statut) && WEXITSTATUS(statut) == kSansChangement)
-        QSKIP(sortie.constData());
-    if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) {
-        const QByteArray fin = WIFSIGNALED(statut)
-            ? "killed by signal " + QByteArray::number(WTERMSIG(statut))
-            : "failed";
-        QFAIL(("the check as user 65534 " + fin + ":\n" + sortie).constData());
-    }
-    // A skip in the child (file modes that do not bind even for that user) is a skip here.
-    const qsizetype saut = sortie.indexOf("SKIP   : ");
-    if (saut >= 0)
-        QSKIP(sortie.mid(saut).constData());
+    verdict(statut, aTemps, texte.trimmed());
 }

@@ -414,6 +414,42 @@ void TestDialogues::helpPicturesCoverNoText_data()
     QTest::newRow("wide spaces") << "DejaVu Sans" << 9 << false << 3.0;
 }
 
+namespace {
+
+// Whether any pixel in the zone differs from the help's background.
+bool encreDans(const QImage &image, const QRect &zone)
+{
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            if (image.pixelColor(x, y) != kAqua)
+                return true;
+    return false;
+}
+
+// Each gap line of the help shows words on both sides of its picture.
+void motsDesDeuxCotes(TOKBottomDlgAide &d, const QImage &image)
+{
+    TMemoIllustre *memo = d.MemoAide;
+    const QRect texte = memo->contentsRect();
+    struct Trou {
+        int ligne;
+        TGlimaud *image;
+    };
+    for (const Trou &t : {Trou{6, d.GlimaudLogo}, Trou{9, d.GlimaudOutils},
+                          Trou{23, d.GlimaudAnnul}, Trou{25, d.GlimaudOK},
+                          Trou{27, d.GlimaudQuitter2}}) {
+        const int haut = memo->hautLigne(t.ligne - 1);
+        const QRect p = t.image->geometry();
+        const QByteArray ligne = "line " + QByteArray::number(t.ligne);
+        const QRect gauche(QPoint(texte.left(), haut), QPoint(p.left() - 1, haut + 12));
+        const QRect droite(QPoint(p.right() + 1, haut), QPoint(texte.right(), haut + 12));
+        QVERIFY2(encreDans(image, gauche & texte), ligne.constData());
+        QVERIFY2(encreDans(image, droite & texte), ligne.constData());
+    }
+}
+
+} // namespace
+
 // Whatever the font, the lines stand 13 pixels apart, every picture's rectangle stays free of
 // any character's pixels, each gap line shows its words on both sides of its picture, and no
 // line runs out of the box.
@@ -436,14 +472,7 @@ void TestDialogues::helpPicturesCoverNoText()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     const QImage image = rendu(memo);
     const QRect texte = memo->contentsRect();
-    auto encre = [&](const QRect &zone) {
-        const QRect r = zone & texte;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (image.pixelColor(x, y) != kAqua)
-                    return true;
-        return false;
-    };
+    auto encre = [&](const QRect &zone) { return encreDans(image, zone & texte); };
 
     const QList<TGlimaud *> images = d.findChildren<TGlimaud *>();
     QCOMPARE(images.size(), 6);
@@ -458,21 +487,9 @@ void TestDialogues::helpPicturesCoverNoText()
         QCOMPARE(memo->hautLigne(n) - memo->hautLigne(0), 13 * n);
         QVERIFY2(encre(bande) == !l[n].trimmed().isEmpty(), qPrintable(QString::number(n + 1)));
     }
-    struct Trou {
-        int ligne;
-        TGlimaud *image;
-    };
-    for (const Trou &t : {Trou{6, d.GlimaudLogo}, Trou{9, d.GlimaudOutils},
-                          Trou{23, d.GlimaudAnnul}, Trou{25, d.GlimaudOK},
-                          Trou{27, d.GlimaudQuitter2}}) {
-        const int haut = memo->hautLigne(t.ligne - 1);
-        const QRect p = t.image->geometry();
-        const QByteArray ligne = "line " + QByteArray::number(t.ligne);
-        QVERIFY2(encre(QRect(QPoint(texte.left(), haut), QPoint(p.left() - 1, haut + 12))),
-                 ligne.constData());
-        QVERIFY2(encre(QRect(QPoint(p.right() + 1, haut), QPoint(texte.right(), haut + 12))),
-                 ligne.constData());
-    }
+    motsDesDeuxCotes(d, image);
+    if (QTest::currentTestFailed())
+        return;
     for (const TMemoIllustre::Morceau &m : memo->morceaux()) {
         const QRectF r = memo->rectangle(m);
         QVERIFY2(r.left() >= texte.left() && r.right() <= texte.right() + 1,

@@ -322,6 +322,120 @@ void TestEnfants::journalInutilisable_data()
                                                 << false << false;
 }
 
+namespace {
+
+// Puts in the journal's place what the case names. autre is left open when another program
+// must keep the file.
+void metALaPlace(const QString &cas, Reglages &reglages, sqlite::Base &autre)
+{
+    const QString nom = Journal::kNomFichier;
+    if (cas == QLatin1String("lecture seule")) {
+        QVERIFY(::chmod(".", 0555) == 0);
+    } else if (cas == QLatin1String("plein")) {
+        // Room for the tables and a page more.
+        {
+            Journal j;
+            j.ouvre();
+            QVERIFY(j.attendsOuverture());
+        }
+        reglages.pagesMax = int(LectureJournal(nom).valeur("PRAGMA page_count").toInt()) + 1;
+    } else if (cas == QLatin1String("pas une base")) {
+        ecritBrut(nom, QByteArray(5000, 'x'));
+    } else if (cas == QLatin1String("tronquee")) {
+        journalAvecDesMots();
+        const QByteArray tout = contenu(nom);
+        QVERIFY(tout.size() > 8192);
+        ecritBrut(nom, tout.left(tout.size() / 2));
+    } else if (cas == QLatin1String("etrangere")) {
+        QCOMPARE(autre.ouvre(nom, false), 0);
+        QCOMPARE(autre.execute("CREATE TABLE agenda (jour TEXT); INSERT INTO agenda"
+                               " VALUES ('lundi')"),
+                 0);
+        autre.ferme();
+    } else if (cas == QLatin1String("dossier")) {
+        QVERIFY(QDir().mkdir(nom));
+        ecritBrut(nom + QStringLiteral("/dedans"), "à garder");
+    } else if (cas == QLatin1String("verrou")) {
+        journalAvecDesMots();
+        QCOMPARE(autre.ouvre(nom, false), 0);
+        QCOMPARE(autre.execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                               " DELETE FROM noms"),
+                 0);
+    } else if (cas == QLatin1String("future")) {
+        journalAvecDesMots();
+        sqlite::Base b;
+        QCOMPARE(b.ouvre(nom, false), 0);
+        QCOMPARE(b.execute("PRAGMA user_version = 99"), 0);
+    }
+}
+
+// The game plays on with the journal in trouble: letters, hints, new words, a long while; the
+// trouble is the one expected. saved: the game as it was left.
+void joueMalgreLeJournal(const Reglages &reglages, int nature, bool misDeCote, bool ecrit,
+                         const QByteArray &journalAvant, QString &saved)
+{
+    Partie p(reglages);
+    QCOMPARE(p.cadre->etat().NumMot, 100);
+    p.tape("ca");
+    QCOMPARE(trouvees(p.cadre->etat()), QStringLiteral("110000"));
+    for (int k = 0; k < 150; ++k)
+        p.tape("abcdefghij!\r");
+    p.journal->attends();
+    QTRY_COMPARE(p.pannes->count(), 1);
+    const auto probleme = p.journal->probleme();
+    QVERIFY(probleme);
+    QCOMPARE(int(probleme->nature), nature);
+    QVERIFY(!probleme->message.isEmpty());
+    QCOMPARE(!probleme->misDeCote.isEmpty(), misDeCote);
+    QCOMPARE(p.journal->disponible(), ecrit);
+    p.tape("abc");
+    p.tape("Q");
+    QCOMPARE(p.fins, 1);
+    QCOMPARE(p.bips, 0);
+    EtatJeu etat = p.cadre->etat();
+    saved = QString::fromLatin1(ecritParametres(etat));
+    if (probleme->misDeCote.size()) {
+        // What was set aside is what was there, byte for byte.
+        QCOMPARE(contenu(probleme->misDeCote), journalAvant);
+    }
+}
+
+// Every file that was there still is, unchanged or set aside.
+void rienNEstPerdu(const QString &cas, bool misDeCote, const QMap<QString, QByteArray> &avant)
+{
+    const QMap<QString, QByteArray> apres = fichiers(QStringLiteral("."));
+    for (auto it = avant.begin(); it != avant.end(); ++it) {
+        if (it.key() == QLatin1String("vslecrit.dat") || it.key().endsWith(QLatin1String("-shm")))
+            continue;
+        if (misDeCote) {
+            bool trouve = false;
+            for (auto a = apres.begin(); a != apres.end(); ++a)
+                trouve = trouve || (a.key().startsWith(it.key() + QStringLiteral(".abime-"))
+                                    && a.value() == it.value());
+            QVERIFY2(trouve, qPrintable(it.key()));
+        } else if (cas != QLatin1String("plein") && cas != QLatin1String("verrou")) {
+            QCOMPARE(apres.value(it.key()), it.value());
+        }
+    }
+}
+
+// The journal left in place is sound, with what could be written in it.
+void journalApres(const QString &cas, bool nouveauJournal)
+{
+    if (nouveauJournal || cas == QLatin1String("plein") || cas == QLatin1String("verrou")) {
+        LectureJournal l(Journal::kNomFichier);
+        QCOMPARE(l.valeur("PRAGMA integrity_check"), QStringLiteral("ok"));
+        if (nouveauJournal)
+            QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 100);
+        if (cas == QLatin1String("plein"))
+            QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 0);
+        if (cas == QLatin1String("verrou"))
+            QCOMPARE(l.valeur("SELECT count(*) FROM mots"), QStringLiteral("300"));
+    }
+}
+
+} // namespace
+
 // Whatever stands in the journal's place, the game plays, its saved game is written, the
 // trouble is told once, and no file is lost.
 void TestEnfants::journalInutilisable()
@@ -337,111 +451,33 @@ void TestEnfants::journalInutilisable()
         DossierJeu dossier;
         dossier.ajouteToutesLesImages();
         ecritBrut(QStringLiteral("vslecrit.dat"), kPartieCanard);
-        const QString nom = Journal::kNomFichier;
         Reglages reglages;
         reglages.attenteVerrouMs = 100;
         sqlite::Base autre;
-        if (cas == QLatin1String("lecture seule")) {
-            QVERIFY(::chmod(".", 0555) == 0);
-        } else if (cas == QLatin1String("plein")) {
-            // Room for the tables and a page more.
-            {
-                Journal j;
-                j.ouvre();
-                QVERIFY(j.attendsOuverture());
-            }
-            reglages.pagesMax = int(LectureJournal(nom).valeur("PRAGMA page_count").toInt()) + 1;
-        } else if (cas == QLatin1String("pas une base")) {
-            ecritBrut(nom, QByteArray(5000, 'x'));
-        } else if (cas == QLatin1String("tronquee")) {
-            journalAvecDesMots();
-            const QByteArray tout = contenu(nom);
-            QVERIFY(tout.size() > 8192);
-            ecritBrut(nom, tout.left(tout.size() / 2));
-        } else if (cas == QLatin1String("etrangere")) {
-            QCOMPARE(autre.ouvre(nom, false), 0);
-            QCOMPARE(autre.execute("CREATE TABLE agenda (jour TEXT); INSERT INTO agenda"
-                                   " VALUES ('lundi')"),
-                     0);
-            autre.ferme();
-        } else if (cas == QLatin1String("dossier")) {
-            QVERIFY(QDir().mkdir(nom));
-            ecritBrut(nom + QStringLiteral("/dedans"), "à garder");
-        } else if (cas == QLatin1String("verrou")) {
-            journalAvecDesMots();
-            QCOMPARE(autre.ouvre(nom, false), 0);
-            QCOMPARE(autre.execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                   " DELETE FROM noms"),
-                     0);
-        } else if (cas == QLatin1String("future")) {
-            journalAvecDesMots();
-            sqlite::Base b;
-            QCOMPARE(b.ouvre(nom, false), 0);
-            QCOMPARE(b.execute("PRAGMA user_version = 99"), 0);
-        }
+        metALaPlace(cas, reglages, autre);
+        if (QTest::currentTestFailed())
+            return;
         const QMap<QString, QByteArray> avant = fichiers(QStringLiteral("."));
 
         CompteurJournal log;
         log.remetAZero();
         QString saved;
-        {
-            Partie p(reglages);
-            // The game plays on: letters, hints, new words, a long while.
-            QCOMPARE(p.cadre->etat().NumMot, 100);
-            p.tape("ca");
-            QCOMPARE(trouvees(p.cadre->etat()), QStringLiteral("110000"));
-            for (int k = 0; k < 150; ++k)
-                p.tape("abcdefghij!\r");
-            p.journal->attends();
-            QTRY_COMPARE(p.pannes->count(), 1);
-            const auto probleme = p.journal->probleme();
-            QVERIFY(probleme);
-            QCOMPARE(int(probleme->nature), nature);
-            QVERIFY(!probleme->message.isEmpty());
-            QCOMPARE(!probleme->misDeCote.isEmpty(), misDeCote);
-            QCOMPARE(p.journal->disponible(), ecrit);
-            p.tape("abc");
-            p.tape("Q");
-            QCOMPARE(p.fins, 1);
-            QCOMPARE(p.bips, 0);
-            EtatJeu etat = p.cadre->etat();
-            saved = QString::fromLatin1(ecritParametres(etat));
-            if (probleme->misDeCote.size()) {
-                // What was set aside is what was there, byte for byte.
-                QCOMPARE(contenu(probleme->misDeCote), avant.value(nom));
-            }
-        }
+        joueMalgreLeJournal(reglages, nature, misDeCote, ecrit, avant.value(Journal::kNomFichier),
+                            saved);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(log.lignes(), 1);
         autre.ferme();
         // The saved game is the game as it was left.
         QCOMPARE(QString::fromLatin1(contenu(QStringLiteral("vslecrit.dat"))), saved);
-        // Every file that was there still is, unchanged or set aside.
-        const QMap<QString, QByteArray> apres = fichiers(QStringLiteral("."));
-        for (auto it = avant.begin(); it != avant.end(); ++it) {
-            if (it.key() == QLatin1String("vslecrit.dat") || it.key().endsWith(QLatin1String("-shm")))
-                continue;
-            if (misDeCote) {
-                bool trouve = false;
-                for (auto a = apres.begin(); a != apres.end(); ++a)
-                    trouve = trouve || (a.key().startsWith(it.key() + QStringLiteral(".abime-"))
-                                        && a.value() == it.value());
-                QVERIFY2(trouve, qPrintable(it.key()));
-            } else if (cas != QLatin1String("plein") && cas != QLatin1String("verrou")) {
-                QCOMPARE(apres.value(it.key()), it.value());
-            }
-        }
-        if (nouveauJournal || cas == QLatin1String("plein") || cas == QLatin1String("verrou")) {
-            LectureJournal l(nom);
-            QCOMPARE(l.valeur("PRAGMA integrity_check"), QStringLiteral("ok"));
-            if (nouveauJournal)
-                QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 100);
-            if (cas == QLatin1String("plein"))
-                QVERIFY(l.valeur("SELECT count(*) FROM mots").toInt() > 0);
-            if (cas == QLatin1String("verrou"))
-                QCOMPARE(l.valeur("SELECT count(*) FROM mots"), QStringLiteral("300"));
-        }
+        rienNEstPerdu(cas, misDeCote, avant);
+        if (QTest::currentTestFailed())
+            return;
+        journalApres(cas, nouveauJournal);
+        if (QTest::currentTestFailed())
+            return;
         if (cas == QLatin1String("dossier"))
-            QVERIFY(QFileInfo(nom).isDir());
+            QVERIFY(QFileInfo(Journal::kNomFichier).isDir());
     };
     if (cas == QLatin1String("lecture seule"))
         sansPrivileges(verifie);
@@ -475,6 +511,35 @@ void TestEnfants::unSeulEnfantLaFenetreNeChangePas()
     }
 }
 
+namespace {
+
+// Léa's and Tom's tiles: each picture pixel for pixel at zoom 2, and the name under it.
+void tuilesDeLeaEtTom(const QImage &vu, const QList<QRect> &tuiles)
+{
+    for (int i = 0; i < 2; ++i) {
+        const QImage source = motif(i == 0 ? 0 : 100);
+        const QRect t = tuiles[i];
+        const QPoint origine(t.center().x() - 64 + 1, t.top() + 6);
+        // Each pixel of the picture is a block of 2 x 2 game pixels, each 2 x 2 on the screen.
+        int faux = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx)
+                        faux += vu.pixel(origine.x() * 2 + x * 4 + dx, origine.y() * 2 + y * 4 + dy)
+                            != source.pixel(x, y);
+        QCOMPARE(faux, 0);
+        // The name under it, in blue on the tile.
+        int bleus = 0;
+        for (int y = (origine.y() + 128) * 2; y < t.bottom() * 2; ++y)
+            for (int x = t.left() * 2; x < t.right() * 2; ++x)
+                bleus += QColor(vu.pixel(x, y)).blue() > 200 && QColor(vu.pixel(x, y)).green() < 80;
+        QVERIFY(bleus > 40);
+    }
+}
+
+} // namespace
+
 // Two children: both tiles, each picture pixel for pixel at the zoom, the names said when
 // pointed at or reached, a click or Enter to choose; the small picture brings it back.
 void TestEnfants::choixDesEnfants()
@@ -502,26 +567,9 @@ void TestEnfants::choixDesEnfants()
     const QImage vu = choix->grab().toImage();
     const QList<QRect> tuiles = ChoixEnfant::places(2);
     QCOMPARE(tuiles.size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const QImage source = motif(i == 0 ? 0 : 100);
-        const QRect t = tuiles[i];
-        const QPoint origine(t.center().x() - 64 + 1, t.top() + 6);
-        // Each pixel of the picture is a block of 2 x 2 game pixels, each 2 x 2 on the screen.
-        int faux = 0;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                for (int dy = 0; dy < 4; ++dy)
-                    for (int dx = 0; dx < 4; ++dx)
-                        faux += vu.pixel(origine.x() * 2 + x * 4 + dx, origine.y() * 2 + y * 4 + dy)
-                            != source.pixel(x, y);
-        QCOMPARE(faux, 0);
-        // The name under it, in blue on the tile.
-        int bleus = 0;
-        for (int y = (origine.y() + 128) * 2; y < t.bottom() * 2; ++y)
-            for (int x = t.left() * 2; x < t.right() * 2; ++x)
-                bleus += QColor(vu.pixel(x, y)).blue() > 200 && QColor(vu.pixel(x, y)).green() < 80;
-        QVERIFY(bleus > 40);
-    }
+    tuilesDeLeaEtTom(vu, tuiles);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(choix->selection(), 0);
     QTest::keyClick(choix, Qt::Key_Right);
     QCOMPARE(p.prenomsDits, QStringList{QStringLiteral("Tom")});
@@ -883,6 +931,35 @@ journal::IdEnfant idDe(const Famille &f, const QString &prenom)
     return 0;
 }
 
+// Léa's settings and options, all far from a first start's.
+ReglagesEnfant reglagesDeLea()
+{
+    ReglagesEnfant lea;
+    lea.Caracteres = 3;
+    lea.TypeExercice = 2;
+    lea.TailleMini = 3;
+    lea.TailleMaxi = 6;
+    lea.Accents = false;
+    lea.Traits = false;
+    lea.direLesMots = false;
+    lea.direLesLettres = false;
+    lea.lettresEcran = uint8_t(LettresEcran::Toutes);
+    return lea;
+}
+
+// Tom's, each unlike Léa's.
+ReglagesEnfant reglagesDeTom()
+{
+    ReglagesEnfant tom;
+    tom.Caracteres = 2;
+    tom.TypeExercice = 4;
+    tom.TailleMini = 2;
+    tom.TailleMaxi = 9;
+    tom.direLesLettres = true;
+    tom.lettresEcran = uint8_t(LettresEcran::Quelques);
+    return tom;
+}
+
 } // namespace
 
 // Léa and Tom each keep their own settings, those of the parameters dialog and of the panel,
@@ -906,23 +983,8 @@ void TestEnfants::chacunSesReglages()
         if (!seule)
             j.ajouteEnfant(QStringLiteral("Tom"), 40);
     }
-    ReglagesEnfant lea;
-    lea.Caracteres = 3;
-    lea.TypeExercice = 2;
-    lea.TailleMini = 3;
-    lea.TailleMaxi = 6;
-    lea.Accents = false;
-    lea.Traits = false;
-    lea.direLesMots = false;
-    lea.direLesLettres = false;
-    lea.lettresEcran = uint8_t(LettresEcran::Toutes);
-    ReglagesEnfant tom;
-    tom.Caracteres = 2;
-    tom.TypeExercice = 4;
-    tom.TailleMini = 2;
-    tom.TailleMaxi = 9;
-    tom.direLesLettres = true;
-    tom.lettresEcran = uint8_t(LettresEcran::Quelques);
+    const ReglagesEnfant lea = reglagesDeLea();
+    const ReglagesEnfant tom = reglagesDeTom();
     const ReglagesEnfant compte = [] {
         ReglagesEnfant r;
         r.lettresEcran = uint8_t(lisLettresEcran());

@@ -527,6 +527,55 @@ void TestJeu::commandsOnTheGameReturnTheirTurn_data()
     }
 }
 
+namespace {
+
+// Another child's game taken up, read or unread: "canard" in exercise 4 with its c found, in
+// capitals, and that child's options; drawn anew.
+void reprendUneAutrePartie(Partie &p, bool lue, const QImage &aire)
+{
+    EtatJeu autre;
+    autre.Init();
+    autre.NumMot = 100;
+    autre.TypeExercice = 4;
+    autre.Caracteres = 3;
+    autre.Trouvees[1] = true;
+    ReglagesEnfant options;
+    options.direLesLettres = true;
+    options.lettresEcran = 2;
+    const Tour t = p.jeu.reprendsPartie(autre, lue, options);
+    QVERIFY(t.partieReprise && t.changeLeJeu() && !t.reglagesChanges && !t.nouveauMot);
+    QCOMPARE(t.partieIllisible, !lue);
+    QVERIFY(t.nom && !t.nom->complet && !t.imageIllisible);
+    QCOMPARE(p.etat.Nom, QByteArray("canard"));
+    QCOMPARE(p.etat.NumMotPrecedent, 100);
+    QVERIFY(p.etat.Trouvees[1] && !p.etat.Trouvees[2]);
+    QCOMPARE(p.jeu.reglages().lettresEcran, uint8_t(2));
+    QVERIFY(p.jeu.reglages().direLesLettres);
+    QVERIFY(p.canevas.image != aire);
+}
+
+// A new list (or new own words): the word in play stays as it is; the list acts from the next
+// word.
+void changeLaListe(Partie &p, bool liste, const QList<MotAjouteJeu> &ajoutes,
+                   const EtatJeu &avant, const QImage &aire)
+{
+    const Tour t = liste ? p.jeu.changeListe({386, 577}) : p.jeu.changeMotsAjoutes(ajoutes);
+    QCOMPARE(t.listeChangee, true);
+    QVERIFY(!t.nouveauMot && !t.nom && !t.reglagesChanges && !t.partieReprise);
+    QCOMPARE(p.etat, avant);
+    QCOMPARE(p.canevas.image, aire);
+    if (liste) {
+        p.modifie([](EtatJeu &e) { e.TailleMini = 1; });
+        for (int i = 0; i < 4; ++i) {
+            const Tour suivant = p.jeu.Jeu_Suivant();
+            if (suivant.nouveauMot)
+                QVERIFY(p.etat.NumMot == 386 || p.etat.NumMot == 577);
+        }
+    }
+}
+
+} // namespace
+
 void TestJeu::commandsOnTheGameReturnTheirTurn()
 {
     QFETCH(QString, commande);
@@ -556,27 +605,7 @@ void TestJeu::commandsOnTheGameReturnTheirTurn()
         QCOMPARE(p.etat, attendu);
         QCOMPARE(p.canevas.image, aire);
     } else if (commande.startsWith("take up")) {
-        // Another child's game: "canard" in exercise 4 with its c found, in capitals.
-        EtatJeu autre;
-        autre.Init();
-        autre.NumMot = 100;
-        autre.TypeExercice = 4;
-        autre.Caracteres = 3;
-        autre.Trouvees[1] = true;
-        const bool lue = commande == "take up";
-        ReglagesEnfant options;
-        options.direLesLettres = true;
-        options.lettresEcran = 2;
-        t = p.jeu.reprendsPartie(autre, lue, options);
-        QVERIFY(t.partieReprise && t.changeLeJeu() && !t.reglagesChanges && !t.nouveauMot);
-        QCOMPARE(t.partieIllisible, !lue);
-        QVERIFY(t.nom && !t.nom->complet && !t.imageIllisible);
-        QCOMPARE(p.etat.Nom, QByteArray("canard"));
-        QCOMPARE(p.etat.NumMotPrecedent, 100);
-        QVERIFY(p.etat.Trouvees[1] && !p.etat.Trouvees[2]);
-        QCOMPARE(p.jeu.reglages().lettresEcran, uint8_t(2));
-        QVERIFY(p.jeu.reglages().direLesLettres);
-        QVERIFY(p.canevas.image != aire);
+        reprendUneAutrePartie(p, commande == "take up", aire);
     } else if (commande == "own word in play removed") {
         t = p.jeu.changeMotsAjoutes({});
         QCOMPARE(t.listeChangee, true);
@@ -587,21 +616,7 @@ void TestJeu::commandsOnTheGameReturnTheirTurn()
         QVERIFY(p.etat.NumMot < 608);
         QCOMPARE(p.etat.NbErreurs + p.etat.NbAides, 0);
     } else {
-        t = commande == "list" ? p.jeu.changeListe({386, 577})
-                               : p.jeu.changeMotsAjoutes(ajoutes);
-        // The word in play stays as it is; the list acts from the next word.
-        QCOMPARE(t.listeChangee, true);
-        QVERIFY(!t.nouveauMot && !t.nom && !t.reglagesChanges && !t.partieReprise);
-        QCOMPARE(p.etat, avant);
-        QCOMPARE(p.canevas.image, aire);
-        if (commande == "list") {
-            p.modifie([](EtatJeu &e) { e.TailleMini = 1; });
-            for (int i = 0; i < 4; ++i) {
-                const Tour suivant = p.jeu.Jeu_Suivant();
-                if (suivant.nouveauMot)
-                    QVERIFY(p.etat.NumMot == 386 || p.etat.NumMot == 577);
-            }
-        }
+        changeLaListe(p, commande == "list", ajoutes, avant, aire);
     }
 }
 

@@ -973,6 +973,37 @@ void TestListes::journalQuiNEcritPlus()
                                           "soi. La liste n'est pas appliquée."));
 }
 
+namespace {
+
+// The same import refused from the command line: 1 and the reason on the error output, for a
+// file that is no list, or for lists the journal cannot write.
+void refusEnLigne(const QString &chemin, const QByteArray &fichier, SourceListes &source)
+{
+    // Refused whole: nothing changed, the reason for the error output.
+    QFile g(chemin);
+    QVERIFY(g.open(QIODevice::WriteOnly) && g.write("{}") == 2);
+    g.close();
+    source.listes.clear();
+    const ImportEnLigne refuse = importePourTous(chemin, source);
+    QCOMPARE(refuse.statut, 1);
+    QCOMPARE(refuse.erreurs, QStringLiteral("Le fichier n'est pas une liste de mots de ce jeu.\n"));
+    QVERIFY(source.listes.isEmpty());
+
+    QVERIFY(g.open(QIODevice::WriteOnly) && g.write(fichier) == fichier.size());
+    g.close();
+    // The words are all there by now; the lists cannot be written.
+    source.ecrit = false;
+    const ImportEnLigne ferme = importePourTous(chemin, source);
+    QCOMPARE(ferme.statut, 1);
+    QCOMPARE(ferme.erreurs, QStringLiteral("La liste n'a pas pu être donnée à Léa : le journal ne "
+                                           "peut pas être écrit.\nLa liste n'a pas pu être donnée "
+                                           "à Hugo : le journal ne peut pas être écrit.\n"));
+    QVERIFY(ferme.sortie.startsWith(QStringLiteral("Déjà sur cet ordinateur, pris tels quels : "
+                                                   "« maîtresse », « médor », « papa ».")));
+}
+
+} // namespace
+
 // From the command line: the words added, a word of the same name that differs kept beside
 // the one here and said, the list given to every child with a word on those it leaves
 // short; 1 and the reason when the file is refused or the journal does not write.
@@ -1019,27 +1050,7 @@ void TestListes::ligneDeCommandeDonneLaListeATous()
     QCOMPARE(source.listes.value(2), attendu);
     QCOMPARE(source.propres.size(), 4);
 
-    // Refused whole: nothing changed, the reason for the error output.
-    QFile g(chemin);
-    QVERIFY(g.open(QIODevice::WriteOnly) && g.write("{}") == 2);
-    g.close();
-    source.listes.clear();
-    const ImportEnLigne refuse = importePourTous(chemin, source);
-    QCOMPARE(refuse.statut, 1);
-    QCOMPARE(refuse.erreurs, QStringLiteral("Le fichier n'est pas une liste de mots de ce jeu.\n"));
-    QVERIFY(source.listes.isEmpty());
-
-    QVERIFY(g.open(QIODevice::WriteOnly) && g.write(fichier) == fichier.size());
-    g.close();
-    // The words are all there by now; the lists cannot be written.
-    source.ecrit = false;
-    const ImportEnLigne ferme = importePourTous(chemin, source);
-    QCOMPARE(ferme.statut, 1);
-    QCOMPARE(ferme.erreurs, QStringLiteral("La liste n'a pas pu être donnée à Léa : le journal ne "
-                                           "peut pas être écrit.\nLa liste n'a pas pu être donnée "
-                                           "à Hugo : le journal ne peut pas être écrit.\n"));
-    QVERIFY(ferme.sortie.startsWith(QStringLiteral("Déjà sur cet ordinateur, pris tels quels : "
-                                                   "« maîtresse », « médor », « papa ».")));
+    refusEnLigne(chemin, fichier, source);
 }
 
 void TestListes::optionImporteListe_data()
@@ -1119,6 +1130,27 @@ Journaux litJournal()
     return j;
 }
 
+// Refused, with 1 and the reason, while a game plays in the folder or for a file that is no
+// list; the journal keeps its three words.
+void refusesSansRienChanger(const QString &fichier)
+{
+    // A game plays in the folder: nothing is done.
+    {
+        InstanceUnique jeu(QStringLiteral("."));
+        QVERIFY(jeu.premiere());
+        const Lancement l = lance({QStringLiteral("--importe-liste"), fichier});
+        QCOMPARE(l.statut, 1);
+        QCOMPARE(l.erreurs, QStringLiteral("vistalou : un jeu est ouvert dans ce dossier ; "
+                                           "quittez-le d'abord.\n"));
+    }
+    ecritBrut(fichier, "{\"format\": \"autre\"}");
+    const Lancement l = lance({QStringLiteral("--importe-liste"), fichier});
+    QCOMPARE(l.statut, 1);
+    QCOMPARE(l.sortie, QString());
+    QCOMPARE(l.erreurs, QStringLiteral("vistalou : Le fichier n'est pas une liste de mots de ce jeu.\n"));
+    QCOMPARE(litJournal().mots.size(), 3);
+}
+
 } // namespace
 
 // vistalou --importe-liste on a folder's real journal: the words and pictures it adds, the
@@ -1175,21 +1207,7 @@ void TestListes::importeListeSurDeVraisJournaux()
     QCOMPARE(j.mots[2].image.convertToFormat(QImage::Format_RGB32), bruit(9));
     QCOMPARE(j.listes.value(QStringLiteral("Hugo")), selection({}, false, {j.mots[2].numMot}));
 
-    // A game plays in the folder: nothing is done.
-    {
-        InstanceUnique jeu(QStringLiteral("."));
-        QVERIFY(jeu.premiere());
-        l = lance({QStringLiteral("--importe-liste"), fichier});
-        QCOMPARE(l.statut, 1);
-        QCOMPARE(l.erreurs, QStringLiteral("vistalou : un jeu est ouvert dans ce dossier ; "
-                                           "quittez-le d'abord.\n"));
-    }
-    ecritBrut(fichier, "{\"format\": \"autre\"}");
-    l = lance({QStringLiteral("--importe-liste"), fichier});
-    QCOMPARE(l.statut, 1);
-    QCOMPARE(l.sortie, QString());
-    QCOMPARE(l.erreurs, QStringLiteral("vistalou : Le fichier n'est pas une liste de mots de ce jeu.\n"));
-    QCOMPARE(litJournal().mots.size(), 3);
+    refusesSansRienChanger(fichier);
 }
 
 QTEST_MAIN(TestListes)

@@ -326,6 +326,56 @@ void TestMotsPropres::gesteDuCadre_data()
     QTest::newRow("clic à côté du cadre") << u"beside"_qs << QRect(0, 0, 160, 160) << 0;
 }
 
+namespace {
+
+// One gesture on the frame: a key, a wheel turn, a drag of the frame or of its corner, a click.
+// echelle: screen pixels to a photo pixel.
+void faisGeste(CadrageImage *cadrage, double echelle, const QString &g)
+{
+    const auto versEcran = [&](QPointF p) {
+        return (cadrage->zonePhoto().topLeft() + p * echelle).toPoint();
+    };
+    if (g == u"Right")
+        QTest::keyClick(cadrage, Qt::Key_Right);
+    else if (g == u"Shift+Left")
+        QTest::keyClick(cadrage, Qt::Key_Left, Qt::ShiftModifier);
+    else if (g == u"Up")
+        QTest::keyClick(cadrage, Qt::Key_Up);
+    else if (g == u"-")
+        QTest::keyClick(cadrage, Qt::Key_Minus);
+    else if (g == u"+")
+        QTest::keyClick(cadrage, Qt::Key_Plus);
+    else if (g == u"Home")
+        QTest::keyClick(cadrage, Qt::Key_Home);
+    else if (g.startsWith(u"wheel")) {
+        const QPointF centre = cadrage->rect().center();
+        QWheelEvent molette(centre, cadrage->mapToGlobal(centre), QPoint(),
+                            QPoint(0, g.mid(5).toInt()), Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(cadrage, &molette);
+    } else if (g.startsWith(u"drag")) {
+        const QPoint depart = versEcran({120, 80});
+        QTest::mousePress(cadrage, Qt::LeftButton, Qt::NoModifier, depart);
+        QTest::mouseMove(cadrage, versEcran({120.0 + g.mid(4).toInt() / 2.0, 80}));
+        QTest::mouseMove(cadrage, versEcran({120.0 + g.mid(4).toInt(), 80}));
+        QTest::mouseRelease(cadrage, Qt::LeftButton, Qt::NoModifier,
+                            versEcran({120.0 + g.mid(4).toInt(), 80}));
+    } else if (g == u"corner") {
+        const QPoint coin = cadrage->poignee().center().toPoint();
+        QVERIFY(cadrage->rect().contains(coin));
+        QTest::mousePress(cadrage, Qt::LeftButton, Qt::NoModifier, coin);
+        QTest::mouseMove(cadrage, versEcran({150, 110}));
+        QTest::mouseMove(cadrage, versEcran({120, 80}));
+        QTest::mouseRelease(cadrage, Qt::LeftButton, Qt::NoModifier, versEcran({120, 80}));
+    } else if (g == u"beside") {
+        QTest::mouseClick(cadrage, Qt::LeftButton, Qt::NoModifier, versEcran({10, 80}));
+    } else {
+        QFAIL(qPrintable(g));
+    }
+}
+
+} // namespace
+
 // The frame moves and resizes with the keys, the wheel and the mouse, always square and inside
 // the photo, and the preview follows it.
 void TestMotsPropres::gesteDuCadre()
@@ -343,49 +393,12 @@ void TestMotsPropres::gesteDuCadre()
     const QImage avant = editeur.apercu();
     const double echelle = cadrage->zonePhoto().width() / 240.0;
     QVERIFY(echelle > 0.5);
-    const auto versEcran = [&](QPointF p) {
-        return (cadrage->zonePhoto().topLeft() + p * echelle).toPoint();
-    };
 
     cadrage->setFocus();
     for (const QString &g : geste.split(u',')) {
-        if (g == u"Right")
-            QTest::keyClick(cadrage, Qt::Key_Right);
-        else if (g == u"Shift+Left")
-            QTest::keyClick(cadrage, Qt::Key_Left, Qt::ShiftModifier);
-        else if (g == u"Up")
-            QTest::keyClick(cadrage, Qt::Key_Up);
-        else if (g == u"-")
-            QTest::keyClick(cadrage, Qt::Key_Minus);
-        else if (g == u"+")
-            QTest::keyClick(cadrage, Qt::Key_Plus);
-        else if (g == u"Home")
-            QTest::keyClick(cadrage, Qt::Key_Home);
-        else if (g.startsWith(u"wheel")) {
-            const QPointF centre = cadrage->rect().center();
-            QWheelEvent molette(centre, cadrage->mapToGlobal(centre), QPoint(),
-                                QPoint(0, g.mid(5).toInt()), Qt::NoButton, Qt::NoModifier,
-                                Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(cadrage, &molette);
-        } else if (g.startsWith(u"drag")) {
-            const QPoint depart = versEcran({120, 80});
-            QTest::mousePress(cadrage, Qt::LeftButton, Qt::NoModifier, depart);
-            QTest::mouseMove(cadrage, versEcran({120.0 + g.mid(4).toInt() / 2.0, 80}));
-            QTest::mouseMove(cadrage, versEcran({120.0 + g.mid(4).toInt(), 80}));
-            QTest::mouseRelease(cadrage, Qt::LeftButton, Qt::NoModifier,
-                                versEcran({120.0 + g.mid(4).toInt(), 80}));
-        } else if (g == u"corner") {
-            const QPoint coin = cadrage->poignee().center().toPoint();
-            QVERIFY(cadrage->rect().contains(coin));
-            QTest::mousePress(cadrage, Qt::LeftButton, Qt::NoModifier, coin);
-            QTest::mouseMove(cadrage, versEcran({150, 110}));
-            QTest::mouseMove(cadrage, versEcran({120, 80}));
-            QTest::mouseRelease(cadrage, Qt::LeftButton, Qt::NoModifier, versEcran({120, 80}));
-        } else if (g == u"beside") {
-            QTest::mouseClick(cadrage, Qt::LeftButton, Qt::NoModifier, versEcran({10, 80}));
-        } else {
-            QFAIL(qPrintable(g));
-        }
+        faisGeste(cadrage, echelle, g);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     const QRect cadre = cadrage->cadre();
@@ -579,6 +592,75 @@ void TestMotsPropres::modifierGardeLImageSaufSiUneAutreEstChoisie()
     QVERIFY(proche(editeur.mot().image.pixel(24, 30), kCiel, 0));
 }
 
+namespace {
+
+// Léa added with the editor: her spelling, her saying and the frame chosen reach the source.
+void ajouteLea(SourceMots &source, DialogueMotsPropres &dialogue, MotPropreCarnet &lea)
+{
+    quandOuvert<EditeurMot>([](EditeurMot *e) {
+        tape(*e, u"Léa"_qs);
+        enfant<QLineEdit>(e, "ChampPrononciation")->setText(u"Léa"_qs);
+        QVERIFY(e->choisisFichier(photo()));
+        QTest::keyClick(e->cadrage(), Qt::Key_Right);
+        QTest::mouseClick(enfant<QPushButton>(e, "BoutonOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(enfant<QPushButton>(&dialogue, "BoutonAjouter"), Qt::LeftButton);
+    QCOMPARE(source.propres.size(), 2);
+    lea = source.propres[1];
+    QCOMPARE(lea.mot, u"Léa"_qs);
+    QCOMPARE(lea.prononciation, u"Léa"_qs);
+    QCOMPARE(lea.image, cadreImage(QImage(photo()), QRect(45, 0, 160, 160)));
+    QVERIFY(dialogue.change());
+    QCOMPARE(dialogue.liste()->count(), 2);
+    QCOMPARE(dialogue.liste()->currentItem()->text(), u"Léa (dit « Léa »)"_qs);
+    QVERIFY(dialogue.message()->text().startsWith(u"Le mot « Léa » est ajouté."_qs));
+}
+
+// Return on the list opens the word chosen, and only it.
+void entreeOuvreLeMotChoisi(SourceMots &source, DialogueMotsPropres &dialogue)
+{
+    int ouverts = 0;
+    QString ouvert;
+    QTimer guet;
+    guet.setInterval(5);
+    QObject::connect(&guet, &QTimer::timeout, [&] {
+        if (auto *e = qobject_cast<EditeurMot *>(QApplication::activeModalWidget())) {
+            ++ouverts;
+            ouvert = enfant<QLineEdit>(e, "ChampMot")->text();
+            e->reject();
+        }
+    });
+    guet.start();
+    dialogue.liste()->setFocus();
+    QTest::keyClick(dialogue.liste(), Qt::Key_Return);
+    QTest::keyClick(dialogue.liste(), Qt::Key_Up);
+    QTest::keyClick(dialogue.liste(), Qt::Key_Enter, Qt::KeypadModifier);
+    guet.stop();
+    QCOMPARE(ouverts, 2);
+    QCOMPARE(ouvert, u"médor"_qs);
+    QCOMPARE(source.ajouts, 1);
+}
+
+// Removing the current word asks first; only a yes removes it.
+void retireApresLaQuestion(SourceMots &source, DialogueMotsPropres &dialogue)
+{
+    QString question;
+    for (bool confirme : {false, true}) {
+        quandOuvert<QMessageBox>([&question, confirme](QMessageBox *b) {
+            question = b->text();
+            for (QAbstractButton *bouton : b->buttons())
+                if (bouton->text() == (confirme ? u"Retirer"_qs : u"Annuler"_qs))
+                    bouton->click();
+        });
+        QTest::mouseClick(enfant<QPushButton>(&dialogue, "BoutonRetirer"), Qt::LeftButton);
+        QCOMPARE(question, u"Retirer « Léa » ? Les enfants ne le rencontreront plus. Les tours "
+                           "déjà joués avec ce mot restent dans le journal."_qs);
+        QCOMPARE(source.propres.size(), confirme ? 1 : 2);
+    }
+}
+
+} // namespace
+
 // Adding, changing and removing through the buttons and their dialogs reach the source with
 // what the adult gave; removing asks first and says the turns played stay.
 void TestMotsPropres::lesBoutonsAtteignentLaSource()
@@ -591,23 +673,10 @@ void TestMotsPropres::lesBoutonsAtteignentLaSource()
     QCOMPARE(dialogue.liste()->item(0)->text(), u"médor"_qs);
     QVERIFY(!dialogue.liste()->item(0)->icon().isNull());
 
-    quandOuvert<EditeurMot>([](EditeurMot *e) {
-        tape(*e, u"Léa"_qs);
-        enfant<QLineEdit>(e, "ChampPrononciation")->setText(u"Léa"_qs);
-        QVERIFY(e->choisisFichier(photo()));
-        QTest::keyClick(e->cadrage(), Qt::Key_Right);
-        QTest::mouseClick(enfant<QPushButton>(e, "BoutonOk"), Qt::LeftButton);
-    });
-    QTest::mouseClick(enfant<QPushButton>(&dialogue, "BoutonAjouter"), Qt::LeftButton);
-    QCOMPARE(source.propres.size(), 2);
-    const MotPropreCarnet lea = source.propres[1];
-    QCOMPARE(lea.mot, u"Léa"_qs);
-    QCOMPARE(lea.prononciation, u"Léa"_qs);
-    QCOMPARE(lea.image, cadreImage(QImage(photo()), QRect(45, 0, 160, 160)));
-    QVERIFY(dialogue.change());
-    QCOMPARE(dialogue.liste()->count(), 2);
-    QCOMPARE(dialogue.liste()->currentItem()->text(), u"Léa (dit « Léa »)"_qs);
-    QVERIFY(dialogue.message()->text().startsWith(u"Le mot « Léa » est ajouté."_qs));
+    MotPropreCarnet lea;
+    ajouteLea(source, dialogue, lea);
+    if (QTest::currentTestFailed())
+        return;
 
     // Cancelled: nothing reaches the source.
     quandOuvert<EditeurMot>([](EditeurMot *e) {
@@ -629,42 +698,13 @@ void TestMotsPropres::lesBoutonsAtteignentLaSource()
     QCOMPARE(source.propres[1].image, lea.image);
     QCOMPARE(dialogue.liste()->currentItem()->text(), u"Léa"_qs);
 
-    // Return on the list opens the word chosen, and only it.
-    int ouverts = 0;
-    QString ouvert;
-    QTimer guet;
-    guet.setInterval(5);
-    connect(&guet, &QTimer::timeout, [&] {
-        if (auto *e = qobject_cast<EditeurMot *>(QApplication::activeModalWidget())) {
-            ++ouverts;
-            ouvert = enfant<QLineEdit>(e, "ChampMot")->text();
-            e->reject();
-        }
-    });
-    guet.start();
-    dialogue.liste()->setFocus();
-    QTest::keyClick(dialogue.liste(), Qt::Key_Return);
-    QTest::keyClick(dialogue.liste(), Qt::Key_Up);
-    QTest::keyClick(dialogue.liste(), Qt::Key_Enter, Qt::KeypadModifier);
-    guet.stop();
-    QCOMPARE(ouverts, 2);
-    QCOMPARE(ouvert, u"médor"_qs);
-    QCOMPARE(source.ajouts, 1);
+    entreeOuvreLeMotChoisi(source, dialogue);
+    if (QTest::currentTestFailed())
+        return;
     dialogue.liste()->setCurrentRow(1);
-
-    QString question;
-    for (bool confirme : {false, true}) {
-        quandOuvert<QMessageBox>([&question, confirme](QMessageBox *b) {
-            question = b->text();
-            for (QAbstractButton *bouton : b->buttons())
-                if (bouton->text() == (confirme ? u"Retirer"_qs : u"Annuler"_qs))
-                    bouton->click();
-        });
-        QTest::mouseClick(enfant<QPushButton>(&dialogue, "BoutonRetirer"), Qt::LeftButton);
-        QCOMPARE(question, u"Retirer « Léa » ? Les enfants ne le rencontreront plus. Les tours "
-                           "déjà joués avec ce mot restent dans le journal."_qs);
-        QCOMPARE(source.propres.size(), confirme ? 1 : 2);
-    }
+    retireApresLaQuestion(source, dialogue);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(dialogue.liste()->count(), 1);
     QCOMPARE(dialogue.liste()->currentItem()->text(), u"médor"_qs);
 

@@ -471,24 +471,12 @@ void TestZoom::helpPicturesKeepTheirPlaceInTheText_data()
         QTest::addRow("zoom %d", zoom) << zoom;
 }
 
-// At every zoom each picture of the help stands between the same two words as at zoom 1,
-// covers no character, and the text keeps the font of zoom 1 at the zoom: the lines stand
-// where the pictures were placed for them. At zoom 4 a picture's last row once reached into
-// the line below it, which pushed the words out of their gaps and narrowed the whole text.
-void TestZoom::helpPicturesKeepTheirPlaceInTheText()
-{
-    QFETCH(int, zoom);
-    TCadreGeneral petite;
-    TOKBottomDlgAide d1(&petite);
-    TCadreGeneral w;
-    w.setZoom(zoom);
-    TOKBottomDlgAide d(&w);
-    if (Zoom::de(&d) != zoom)
-        QSKIP("the help dialog does not fit this screen at that zoom");
-    d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
-    TMemoIllustre *memo = d.MemoAide;
+namespace {
 
+// Each picture of the help stands between the same two words of its line as at zoom 1.
+void chaqueImageEntreSesMots(TOKBottomDlgAide &d)
+{
+    TMemoIllustre *memo = d.MemoAide;
     struct Trou {
         TGlimaud *image;
         int ligne;
@@ -517,6 +505,30 @@ void TestZoom::helpPicturesKeepTheirPlaceInTheText()
         QVERIFY2(avant.endsWith(QLatin1String(t.avant)), quoi + " after: " + avant.toUtf8());
         QVERIFY2(apres.startsWith(QLatin1String(t.apres)), quoi + " before: " + apres.toUtf8());
     }
+}
+
+} // namespace
+
+// At every zoom each picture of the help stands between the same two words as at zoom 1,
+// covers no character, and the text keeps the font of zoom 1 at the zoom: the lines stand
+// where the pictures were placed for them. At zoom 4 a picture's last row once reached into
+// the line below it, which pushed the words out of their gaps and narrowed the whole text.
+void TestZoom::helpPicturesKeepTheirPlaceInTheText()
+{
+    QFETCH(int, zoom);
+    TCadreGeneral petite;
+    TOKBottomDlgAide d1(&petite);
+    TCadreGeneral w;
+    w.setZoom(zoom);
+    TOKBottomDlgAide d(&w);
+    if (Zoom::de(&d) != zoom)
+        QSKIP("the help dialog does not fit this screen at that zoom");
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    TMemoIllustre *memo = d.MemoAide;
+    chaqueImageEntreSesMots(d);
+    if (QTest::currentTestFailed())
+        return;
 
     // No character under a picture, in the pixels drawn.
     const QImage texte = memo->grab().toImage().convertToFormat(QImage::Format_RGB32);
