@@ -323,19 +323,29 @@ void TestJournal::miseAJourDepuisLaVersionUn()
 // A file damaged under a running game (a disk going bad): nothing more is written to it, the
 // trouble is told, and once closed it is set aside as it was, with its -wal, nothing of which
 // goes into it; the next start begins anew.
+namespace {
+
+// Two hundred words of the folder's first child, so that the file has many pages.
+void deuxCentsMots(const QString &dossier)
+{
+    Journal j(dossier);
+    j.ouvre();
+    QVERIFY(j.attendsOuverture());
+    const IdEnfant e = j.enfants().at(0).id;
+    for (int k = 0; k < 200; ++k) {
+        const IdMot m = j.poseMot(motPose(e, k + 1, QStringLiteral("mot"), 4, a(5, 9, 0)));
+        tapeMot(j, m, QStringLiteral("mot"), a(5, 9, 0), {{1, QStringLiteral("x")}});
+        j.termine(m, fin(a(5, 9, 1), Issue::Complet));
+    }
+}
+
+} // namespace
+
 void TestJournal::abimeEnCoursDeRoute()
 {
-    {
-        Journal j(m_dossier->path());
-        j.ouvre();
-        QVERIFY(j.attendsOuverture());
-        const IdEnfant e = j.enfants().at(0).id;
-        for (int k = 0; k < 200; ++k) {
-            const IdMot m = j.poseMot(motPose(e, k + 1, QStringLiteral("mot"), 4, a(5, 9, 0)));
-            tapeMot(j, m, QStringLiteral("mot"), a(5, 9, 0), {{1, QStringLiteral("x")}});
-            j.termine(m, fin(a(5, 9, 1), Issue::Complet));
-        }
-    }
+    deuxCentsMots(m_dossier->path());
+    if (QTest::currentTestFailed())
+        return;
     QString misDeCote;
     QByteArray octets;
     QByteArray wal;
@@ -388,13 +398,11 @@ void TestJournal::abimeEnCoursDeRoute()
 }
 
 // A small journal with known answers for each question.
-void TestJournal::questions()
+namespace {
+
+// Léa's March (days 1 and 3) and one word of Tom's, as the notebook's questions read them.
+void joueMars(Journal &j, IdEnfant lea, IdEnfant tom)
 {
-    Journal j(m_dossier->path());
-    j.ouvre();
-    QVERIFY(j.attendsOuverture());
-    const IdEnfant lea = j.ajouteEnfant(QStringLiteral("Léa"), 12)->id;
-    const IdEnfant tom = j.ajouteEnfant(QStringLiteral("Tom"), 40)->id;
     const QString bebe = QStringLiteral("bébé");
     const QString dos = QStringLiteral("dos");
 
@@ -444,10 +452,13 @@ void TestJournal::questions()
         tapeMot(j, m, bebe, a(3, 9, 0), {{0, QStringLiteral("q")}});
         j.termine(m, fin(a(3, 9, 1), Issue::Complet));
     }
-    j.attends();
+}
 
-    QuestionsJournal q(chemin());
-    const Periode mars{QDate(2026, 3, 1), QDate(2026, 3, 31)};
+// The days, the letters confused and the hard words.
+void verifieJoursEtDifficultes(QuestionsJournal &q, IdEnfant lea, IdEnfant tom,
+                               const Periode &mars)
+{
+    const QString bebe = QStringLiteral("bébé");
     const QList<JourJoue> jours = q.jours(lea, mars);
     QCOMPARE(jours.size(), 2);
     QCOMPARE(jours[0].jour, QDate(2026, 3, 1));
@@ -476,6 +487,13 @@ void TestJournal::questions()
     QCOMPARE(difficiles[0].aides, 1);
     QCOMPARE(difficiles[0].auLieuDe, (QList<Confusion>{{U'b', U'd', 2}, {U'b', U'p', 1}}));
 
+}
+
+// The words mastered, the exercises and the challenge.
+void verifieMaitriseEtExercices(QuestionsJournal &q, IdEnfant lea, IdEnfant tom,
+                                const Periode &mars)
+{
+    const QString dos = QStringLiteral("dos");
     // "dos": clean on days 1 (three times) and 3; mastered since day 1, new in March, not
     // new when the period starts on day 2. "lit" has one clean play only.
     const QList<MotMaitrise> maitrises = q.motsMaitrises(lea, mars);
@@ -503,6 +521,13 @@ void TestJournal::questions()
     QCOMPARE(ex.plusJoue, 4);
     QCOMPARE(ex.lettragePlusJoue, 2);
 
+}
+
+// The period in a few figures, and the export.
+void verifieResumeEtExport(QuestionsJournal &q, IdEnfant lea, const Periode &mars)
+{
+    const QString bebe = QStringLiteral("bébé");
+    const QList<JourJoue> jours = q.jours(lea, mars);
     const Resume resume = q.resume(lea, mars);
     QCOMPARE(resume.joursJoues, 2);
     QCOMPARE(resume.motsJoues, 10);
@@ -527,6 +552,29 @@ void TestJournal::questions()
     QCOMPARE(joues[2].serie, 5);
     QCOMPARE(joues[4].issue, Issue::Coupe);
     QCOMPARE(joues[4].fin, a(3, 18, 0).addSecs(120 + 3600));
+}
+
+} // namespace
+
+void TestJournal::questions()
+{
+    Journal j(m_dossier->path());
+    j.ouvre();
+    QVERIFY(j.attendsOuverture());
+    const IdEnfant lea = j.ajouteEnfant(QStringLiteral("Léa"), 12)->id;
+    const IdEnfant tom = j.ajouteEnfant(QStringLiteral("Tom"), 40)->id;
+    joueMars(j, lea, tom);
+    j.attends();
+
+    QuestionsJournal q(chemin());
+    const Periode mars{QDate(2026, 3, 1), QDate(2026, 3, 31)};
+    verifieJoursEtDifficultes(q, lea, tom, mars);
+    if (QTest::currentTestFailed())
+        return;
+    verifieMaitriseEtExercices(q, lea, tom, mars);
+    if (QTest::currentTestFailed())
+        return;
+    verifieResumeEtExport(q, lea, mars);
 }
 
 void TestJournal::questionsSurUnJournalAbsentOuVide()
