@@ -61,7 +61,9 @@ void Programme::brancheVoix()
         [this](const QString &texte) {
             m_voix.enchaine(texte, ParoleDesTours::kPauseAvantLouange);
         },
-        QRandomGenerator::global()->generate());
+        // One number from the system: the shared generator, seeded on its first use, would
+        // take a third of a millisecond before the first paint.
+        QRandomGenerator::system()->generate());
     QObject::connect(m_parole.get(), &ParoleDesTours::louee, &m_cadre, &TCadreGeneral::felicite);
     m_cadre.sansSon = [this] { return m_voix.sansSon(); };
     m_famille = std::make_unique<Famille>(m_cadre, m_journal, m_garde);
