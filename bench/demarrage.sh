@@ -192,7 +192,8 @@ rapports() {  # name game -> its two ratio rows
     printf '%-16s %6s %15s  %6s\n' "  to the child" "$(rapport "$2" enfant 1)" "" \
         "$(rapport "$2" enfant 2)"
 }
-echo "$runs rounds at zoom $zoom, $enfants children in the journal, on $DISPLAY; medians (min..max)"
+echo "$runs rounds at zoom $zoom, $enfants children in the journal, on $DISPLAY;" \
+    "medians (min..max)"
 [ -n "$autre" ] && echo "vistalou: $build/vistalou; other: $autre/vistalou"
 printf '%-16s %-22s  %-22s  %-20s  %s\n' "" "mapped, ms" "painted, ms" \
     "resident, MB ($(awk -v ms="${SONDE_MEMOIRE_MS:-500}" 'BEGIN { printf "%.1f", ms / 1000 }') s)" \
