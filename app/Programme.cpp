@@ -43,9 +43,12 @@ Programme::Programme(const OptionsLancement &options, QPointer<TCadreGeneral> &f
             return DialogueAge::demande(nullptr, DialogueAge::titreAccueil(),
                                         DialogueAge::lignesAccueil());
         });
+    montre(options);
+    // Wired once the window is mapped, before any event is handled: nothing is said or
+    // opened before the event loop runs.
     brancheVoix();
     brancheCarnet();
-    montre(options);
+    attendsPremierePeinture(options);
 }
 
 void Programme::brancheVoix()
@@ -58,7 +61,9 @@ void Programme::brancheVoix()
         [this](const QString &texte) {
             m_voix.enchaine(texte, ParoleDesTours::kPauseAvantLouange);
         },
-        QRandomGenerator::global()->generate());
+        // One number from the system: the shared generator, seeded on its first use, would
+        // take a third of a millisecond before the first paint.
+        QRandomGenerator::system()->generate());
     QObject::connect(m_parole.get(), &ParoleDesTours::louee, &m_cadre, &TCadreGeneral::felicite);
     m_cadre.sansSon = [this] { return m_voix.sansSon(); };
     m_famille = std::make_unique<Famille>(m_cadre, m_journal, m_garde);
@@ -85,10 +90,26 @@ void Programme::brancheCarnet()
 
 void Programme::montre(const OptionsLancement &options)
 {
+    // The controls show once the window is mapped: the first control shown starts the
+    // accessibility bridge, a connection to the session's bus that takes milliseconds, and
+    // the window manager takes the window meanwhile. They are all in its first paint.
+    QList<QPointer<QWidget>> controles;
+    for (QWidget *controle : m_cadre.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!controle->isWindow() && controle->isVisibleTo(&m_cadre)) {
+            controle->hide();
+            controles << controle;
+        }
     if (options.pleinEcran)
         m_cadre.setPleinEcran(true);
     else
         m_cadre.show();
+    for (const QPointer<QWidget> &controle : controles)
+        if (controle)
+            controle->show();
+}
+
+void Programme::attendsPremierePeinture(const OptionsLancement &options)
+{
     // The journal opens once the window's first picture is on the screen; then the first
     // word is said, or the chooser shows. The voice loads on its own thread: loading it holds
     // the dynamic linker's lock, which the first paint would otherwise wait for. A game that

@@ -30,6 +30,7 @@ private:
     void brancheVoix();
     void brancheCarnet();
     void montre(const OptionsLancement &options);
+    void attendsPremierePeinture(const OptionsLancement &options);
 
     Voix m_voix;
     // Made before the window, so that it goes last: what is queued reaches the file before

@@ -5,7 +5,8 @@
 # a busy machine weighs on all alike; the table gives the median and the spread min..max, and
 # the game's medians over the bare window's. The bare window with one child widget shows the
 # part of the map time that any window with controls pays (see fenetre_minimale.cpp).
-# usage: [AUTRE=folder] [SON=1] [MEMOIRE_APRES=s] [ZOOM=N] bench/demarrage.sh [build] [runs]
+# usage: [AUTRE=folder] [SON=1] [MEMOIRE_APRES=s] [ZOOM=N] [ENFANTS=N] [MOT_AJOUTE=1]
+#        bench/demarrage.sh [build] [runs]
 #   (needs Xvfb, libx11-dev, pkg-config)
 # AUTRE: the game of a second build folder takes its turn in the same rounds (a build of an
 #   earlier commit, to see what a change costs).
@@ -15,6 +16,9 @@
 # MEMOIRE_APRES: the memory is read that many seconds after the first paint (0.5 unless told),
 #   e.g. once the first word has been said.
 # ZOOM=N: every program opens its window at that zoom (--zoom N), on a screen it fits.
+# ENFANTS=1 or 2: the folder has a journal with that many children, "Léa" (then "Tom"), put
+#   back as it was before each start; with two, "Qui joue ?" shows after the first paint.
+#   Without it the folder has no journal, as a single child's.
 # MOT_AJOUTE=1: the game starts on a saved game left on an own word (608, with its picture in
 #   the folder's journal), which it reads before its first paint.
 set -euo pipefail
@@ -108,6 +112,15 @@ if [ "${SON:-0}" = 1 ]; then
     export XDG_CONFIG_HOME="$travail/config"
 fi
 
+enfants=${ENFANTS:-0}
+case $enfants in
+0) ;;
+1) (cd "$travail/partie" && "$build/vistalou" --enfant-ajoute Léa,12 >/dev/null) ;;
+2) (cd "$travail/partie" && "$build/vistalou" --enfant-ajoute Léa,12 --enfant-ajoute Tom,40 \
+        >/dev/null) ;;
+*) echo "ENFANTS is 0, 1 or 2" >&2; exit 2 ;;
+esac
+
 if [ "${MOT_AJOUTE:-0}" = 1 ]; then
     # One own word, given to the folder as a teacher would.
     /usr/bin/convert -size 64x64 xc:'#c81e28' "PNG24:$travail/lea.png"
@@ -123,8 +136,15 @@ EOF2
         --importe-liste "$travail/lea.vistalou-liste" >/dev/null)
 fi
 
+# The journal as made above, given back to every start: each game adds its session to it.
+if [ -e "$travail/partie/vistalou.sqlite" ]; then
+    cp "$travail/partie/vistalou.sqlite" "$travail/journal.sqlite"
+fi
 lance() {  # program -> "ms-to-map ms-to-paint kB peak-kB"
-    rm -f "$travail/partie/vslecrit.dat"
+    rm -f "$travail/partie/vslecrit.dat" "$travail/partie/vistalou.sqlite"*
+    if [ -e "$travail/journal.sqlite" ]; then
+        cp "$travail/journal.sqlite" "$travail/partie/vistalou.sqlite"
+    fi
     if [ "${MOT_AJOUTE:-0}" = 1 ]; then
         printf '13012111608%s' "$(printf '0%.0s' $(seq 29))" >"$travail/partie/vslecrit.dat"
     fi
@@ -172,7 +192,8 @@ rapports() {  # name game -> its two ratio rows
     printf '%-16s %6s %15s  %6s\n' "  to the child" "$(rapport "$2" enfant 1)" "" \
         "$(rapport "$2" enfant 2)"
 }
-echo "$runs rounds at zoom $zoom, on $DISPLAY; medians (min..max)"
+echo "$runs rounds at zoom $zoom, $enfants children in the journal, on $DISPLAY;" \
+    "medians (min..max)"
 [ -n "$autre" ] && echo "vistalou: $build/vistalou; other: $autre/vistalou"
 printf '%-16s %-22s  %-22s  %-20s  %s\n' "" "mapped, ms" "painted, ms" \
     "resident, MB ($(awk -v ms="${SONDE_MEMOIRE_MS:-500}" 'BEGIN { printf "%.1f", ms / 1000 }') s)" \
