@@ -32,12 +32,20 @@ int longueur(const EtatJeu &e)
 Regles::Regles(EtatJeu &etat, QList<QByteArray> catalogue)
     : m_etat(etat), m_catalogue(std::move(catalogue)), m_graine(graineHorloge)
 {
-    // What the draws test of each entry, worked out once: a new word may take 30000 draws.
-    m_candidats.reserve(m_catalogue.size());
-    for (const QByteArray &entree : m_catalogue) {
-        const QByteArray nom = decoupeEntree(entree).Nom;
-        m_candidats.append({nom, aUnAccent(nom)});
+}
+
+const QList<Regles::Candidat> &Regles::candidats() const
+{
+    // What the draws test of each entry, worked out once, at the first draw rather than
+    // before the window's first paint: a new word may take 30000 draws.
+    if (m_candidats.isEmpty() && !m_catalogue.isEmpty()) {
+        m_candidats.reserve(m_catalogue.size());
+        for (const QByteArray &entree : m_catalogue) {
+            const QByteArray nom = decoupeEntree(entree).Nom;
+            m_candidats.append({nom, aUnAccent(nom)});
+        }
     }
+    return m_candidats;
 }
 
 const QList<QByteArray> &Regles::catalogueParDefaut()
@@ -81,7 +89,7 @@ bool Regles::motExiste(int32_t index) const
 
 const Regles::Candidat *Regles::candidat(int index) const
 {
-    if (index >= 0 && index < m_candidats.size())
+    if (index >= 0 && index < candidats().size())
         return &m_candidats[index];
     if (const MotAjouteJeu *m = motAjoute(index))
         return &m_candidatsAjoutes[m - m_ajoutes.data()];
@@ -227,7 +235,7 @@ MotTire Regles::tireMot()
         e.NumMot = tirage(m_generateur);
         static const Candidat kAucun{};
         const Candidat &candidat =
-            e.NumMot < m_candidats.size() ? m_candidats[e.NumMot] : kAucun;
+            e.NumMot < candidats().size() ? m_candidats[e.NumMot] : kAucun;
         e.Nom = candidat.nom;
         if (!convient(e.NumMot, candidat, sansAccents))
             acceptable = false;

@@ -79,7 +79,8 @@ private:
     bool montreeDesLeDebut(uint8_t c) const;
     const Candidat *candidat(int index) const;
 
-    QList<Candidat> m_candidats;
+    const QList<Candidat> &candidats() const;
+    mutable QList<Candidat> m_candidats;
     QList<MotAjouteJeu> m_ajoutes;
     QList<Candidat> m_candidatsAjoutes;  // in the order of m_ajoutes
     QList<int> m_liste;
