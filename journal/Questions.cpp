@@ -117,6 +117,67 @@ QuestionsJournal::~QuestionsJournal()
     m_base.ferme();
 }
 
+bool QuestionsJournal::prepare(Requetes &r)
+{
+    const auto ok = [this](sqlite::Requete &q, const char *sql) {
+        return q.prepare(m_base, sql) == SQLITE_OK;
+    };
+    return
+        ok(r.enfants, "SELECT id, image, ordre, fichier FROM enfants ORDER BY ordre, id")
+        && ok(r.jours,
+              "SELECT jour, sum(max(0, min(dernier - debut, ?4))), count(*),"
+              // Finished: the child showed its last letter, by a key or a hint, in that play.
+              " sum(complet IS NOT NULL)"
+              " FROM mots INDEXED BY mots_jour"
+              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY jour ORDER BY jour")
+        && ok(r.confusions,
+              "SELECT attendue, tapee, sum(fois) AS n FROM confusions"
+              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
+              " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?4")
+        && ok(r.difficiles,
+              "SELECT m.num_mot, noms.num, m.joues, m.rates, m.fausses, m.aides"
+              " FROM (SELECT num_mot, count(*) AS joues, sum(fausses > 0 OR aides > 0) AS rates,"
+              "  sum(fausses) AS fausses, sum(aides) AS aides FROM mots INDEXED BY mots_mot"
+              "  WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY num_mot) AS m"
+              " LEFT JOIN noms ON noms.num = m.num_mot WHERE m.rates > 0"
+              " ORDER BY m.rates DESC, m.fausses DESC, m.num_mot LIMIT ?4")
+        && ok(r.auLieuDe,
+              "SELECT attendue, tapee, count(*) AS n FROM touches INDEXED BY touches_mot_fausses"
+              " WHERE enfant = ?1 AND num_mot = ?2 AND juste = 0 AND jour BETWEEN ?3 AND ?4"
+              " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?5")
+        && ok(r.maitrises,
+              // Every play up to the period's end, word by word in the order played, from the
+              // index alone: the runs of clean plays are counted as they go by.
+              "SELECT m.num_mot, m.jour, m.exercice, m.issue, m.fausses, m.aides,"
+              " noms.num FROM mots AS m INDEXED BY mots_mot"
+              " LEFT JOIN noms ON noms.num = m.num_mot"
+              " WHERE m.enfant = ?1 AND m.jour <= ?2 ORDER BY m.num_mot, m.debut")
+        && ok(r.exercices,
+              "SELECT exercice, lettrage, count(*), max(debut) FROM mots INDEXED BY mots_jour"
+              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY exercice, lettrage"
+              " ORDER BY exercice, lettrage")
+        && ok(r.resume,
+              "SELECT count(DISTINCT jour), coalesce(sum(max(0, min(dernier - debut, ?4))), 0),"
+              " count(*), coalesce(sum(complet IS NOT NULL), 0),"
+              " coalesce(sum(issue IN " ISSUES_PARFAITES "), 0)"
+              " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3")
+        && ok(r.premierJour,
+              "SELECT min(jour) FROM mots INDEXED BY mots_jour WHERE enfant = ?1")
+        && ok(r.mots,
+              "SELECT m.id, m.debut, m.dernier, m.num_mot, noms.num, m.exercice,"
+              " m.lettrage, m.taille_mini, m.taille_maxi, m.accents, m.traits, m.repris, m.aides,"
+              " m.erreurs, m.issue, m.serie FROM mots AS m INDEXED BY mots_jour"
+              " LEFT JOIN noms ON noms.num = m.num_mot"
+              " WHERE m.enfant = ?1 AND m.jour BETWEEN ?2 AND ?3 ORDER BY m.jour, m.debut")
+        && ok(r.touches,
+              "SELECT temps, tapee, attendue, juste FROM touches WHERE mot = ?1 ORDER BY ordre")
+        && ok(r.defi,
+              "SELECT coalesce(max(serie), 0), coalesce(sum(issue = " ISSUE_TROPHEE "), 0),"
+              " count(*)"
+              " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
+              " AND exercice >= 6 AND issue IN " ISSUES_EVALUEES);
+}
+
 bool QuestionsJournal::ouverte()
 {
     if (m_requetes)
@@ -132,64 +193,7 @@ bool QuestionsJournal::ouverte()
         return false;
     }
     auto r = std::make_unique<Requetes>();
-    const auto ok = [this](sqlite::Requete &q, const char *sql) {
-        return q.prepare(m_base, sql) == SQLITE_OK;
-    };
-    const bool pretes =
-        ok(r->enfants, "SELECT id, image, ordre, fichier FROM enfants ORDER BY ordre, id")
-        && ok(r->jours,
-              "SELECT jour, sum(max(0, min(dernier - debut, ?4))), count(*),"
-              // Finished: the child showed its last letter, by a key or a hint, in that play.
-              " sum(complet IS NOT NULL)"
-              " FROM mots INDEXED BY mots_jour"
-              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY jour ORDER BY jour")
-        && ok(r->confusions,
-              "SELECT attendue, tapee, sum(fois) AS n FROM confusions"
-              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
-              " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?4")
-        && ok(r->difficiles,
-              "SELECT m.num_mot, noms.num, m.joues, m.rates, m.fausses, m.aides"
-              " FROM (SELECT num_mot, count(*) AS joues, sum(fausses > 0 OR aides > 0) AS rates,"
-              "  sum(fausses) AS fausses, sum(aides) AS aides FROM mots INDEXED BY mots_mot"
-              "  WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY num_mot) AS m"
-              " LEFT JOIN noms ON noms.num = m.num_mot WHERE m.rates > 0"
-              " ORDER BY m.rates DESC, m.fausses DESC, m.num_mot LIMIT ?4")
-        && ok(r->auLieuDe,
-              "SELECT attendue, tapee, count(*) AS n FROM touches INDEXED BY touches_mot_fausses"
-              " WHERE enfant = ?1 AND num_mot = ?2 AND juste = 0 AND jour BETWEEN ?3 AND ?4"
-              " GROUP BY attendue, tapee ORDER BY n DESC, attendue, tapee LIMIT ?5")
-        && ok(r->maitrises,
-              // Every play up to the period's end, word by word in the order played, from the
-              // index alone: the runs of clean plays are counted as they go by.
-              "SELECT m.num_mot, m.jour, m.exercice, m.issue, m.fausses, m.aides,"
-              " noms.num FROM mots AS m INDEXED BY mots_mot"
-              " LEFT JOIN noms ON noms.num = m.num_mot"
-              " WHERE m.enfant = ?1 AND m.jour <= ?2 ORDER BY m.num_mot, m.debut")
-        && ok(r->exercices,
-              "SELECT exercice, lettrage, count(*), max(debut) FROM mots INDEXED BY mots_jour"
-              " WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3 GROUP BY exercice, lettrage"
-              " ORDER BY exercice, lettrage")
-        && ok(r->resume,
-              "SELECT count(DISTINCT jour), coalesce(sum(max(0, min(dernier - debut, ?4))), 0),"
-              " count(*), coalesce(sum(complet IS NOT NULL), 0),"
-              " coalesce(sum(issue IN " ISSUES_PARFAITES "), 0)"
-              " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3")
-        && ok(r->premierJour,
-              "SELECT min(jour) FROM mots INDEXED BY mots_jour WHERE enfant = ?1")
-        && ok(r->mots,
-              "SELECT m.id, m.debut, m.dernier, m.num_mot, noms.num, m.exercice,"
-              " m.lettrage, m.taille_mini, m.taille_maxi, m.accents, m.traits, m.repris, m.aides,"
-              " m.erreurs, m.issue, m.serie FROM mots AS m INDEXED BY mots_jour"
-              " LEFT JOIN noms ON noms.num = m.num_mot"
-              " WHERE m.enfant = ?1 AND m.jour BETWEEN ?2 AND ?3 ORDER BY m.jour, m.debut")
-        && ok(r->touches,
-              "SELECT temps, tapee, attendue, juste FROM touches WHERE mot = ?1 ORDER BY ordre")
-        && ok(r->defi,
-              "SELECT coalesce(max(serie), 0), coalesce(sum(issue = " ISSUE_TROPHEE "), 0),"
-              " count(*)"
-              " FROM mots INDEXED BY mots_jour WHERE enfant = ?1 AND jour BETWEEN ?2 AND ?3"
-              " AND exercice >= 6 AND issue IN " ISSUES_EVALUEES);
-    if (!pretes) {
+    if (!prepare(*r)) {
         r.reset();
         m_base.ferme();
         return false;

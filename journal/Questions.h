@@ -64,6 +64,8 @@ public:
 
 private:
     struct Requetes;
+    // The notebook's statements, prepared on the open file: a table of SQL.
+    bool prepare(Requetes &r);
     QString m_chemin;
     sqlite::Base m_base;
     std::unique_ptr<Requetes> m_requetes;
