@@ -91,12 +91,11 @@ void Famille::journalPret()
     m_pret = true;
     chargeMots();
     m_enfants = m_journal.enfants();
-    // The game of the file is in play since the start: its child plays unless another is chosen.
+    // The game of the file is in play since the start: its child plays unless another is
+    // chosen, with the account's options until the journal gives the child's own.
     for (const journal::Enfant &e : m_enfants)
         if (e.partieDansFichier)
             m_enfant = e;
-    // The file's game is in play since the start, with the account's options until the
-    // journal gave its child's own.
     if (m_enfant.id) {
         if (const ReglagesEnfant siens = m_garde.optionsDe(m_enfant.id);
             !(siens == m_cadre.jeu().reglages()))
