@@ -96,11 +96,8 @@ void Famille::journalPret()
     for (const journal::Enfant &e : m_enfants)
         if (e.partieDansFichier)
             m_enfant = e;
-    if (m_enfant.id) {
-        if (const ReglagesEnfant siens = m_garde.optionsDe(m_enfant.id);
-            !(siens == m_cadre.jeu().reglages()))
-            m_cadre.changeOptions(siens);
-    }
+    if (m_enfant.id)
+        m_cadre.changeOptions(m_garde.optionsDe(m_enfant.id));
     if (m_enfants.size() < 2) {
         if (m_enfant.id) {
             prends(m_enfant);

@@ -76,7 +76,7 @@ TCadreGeneral::TCadreGeneral(std::unique_ptr<Garde> propre, Garde *garde, int zo
       bureauPleinEcran(&bureauMetEnPleinEcran),
       m_gardePropre(std::move(propre)),
       m_garde(garde ? garde : m_gardePropre.get()),
-      m_lettresEcran(LettresEcran(m_garde->options().lettresEcran)),
+      m_lettresEcran(LettresEcran::Non),
       m_jeu(m_canevas, [this](const QRect &zone) {
           if (ImageJeu)
               ImageJeu->repeint(zone);
@@ -85,6 +85,9 @@ TCadreGeneral::TCadreGeneral(std::unique_ptr<Garde> propre, Garde *garde, int zo
     setObjectName(QStringLiteral("CadreGeneral"));
     setWindowTitle(kTitre);
     setWindowIcon(QIcon(QPixmap::fromImage(imageEmbarquee("icon/vistalou.xpm"))));
+    // Read once: the window's height and the start's game take them.
+    const ReglagesEnfant options = m_garde->options();
+    m_lettresEcran = LettresEcran(options.lettresEcran);
     setZoom(zoom);
     colorieFond(this, Couleurs::kBleu);
     // With no control that takes the focus, every typed character comes to the window.
@@ -94,7 +97,7 @@ TCadreGeneral::TCadreGeneral(std::unique_ptr<Garde> propre, Garde *garde, int zo
     setAttribute(Qt::WA_InputMethodEnabled);
 
     creeBoutons();
-    FormCreate();
+    FormCreate(options);
     // The window took the panel's height from the start; the panel comes once the first word
     // is laid out.
     const LettresEcran lettres = std::exchange(m_lettresEcran, LettresEcran::Non);
@@ -210,7 +213,7 @@ void TCadreGeneral::creeBoutons()
     }
 }
 
-void TCadreGeneral::FormCreate()
+void TCadreGeneral::FormCreate(const ReglagesEnfant &options)
 {
     ImageJeu = place(new Tmonimage(m_canevas.image, this), "ImageJeu",
                      {0, 0, Canevas::kLargeur, Canevas::kHauteur});
@@ -229,7 +232,7 @@ void TCadreGeneral::FormCreate()
                         GlimaudOK, GlimaudAnnul})
         b->setShowHint(true);
 
-    Init();
+    Init(options);
 }
 
 void TCadreGeneral::videAire()
@@ -242,9 +245,9 @@ void TCadreGeneral::videAire()
     p.drawRect(0, 0, Canevas::kLargeur - 1, Canevas::kHauteur - 1);
 }
 
-void TCadreGeneral::Init()
+void TCadreGeneral::Init(const ReglagesEnfant &options)
 {
-    reprendsPartie([this](EtatJeu &e) { return litFichierPartie(e); }, m_garde->options());
+    reprendsPartie([this](EtatJeu &e) { return litFichierPartie(e); }, options);
 }
 
 void TCadreGeneral::reprendsPartie(const std::function<bool(EtatJeu &)> &lecture,

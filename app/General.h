@@ -69,8 +69,6 @@ public:
     }
     // The draw's generator is re-seeded from this source at each new word (tests: a fixed one).
     void setSourceGraine(std::function<uint32_t()> source) { m_jeu.setSourceGraine(std::move(source)); }
-    // The keeper the window was given.
-    Garde &garde() const { return *m_garde; }
 
     // The voice: says a name (Windows-1252 bytes), is held silent while a dialog is shown,
     // and is switched on or off by the parameters dialog. Silent when not given.
@@ -146,8 +144,9 @@ protected:
 private:
     TCadreGeneral(std::unique_ptr<Garde> propre, Garde *garde, int zoom, QWidget *parent);
     void creeBoutons();
-    void FormCreate();
-    void Init();
+    // The play area and the start's game, with the child's options as kept.
+    void FormCreate(const ReglagesEnfant &options);
+    void Init(const ReglagesEnfant &options);
     void videAire();
     // What the window does with a turn: a saved game that could not be read beeps, new
     // options reach the voice and the letters on the screen, the new or finished word is said,

@@ -1,32 +1,9 @@
 #include "game/Jeu.h"
 
-#include "game/Catalogue.h"
 #include "game/Cp1252.h"
 #include "game/LecteurBmp.h"
-#include "game/Lettrage.h"
 
-#include <algorithm>
 #include <utility>
-
-namespace {
-
-// Whether the word in play may be drawn with these settings: its length, and its accents where
-// the exercise or the options leave none.
-bool convient(const EtatJeu &e)
-{
-    const auto l = e.Nom.size();
-    if (l < e.TailleMini || l > e.TailleMaxi)
-        return false;
-    const bool sansAccents = !e.Accents || e.TypeExercice == Exercice::PremiersPas;
-    // An own word keeps its accents in every exercise.
-    if (e.NumMot >= kTailleCatalogue)
-        return true;
-    return !sansAccents || std::none_of(e.Nom.begin(), e.Nom.end(), [](char c) {
-        return Lettrage::estAccentuee(uint8_t(c));
-    });
-}
-
-} // namespace
 
 Jeu::Jeu(Canevas &canevas, std::function<void(const QRect &)> demandeRepaint,
          Graphismes graphismes, QList<QByteArray> catalogue)
@@ -152,6 +129,13 @@ Tour Jeu::Reponse()
     return tour;
 }
 
+void Jeu::prendsOptions(const ReglagesEnfant &options)
+{
+    m_direLesMots = options.direLesMots;
+    m_direLesLettres = options.direLesLettres;
+    m_lettresEcran = options.lettresEcran;
+}
+
 void Jeu::redessineNom(Tour &tour, uint8_t commande)
 {
     tour.nom = MiseAJourNom(char(commande));
@@ -163,9 +147,7 @@ Tour Jeu::changeReglages(const ReglagesEnfant &reglages)
     tour.reglagesChanges = true;
     reglages.appliqueA(m_etat);
     m_etat.ParamValides = true;
-    m_direLesMots = reglages.direLesMots;
-    m_direLesLettres = reglages.direLesLettres;
-    m_lettresEcran = reglages.lettresEcran;
+    prendsOptions(reglages);
     Efface();
     tour.resultatEfface = true;
     redessineNom(tour, Regles::kRedessine);
@@ -176,9 +158,7 @@ Tour Jeu::changeOptions(const ReglagesEnfant &options)
 {
     Tour tour;
     tour.reglagesChanges = true;
-    m_direLesMots = options.direLesMots;
-    m_direLesLettres = options.direLesLettres;
-    m_lettresEcran = options.lettresEcran;
+    prendsOptions(options);
     return tour;
 }
 
@@ -196,7 +176,7 @@ Tour Jeu::accueille(const ReglagesAge &age)
     if (m_etat == avant)
         return {};
     Tour tour;
-    if (convient(m_etat))
+    if (m_regles.motJouable(m_etat.NumMot))
         redessineNom(tour, m_regles.commandeDeDepart());
     else
         nouveauMot(tour);
@@ -218,9 +198,7 @@ Tour Jeu::reprendsPartie(const EtatJeu &partie, bool lue, const ReglagesEnfant &
     tour.partieReprise = true;
     tour.partieIllisible = !lue;
     prendsEtat(partie);
-    m_direLesMots = options.direLesMots;
-    m_direLesLettres = options.direLesLettres;
-    m_lettresEcran = options.lettresEcran;
+    prendsOptions(options);
     repeint(m_plan.videAire());
     // A first picture that cannot be read leaves the play area empty until the next word.
     tour.imageIllisible = MiseAJourImage();

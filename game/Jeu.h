@@ -79,6 +79,8 @@ private:
     void repeint(const QRect &zone);
     // The name laid out anew with a command; the letters' outcome goes in the turn.
     void redessineNom(Tour &tour, uint8_t commande);
+    // The child's options beyond the 40 bytes.
+    void prendsOptions(const ReglagesEnfant &options);
 
     EtatJeu m_etat;
     Regles m_regles;

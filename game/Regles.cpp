@@ -112,12 +112,22 @@ bool Regles::convient(int index, const Candidat &candidat, bool sansAccents) con
     return !(sansAccents && candidat.accentue);
 }
 
+bool Regles::sansAccents() const
+{
+    return !m_etat.Accents || m_etat.TypeExercice == Exercice::PremiersPas;
+}
+
+bool Regles::motJouable(int32_t index) const
+{
+    const Candidat *c = candidat(index);
+    return c && convient(index, *c, sansAccents());
+}
+
 QList<int> Regles::jouables() const
 {
     QList<int> r;
-    const bool sansAccents = !m_etat.Accents || m_etat.TypeExercice == Exercice::PremiersPas;
     for (const int i : m_liste)
-        if (const Candidat *c = i >= 1 ? candidat(i) : nullptr; c && convient(i, *c, sansAccents))
+        if (i >= 1 && motJouable(i))
             r.append(i);
     return r;
 }
@@ -226,7 +236,7 @@ MotTire Regles::tireMot()
     }
     // Entry 0 is never drawn.
     std::uniform_int_distribution<int> tirage(1, kTailleCatalogue - 1);
-    const bool sansAccents = !e.Accents || e.TypeExercice == Exercice::PremiersPas;
+    const bool sansAccents = this->sansAccents();
     m_tirages = 0;
     bool acceptable = false;
     do {

@@ -52,6 +52,9 @@ public:
     // but the one against the last word). With fewer than two the draw ignores the list and
     // takes the whole catalogue, rather than stop or repeat a word.
     QList<int> jouables() const;
+    // Whether the options in force let that word be drawn (every rule of the draw but the one
+    // against the last word).
+    bool motJouable(int32_t index) const;
 
     // The name and picture code of word NumMot; a word that went away (an added word removed)
     // is replaced by the first start's word.
@@ -74,6 +77,8 @@ private:
         bool accentue = false;
     };
     bool convient(int index, const Candidat &candidat, bool sansAccents) const;
+    // The exercise or the options leave accented catalogue words out.
+    bool sansAccents() const;
     // A character of the current name shown whatever is typed: a separator, and in the first
     // steps an own word's accented letter.
     bool montreeDesLeDebut(uint8_t c) const;
