@@ -87,6 +87,11 @@ public:
     };
 
     Ecrivain(Journal &journal) : m_journal(journal) {}
+
+    schema::Sorte sorte() const
+    {
+        return m_journal.ecole() ? schema::Sorte::Ecole : schema::Sorte::Famille;
+    }
     ~Ecrivain();
 
     void demarre()
@@ -392,7 +397,7 @@ Journal::Ecrivain::Examen Journal::Ecrivain::examineIdentite()
         code = quoi.avance();
     if (code != SQLITE_ROW)
         return {C::Echec, code == SQLITE_DONE ? SQLITE_CORRUPT : m_base.codeEtendu()};
-    const bool notre = quoi.entier(0) == schema::kApplication;
+    const bool notre = quoi.entier(0) == schema::applicationDe(sorte());
     const int64_t version = quoi.entier(1);
     const bool vide = quoi.entier(2) == 0;
     quoi.finalise();
@@ -400,9 +405,9 @@ Journal::Ecrivain::Examen Journal::Ecrivain::examineIdentite()
         return {C::Notre};
     if (!notre)
         return {C::Etranger, SQLITE_OK, QStringLiteral("application_id d'un autre programme")};
-    if (version > schema::kVersion)
+    if (version > schema::versionDe(sorte()))
         return {C::VersionFuture, SQLITE_OK,
-                QStringLiteral("user_version au-delà de %1").arg(schema::kVersion)};
+                QStringLiteral("user_version au-delà de %1").arg(schema::versionDe(sorte()))};
     return examineContenu(int(std::max<int64_t>(version, 0)));
 }
 
@@ -412,7 +417,7 @@ Journal::Ecrivain::Examen Journal::Ecrivain::examineContenu(int version)
 {
     using C = Examen::Constat;
     int code = SQLITE_OK;
-    if (!schema::conforme(m_base, version, code))
+    if (!schema::conforme(m_base, version, code, sorte()))
         return code != SQLITE_OK
             ? Examen{C::Echec, code}
             : Examen{C::AutreSchema, SQLITE_OK,
@@ -449,14 +454,14 @@ Journal::Ecrivain::Examen Journal::Ecrivain::prepareEcriture()
         m_base.execute(QByteArray("PRAGMA max_page_count = "
                                   + QByteArray::number(m_journal.m_reglages.pagesMax))
                            .constData());
-    switch (schema::metAJour(m_base, code)) {
+    switch (schema::metAJour(m_base, code, 0, sorte())) {
     case schema::Resultat::Pret:
         return {C::Notre};
     case schema::Resultat::Etranger:
         return {C::Etranger, SQLITE_OK, QStringLiteral("application_id d'un autre programme")};
     case schema::Resultat::VersionFuture:
         return {C::VersionFuture, SQLITE_OK,
-                QStringLiteral("user_version au-delà de %1").arg(schema::kVersion)};
+                QStringLiteral("user_version au-delà de %1").arg(schema::versionDe(sorte()))};
     case schema::Resultat::Echec:
         break;
     }
@@ -587,9 +592,12 @@ void Journal::Ecrivain::fermeBase()
 
 void Journal::Ecrivain::boucle()
 {
-    m_disponible = ouvreBase() && prepare() && premierEnfant();
+    // A school's pupils are the server's: nobody plays the folder's file there.
+    m_disponible = ouvreBase() && prepare() && (m_journal.ecole() || premierEnfant());
     if (!m_disponible)
         m_base.ferme();
+    else if (m_journal.m_synchro)
+        m_journal.m_synchro->demarre();
     m_journal.m_etat = m_disponible ? Etat::Ouvert : Etat::Indisponible;
     QMetaObject::invokeMethod(&m_journal, &Journal::pret, Qt::QueuedConnection);
 
@@ -686,6 +694,8 @@ void Journal::Ecrivain::executeLot(std::deque<Tache> &taches, bool dernier)
         m_reprise = std::min(m_reprise * 2, kRepriseMax);
     } else {
         m_reprise = kReprise;
+        if (m_journal.m_synchro)
+            m_journal.m_synchro->reveille();
         // Writing works again: the trouble of the moment is over.
         if (sqlite3_total_changes64(m_base.poignee()) > changements) {
             std::lock_guard verrou(m_mutexProbleme);
@@ -718,8 +728,25 @@ void Journal::ouvre()
     if (m_ecrivain)
         return;
     m_etat = Etat::Ouverture;
+    if (m_reglages.ecole)
+        m_synchro = std::make_unique<Synchro>(*m_reglages.ecole, chemin(), m_reglages.synchro, [this] {
+            QMetaObject::invokeMethod(this, &Journal::enfantsChanges, Qt::QueuedConnection);
+        });
     m_ecrivain = std::make_unique<Ecrivain>(*this);
     m_ecrivain->demarre();
+}
+
+QString Journal::dossierCache(const ConfigEcole &config)
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/vistalou/ecole/") + config.service + u'-' + config.classe;
+}
+
+Synchro::Prise Journal::prendsEleve(IdEnfant id)
+{
+    return m_synchro && disponible() ? m_synchro->prends(id) : Synchro::Prise{};
 }
 
 bool Journal::attendsOuverture()
@@ -732,7 +759,10 @@ bool Journal::attendsOuverture()
 
 std::optional<Probleme> Journal::probleme() const
 {
-    return m_ecrivain ? m_ecrivain->probleme() : std::nullopt;
+    std::optional<Probleme> p = m_ecrivain ? m_ecrivain->probleme() : std::nullopt;
+    if (!p && m_synchro)
+        p = m_synchro->probleme();
+    return p;
 }
 
 void Journal::attends()
@@ -817,7 +847,7 @@ std::optional<Enfant> Journal::enfant(IdEnfant id)
 std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
 {
     // A name that would not read back is not written.
-    if (!m_ecrivain || prenom.toUcs4().size() > kLongueurPrenomMax)
+    if (!m_ecrivain || ecole() || prenom.toUcs4().size() > kLongueurPrenomMax)
         return {};
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<std::optional<Enfant>>(
@@ -860,7 +890,7 @@ std::optional<Enfant> Journal::ajouteEnfant(const QString &prenom, int image)
 
 bool Journal::renommeEnfant(IdEnfant id, const QString &prenom)
 {
-    if (!m_ecrivain || prenom.toUcs4().size() > kLongueurPrenomMax)
+    if (!m_ecrivain || ecole() || prenom.toUcs4().size() > kLongueurPrenomMax)
         return false;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
@@ -877,7 +907,7 @@ bool Journal::renommeEnfant(IdEnfant id, const QString &prenom)
 
 bool Journal::changeImageEnfant(IdEnfant id, int image)
 {
-    if (!m_ecrivain)
+    if (!m_ecrivain || ecole())
         return false;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
@@ -894,7 +924,7 @@ bool Journal::changeImageEnfant(IdEnfant id, int image)
 
 bool Journal::ordonneEnfants(const QList<IdEnfant> &ordre)
 {
-    if (!m_ecrivain)
+    if (!m_ecrivain || ecole())
         return false;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
@@ -921,7 +951,7 @@ bool Journal::ordonneEnfants(const QList<IdEnfant> &ordre)
 
 Journal::Retrait Journal::retireEnfant(IdEnfant id, EcritFichier ecritFichier)
 {
-    if (!m_ecrivain)
+    if (!m_ecrivain || ecole())
         return {};
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<Retrait>(
@@ -1295,7 +1325,7 @@ QList<MotAjoute> Journal::motsAjoutes()
 
 std::optional<int> Journal::ajouteMot(const MotAjoute &mot)
 {
-    if (!m_ecrivain || !acceptable(mot))
+    if (!m_ecrivain || ecole() || !acceptable(mot))
         return std::nullopt;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<std::optional<int>>(
@@ -1342,7 +1372,7 @@ std::optional<int> Journal::ajouteMot(const MotAjoute &mot)
 
 bool Journal::modifieMot(const MotAjoute &mot)
 {
-    if (!m_ecrivain || !acceptable(mot) || !indiceAjoute(mot.numMot))
+    if (!m_ecrivain || ecole() || !acceptable(mot) || !indiceAjoute(mot.numMot))
         return false;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
@@ -1359,7 +1389,7 @@ bool Journal::modifieMot(const MotAjoute &mot)
 
 bool Journal::retireMot(int numMot)
 {
-    if (!m_ecrivain || !indiceAjoute(numMot))
+    if (!m_ecrivain || ecole() || !indiceAjoute(numMot))
         return false;
     Ecrivain *e = m_ecrivain.get();
     return e->attendsReponse<bool>(
@@ -1403,7 +1433,7 @@ bool Journal::changeListe(IdEnfant id, const ListeMots &liste)
 {
     // What would not read back is not written. Each word and theme is kept once, in its
     // first place: the list then holds no more words than can exist.
-    if (!m_ecrivain
+    if (!m_ecrivain || ecole()
         || std::any_of(liste.mots.begin(), liste.mots.end(),
                        [](int num) { return num < 0 || num > kDernierMotAjoute; }))
         return false;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "journal/ConfigEcole.h"
 #include "journal/Enregistrements.h"
+#include "journal/Synchro.h"
 
 #include <QObject>
 #include <QString>
@@ -15,6 +17,10 @@ struct Reglages {
     int attenteVerrouMs = 2000;
     // A limit to the file's size in pages (0: none); tests fill a disk with it.
     int pagesMax = 0;
+    // A school computer: the file is the cache of the class that the server holds, and the
+    // pupils, their games, lists and words are the server's (see Synchro).
+    std::optional<ConfigEcole> ecole;
+    Synchro::Reglages synchro;
 };
 } // namespace journal
 
@@ -49,6 +55,19 @@ public:
     ~Journal() override;
 
     QString chemin() const;
+
+    // A school computer's journal: the class's pupils come from the server, and their
+    // children, words and lists are changed there, not here (the calls that would change them
+    // answer refused).
+    bool ecole() const { return m_reglages.ecole.has_value(); }
+    // Where a school computer keeps its cache of the class: a folder of the user's own.
+    static QString dossierCache(const ConfigEcole &config);
+    // Takes the pupil for this computer; on another computer already, that computer is named.
+    // Waits for the server a short, bounded time, and never when it cannot be reached: play
+    // then goes on. Always free for a family.
+    Synchro::Prise prendsEleve(journal::IdEnfant id);
+    // For tests and the benchmark: the link to the server, none for a family.
+    Synchro *synchro() const { return m_synchro.get(); }
 
     // Opens the file on the writer's thread (made when missing, brought to the current
     // schema) and returns at once; pret() follows on this object's thread. A journal with no
@@ -157,6 +176,8 @@ signals:
     void pret();
     // The journal stopped writing, or could not start; probleme() says why.
     void enPanne();
+    // The school's server changed the class's pupils or words in the cache.
+    void enfantsChanges();
 
 private:
     enum class Etat { Ferme, Ouverture, Ouvert, Indisponible };
@@ -167,4 +188,6 @@ private:
     std::atomic<Etat> m_etat{Etat::Ferme};
     std::atomic<journal::IdMot> m_prochainMot{1};
     std::unique_ptr<Ecrivain> m_ecrivain;
+    // Ends after the writer (~Journal): the writer's last batch is in the outbox first.
+    std::unique_ptr<Synchro> m_synchro;
 };

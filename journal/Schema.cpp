@@ -135,6 +135,74 @@ const char *const kEtapes[] = {
 };
 static_assert(std::size(kEtapes) == kVersion);
 
+// A school computer's cache, after the folder's steps: what is still to go to the school's
+// server. Triggers fill it as the game writes, in the game's own transactions, so that nothing
+// written can miss being sent; while the server's rows are copied in (copie = 1), the saved
+// games and options copied are not sent back.
+const char *const kEtapeEcole = R"sql(
+    CREATE TABLE poste (
+        seul INTEGER PRIMARY KEY CHECK (seul = 1),
+        copie INTEGER NOT NULL DEFAULT 0
+    );
+    INSERT INTO poste VALUES (1, 0);
+    -- Each word played here, with the id the server knows it by; change counts its writes,
+    -- envoye the count the server has, touches how many of its keys the server has.
+    CREATE TABLE envoi_mots (
+        mot INTEGER PRIMARY KEY REFERENCES mots(id) ON DELETE CASCADE,
+        uuid TEXT NOT NULL UNIQUE,
+        change INTEGER NOT NULL,
+        envoye INTEGER NOT NULL DEFAULT 0,
+        touches INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX envoi_mots_attente ON envoi_mots(mot) WHERE change > envoye;
+    -- A saved game written here and not yet on the server, with when it was written.
+    CREATE TABLE envoi_parties (
+        enfant INTEGER PRIMARY KEY REFERENCES enfants(id) ON DELETE CASCADE,
+        quand INTEGER NOT NULL,
+        change INTEGER NOT NULL DEFAULT 1
+    );
+    CREATE TABLE envoi_options (
+        enfant INTEGER PRIMARY KEY REFERENCES enfants(id) ON DELETE CASCADE,
+        change INTEGER NOT NULL DEFAULT 1
+    );
+    -- The server's saved game of each pupil as last copied: the one a game written here follows.
+    CREATE TABLE parties_serveur (
+        enfant INTEGER PRIMARY KEY REFERENCES enfants(id) ON DELETE CASCADE,
+        quand INTEGER,
+        poste TEXT
+    );
+    CREATE TRIGGER envoi_mot_pose AFTER INSERT ON mots BEGIN
+        INSERT INTO envoi_mots (mot, uuid, change) VALUES (NEW.id, lower(hex(randomblob(16))), 1);
+    END;
+    CREATE TRIGGER envoi_mot_change AFTER UPDATE ON mots BEGIN
+        UPDATE envoi_mots SET change = change + 1 WHERE mot = NEW.id;
+    END;
+    CREATE TRIGGER envoi_touche AFTER INSERT ON touches BEGIN
+        UPDATE envoi_mots SET change = change + 1 WHERE mot = NEW.mot;
+    END;
+    CREATE TRIGGER envoi_partie AFTER UPDATE OF partie ON enfants
+        WHEN (SELECT copie FROM poste) = 0 BEGIN
+        INSERT INTO envoi_parties (enfant, quand)
+            VALUES (NEW.id, CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER))
+            ON CONFLICT (enfant) DO UPDATE SET quand = excluded.quand, change = change + 1;
+    END;
+    CREATE TRIGGER envoi_options_ajout AFTER INSERT ON options
+        WHEN (SELECT copie FROM poste) = 0 BEGIN
+        INSERT INTO envoi_options (enfant) VALUES (NEW.enfant)
+            ON CONFLICT (enfant) DO UPDATE SET change = change + 1;
+    END;
+    CREATE TRIGGER envoi_options_change AFTER UPDATE ON options
+        WHEN (SELECT copie FROM poste) = 0 BEGIN
+        INSERT INTO envoi_options (enfant) VALUES (NEW.enfant)
+            ON CONFLICT (enfant) DO UPDATE SET change = change + 1;
+    END;
+)sql";
+
+const char *etape(Sorte sorte, int depuis)
+{
+    return sorte == Sorte::Ecole && depuis == kVersion ? kEtapeEcole : kEtapes[depuis];
+}
+
 bool vide(sqlite::Base &base)
 {
     return base.entier("SELECT count(*) FROM sqlite_schema", -1) == 0;
@@ -185,34 +253,42 @@ int decrit(sqlite::Base &base, QStringList &entrees)
 
 // The schema of each version as the steps make it, in a database in memory; none for the
 // versions SQLite could not make (out of memory), which then judge no file.
-const std::array<std::optional<QStringList>, kVersion + 1> &schemasDuJeu()
+using Schemas = std::array<std::optional<QStringList>, kVersionEcole + 1>;
+
+Schemas faisSchemas(Sorte sorte)
 {
-    static const auto schemas = [] {
-        std::array<std::optional<QStringList>, kVersion + 1> faits;
-        faits[0] = QStringList{};
-        sqlite::Base memoire;
-        if (memoire.ouvre(QStringLiteral(":memory:"), false) != SQLITE_OK)
-            return faits;
-        for (int v = 1; v <= kVersion; ++v) {
-            QStringList entrees;
-            if (memoire.execute(kEtapes[v - 1]) != SQLITE_OK
-                || decrit(memoire, entrees) != SQLITE_DONE)
-                break;
-            faits[v] = entrees;
-        }
+    Schemas faits;
+    faits[0] = QStringList{};
+    sqlite::Base memoire;
+    if (memoire.ouvre(QStringLiteral(":memory:"), false) != SQLITE_OK)
         return faits;
-    }();
-    return schemas;
+    for (int v = 1; v <= versionDe(sorte); ++v) {
+        QStringList entrees;
+        if (memoire.execute(etape(sorte, v - 1)) != SQLITE_OK
+            || decrit(memoire, entrees) != SQLITE_DONE)
+            break;
+        faits[v] = entrees;
+    }
+    return faits;
+}
+
+const Schemas &schemasDuJeu(Sorte sorte)
+{
+    static const Schemas famille = faisSchemas(Sorte::Famille);
+    if (sorte == Sorte::Famille)
+        return famille;
+    static const Schemas ecole = faisSchemas(Sorte::Ecole);
+    return ecole;
 }
 
 } // namespace
 
-bool conforme(sqlite::Base &base, int version, int &code)
+bool conforme(sqlite::Base &base, int version, int &code, Sorte sorte)
 {
     code = SQLITE_OK;
-    if (version < 0 || version > kVersion)
+    if (version < 0 || version > versionDe(sorte))
         return false;
-    const auto &duJeu = schemasDuJeu()[version];
+    const auto &duJeu = schemasDuJeu(sorte)[version];
     if (!duJeu) {
         code = SQLITE_NOMEM;
         return false;
@@ -226,10 +302,14 @@ bool conforme(sqlite::Base &base, int version, int &code)
     return entrees == *duJeu;
 }
 
-Resultat metAJour(sqlite::Base &base, int &code, int cible)
+Resultat metAJour(sqlite::Base &base, int &code, int cible, Sorte sorte)
 {
     code = SQLITE_OK;
-    if (cible < 1 || cible > kVersion) {
+    const int derniere = versionDe(sorte);
+    const int notreApplication = applicationDe(sorte);
+    if (cible == 0)
+        cible = derniere;
+    if (cible < 1 || cible > derniere) {
         code = SQLITE_MISUSE;
         return Resultat::Echec;
     }
@@ -247,7 +327,7 @@ Resultat metAJour(sqlite::Base &base, int &code, int cible)
     int application = int(lecture.entier(1));
     bool sansTables = lecture.entier(2) == 0;
     lecture.finalise();
-    if (version == cible && application == kApplication)
+    if (version == cible && application == notreApplication)
         return Resultat::Pret;
 
     if (base.execute("BEGIN IMMEDIATE") != SQLITE_OK) {
@@ -259,22 +339,22 @@ Resultat metAJour(sqlite::Base &base, int &code, int cible)
     application = int(base.entier("PRAGMA application_id", -1));
     sansTables = vide(base);
     Resultat resultat = Resultat::Pret;
-    if (!sansTables && application != kApplication)
+    if (!sansTables && application != notreApplication)
         resultat = Resultat::Etranger;
-    else if (version > kVersion)
+    else if (version > derniere)
         resultat = Resultat::VersionFuture;
     else if (version < 0 || version > cible) {
         code = version < 0 ? base.codeEtendu() : SQLITE_MISUSE;
         resultat = Resultat::Echec;
     }
     for (int v = version; resultat == Resultat::Pret && v < cible; ++v)
-        if (base.execute(kEtapes[v]) != SQLITE_OK) {
+        if (base.execute(etape(sorte, v)) != SQLITE_OK) {
             code = base.codeEtendu();
             resultat = Resultat::Echec;
         }
     if (resultat == Resultat::Pret) {
         const QByteArray pragmas = QByteArray("PRAGMA application_id = ")
-            + QByteArray::number(kApplication) + "; PRAGMA user_version = "
+            + QByteArray::number(notreApplication) + "; PRAGMA user_version = "
             + QByteArray::number(cible);
         if (base.execute(pragmas.constData()) != SQLITE_OK
             || base.execute("COMMIT") != SQLITE_OK) {

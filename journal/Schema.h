@@ -11,6 +11,15 @@ constexpr int kVersion = 4;
 // PRAGMA application_id of the game's journals ("VstL").
 constexpr int kApplication = 0x5673744c;
 
+// A school computer's cache of its class (the folder's tables, and what is still to send to
+// the school's server) is a file of another kind: never taken for a family's journal, nor a
+// family's journal for it.
+enum class Sorte { Famille, Ecole };
+constexpr int kVersionEcole = kVersion + 1;
+constexpr int kApplicationEcole = 0x56737445;  // "VstE"
+constexpr int versionDe(Sorte s) { return s == Sorte::Ecole ? kVersionEcole : kVersion; }
+constexpr int applicationDe(Sorte s) { return s == Sorte::Ecole ? kApplicationEcole : kApplication; }
+
 enum class Resultat {
     Pret,           // at kVersion
     Etranger,       // a database of another program: not ours to change
@@ -23,11 +32,11 @@ enum class Resultat {
 // elsewhere, even one bearing the game's id, then holds nothing that would run on the game's
 // writes or that its statements could not use. Reads only; code receives SQLite's code when
 // the schema cannot be read (false then).
-bool conforme(sqlite::Base &base, int version, int &code);
+bool conforme(sqlite::Base &base, int version, int &code, Sorte sorte = Sorte::Famille);
 
-// Brings the open connection's file to kVersion; on Echec, code receives SQLite's code (the
-// file is then as it was). A lower cible stops at that version, as an older game left its
-// files (for tests of the upgrade).
-Resultat metAJour(sqlite::Base &base, int &code, int cible = kVersion);
+// Brings the open connection's file to the kind's version; on Echec, code receives SQLite's
+// code (the file is then as it was). A lower cible stops at that version, as an older game
+// left its files (for tests of the upgrade); 0 is the kind's version.
+Resultat metAJour(sqlite::Base &base, int &code, int cible = 0, Sorte sorte = Sorte::Famille);
 
 } // namespace schema

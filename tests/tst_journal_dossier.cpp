@@ -27,6 +27,14 @@ using namespace journal;
 
 namespace {
 
+// A journal that waits 300 ms for another program's lock.
+Journal::Reglages attenteCourte()
+{
+    Journal::Reglages r;
+    r.attenteVerrouMs = 300;
+    return r;
+}
+
 QByteArray contenu(const QString &chemin)
 {
     QFile f(chemin);
@@ -178,7 +186,7 @@ void TestJournalDossier::actionDAdulteSousVerrou_data()
 void TestJournalDossier::actionDAdulteSousVerrou()
 {
     QFETCH(int, tenueMs);
-    Journal j(dossier(), {300, 0});
+    Journal j(dossier(), attenteCourte());
     j.ouvre();
     QVERIFY(j.attendsOuverture());
     std::optional<Enfant> zoe;
@@ -209,7 +217,7 @@ void TestJournalDossier::toursSousVerrou()
 {
     QFETCH(int, tenueMs);
     Paroles paroles;
-    Journal j(dossier(), {300, 0});
+    Journal j(dossier(), attenteCourte());
     j.ouvre();
     QVERIFY(j.attendsOuverture());
     const IdEnfant enfant = j.enfants().at(0).id;
@@ -237,7 +245,7 @@ void TestJournalDossier::toursSousVerrou()
 // cannot write and the exit goes on.
 void TestJournalDossier::laSortieNAttendPasLeVerrou()
 {
-    auto j = std::make_unique<Journal>(dossier(), Journal::Reglages{300, 0});
+    auto j = std::make_unique<Journal>(dossier(), attenteCourte());
     j->ouvre();
     QVERIFY(j->attendsOuverture());
     const IdEnfant enfant = j->enfants().at(0).id;
