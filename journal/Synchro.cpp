@@ -89,6 +89,7 @@ private:
     bool verifieServeur();
     void perdu();
     void dit(pg::Souci souci, const QString &detail);
+    void dit(const QString &quoi, const QString &detail);
     void ditRetour();
     void traiteDemande();
     Prise prendsSurServeur(IdEnfant id);
@@ -99,6 +100,7 @@ private:
     bool envoieMots();
     bool envoieParties();
     bool envoieOptions();
+    bool envoieMot(const MotAEnvoyer &m);
     void marqueEnvoyes(const QList<MotAEnvoyer> &lot);
     void prendsPartie(IdEnfant enfant, int64_t change, const std::optional<QByteArray> &autre,
                       int64_t quand, const QString &poste);
@@ -206,7 +208,7 @@ void Synchro::Fil::boucle()
 bool Synchro::Fil::ouvreCache()
 {
     if (m_base.ouvre(m_cache, false) != SQLITE_OK) {
-        dit(pg::Souci::Autre, QStringLiteral("le cache %1 ne s'ouvre pas").arg(m_cache));
+        dit(QStringLiteral("le cache du poste ne s'ouvre pas"), m_cache);
         return false;
     }
     sqlite3_busy_timeout(m_base.poignee(), 5000);
@@ -273,7 +275,7 @@ bool Synchro::Fil::verifieServeur()
     }
     if (pourquoi.isEmpty())
         return true;
-    dit(m_pg.souci() == pg::Souci::Aucun ? pg::Souci::Autre : m_pg.souci(), pourquoi);
+    dit(pourquoi, m_pg.erreur());
     return false;
 }
 
@@ -293,17 +295,22 @@ bool Synchro::Fil::echec()
         perdu();
         return true;
     }
-    m_pg.commande("ROLLBACK");
     dit(m_pg.souci(), m_pg.erreur());
+    m_pg.commande("ROLLBACK");
     return false;
 }
 
 // Said once for each trouble, to the log and the notebook; never to the child.
 void Synchro::Fil::dit(pg::Souci souci, const QString &detail)
 {
+    dit(pg::enFrancais(souci), detail);
+}
+
+void Synchro::Fil::dit(const QString &quoi, const QString &detail)
+{
     const QString message = QStringLiteral("École : %1 ; les mots sont gardés sur ce poste et "
                                            "seront envoyés plus tard.")
-                                .arg(pg::enFrancais(souci));
+                                .arg(quoi);
     {
         std::lock_guard v(m_mutexEtat);
         if (m_souci && m_souci->message == message)
@@ -607,16 +614,7 @@ bool Synchro::Fil::envoieMots()
     if (!m_pg.commande("BEGIN"))
         return !echec();
     for (const MotAEnvoyer &m : lot) {
-        if (!m_pg.execute(
-                 "INSERT INTO vistalou.mots (id, eleve, poste, change, debut, jour, dernier, fin,"
-                 " num_mot, nom, image, exercice, lettrage, taille_mini, taille_maxi, accents,"
-                 " traits, repris, aides, erreurs, fausses, complet, issue, serie) VALUES ($1, $2,"
-                 " $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19,"
-                 " $20, $21, $22, $23, $24) ON CONFLICT (id) DO UPDATE SET change ="
-                 " excluded.change, dernier = excluded.dernier, fin = excluded.fin, aides ="
-                 " excluded.aides, erreurs = excluded.erreurs, fausses = excluded.fausses,"
-                 " complet = excluded.complet, issue = excluded.issue, serie = excluded.serie"
-                 " WHERE vistalou.mots.change < excluded.change", m.valeurs).ok())
+        if (!envoieMot(m))
             return !echec();
         for (const QList<pg::Valeur> &touche : m.lesTouches)
             if (!m_pg.execute("INSERT INTO vistalou.touches (mot, ordre, temps, tapee, attendue,"
@@ -630,6 +628,27 @@ bool Synchro::Fil::envoieMots()
     if (lot.size() == kMotsParEnvoi)
         reveille();
     return true;
+}
+
+// A word's row: its new values over an older copy, or the row itself the first time. The
+// games' role reads nothing of a row but its id and change, so the update goes first and the
+// insert takes no update.
+bool Synchro::Fil::envoieMot(const MotAEnvoyer &m)
+{
+    const QList<pg::Valeur> &v = m.valeurs;
+    const pg::Resultat maj = m_pg.execute(
+        "UPDATE vistalou.mots SET change = $2, dernier = $3, fin = $4, aides = $5, erreurs = $6,"
+        " fausses = $7, complet = $8, issue = $9, serie = $10 WHERE id = $1 AND change < $2",
+        {v[0], v[3], v[6], v[7], v[18], v[19], v[20], v[21], v[22], v[23]});
+    if (!maj.ok())
+        return false;
+    return maj.touchees() > 0
+        || m_pg.execute("INSERT INTO vistalou.mots (id, eleve, poste, change, debut, jour, dernier,"
+                        " fin, num_mot, nom, image, exercice, lettrage, taille_mini, taille_maxi,"
+                        " accents, traits, repris, aides, erreurs, fausses, complet, issue, serie)"
+                        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15,"
+                        " $16, $17, $18, $19, $20, $21, $22, $23, $24) ON CONFLICT DO NOTHING", v)
+               .ok();
 }
 
 // The words the server now has, marked so; a finished word, on the server, leaves the cache.
