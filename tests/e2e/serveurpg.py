@@ -96,8 +96,11 @@ def _write_private(path, text):
 
 
 def _temporary_root():
-    """The usual temporary folder, unless user 65534 could not reach into it."""
+    """The usual temporary folder, unless user 65534 could not reach into it or its path is
+    too long for the socket's (a Unix socket's path holds 107 bytes at most)."""
     usual = tempfile.gettempdir()
+    if len(os.fsencode(usual)) > 64:
+        return "/tmp"
     if os.geteuid() != 0:
         return usual
     d = usual
