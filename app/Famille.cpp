@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 
 Famille::Famille(TCadreGeneral &cadre, Journal &journal, GardeFamille &garde, QObject *parent)
     : QObject(parent), m_cadre(cadre), m_journal(journal), m_garde(garde),
@@ -22,6 +23,8 @@ Famille::Famille(TCadreGeneral &cadre, Journal &journal, GardeFamille &garde, QO
 {
     connect(&m_cadre, &TCadreGeneral::tourJoue, &m_enregistreur, &EnregistreurTours::enregistre);
     connect(&m_journal, &Journal::pret, this, &Famille::journalPret);
+    // A school's class, as its server changes it.
+    connect(&m_journal, &Journal::enfantsChanges, this, &Famille::recharge);
     // Quit cuts the word in play, once the game is saved.
     connect(&m_cadre, &TCadreGeneral::quitte, &m_enregistreur, &EnregistreurTours::coupe);
 }
@@ -98,7 +101,13 @@ void Famille::journalPret()
             m_enfant = e;
     if (m_enfant.id)
         m_cadre.changeOptions(m_garde.optionsDe(m_enfant.id));
-    if (m_enfants.size() < 2) {
+    // At school the class comes from its server, maybe only once it is reached: the game of
+    // the computer plays meanwhile, for nobody.
+    if (m_journal.ecole() && m_enfants.isEmpty()) {
+        emit joue();
+        return;
+    }
+    if (m_enfants.size() < enfantsPourChoisir()) {
         if (m_enfant.id) {
             prends(m_enfant);
             m_enregistreur.commence(m_enfant.id);
@@ -114,6 +123,12 @@ void Famille::journalPret()
     m_bouton->setImage(imageDe(m_enfant.image));
     m_bouton->show();
     montreChoix();
+}
+
+int Famille::enfantsPourChoisir() const
+{
+    // A pupil sits at a computer that is not theirs: the chooser always asks who plays.
+    return m_journal.ecole() ? 1 : 2;
 }
 
 void Famille::montreChoix()
@@ -170,6 +185,8 @@ void Famille::prends(const journal::Enfant &enfant)
 
 void Famille::choisis(journal::IdEnfant id)
 {
+    if (!libreIci(id))
+        return;
     if (m_choix)
         m_choix->hide();
     couvreLeJeu(false);
@@ -213,6 +230,31 @@ void Famille::choisis(journal::IdEnfant id)
     emit joue();
 }
 
+// A pupil who plays on another computer of the school is not started here too: the adult is
+// told where, kindly, and the chooser stays.
+bool Famille::libreIci(journal::IdEnfant id)
+{
+    if (!m_journal.ecole() || id == m_enregistreur.enfant())
+        return true;
+    const Synchro::Prise prise = m_journal.prendsEleve(id);
+    if (prise.libre)
+        return true;
+    QString prenom;
+    for (const journal::Enfant &e : m_enfants)
+        if (e.id == id)
+            prenom = e.prenom;
+    if (direPrenom)
+        direPrenom(QStringLiteral("%1 joue déjà sur un autre ordinateur.").arg(prenom));
+    QMessageBox::information(
+        m_choix ? static_cast<QWidget *>(m_choix) : &m_cadre, QStringLiteral("Vistalou ?"),
+        prise.poste.isEmpty()
+            ? QStringLiteral("%1 joue déjà sur un autre ordinateur de l'école.\n\nQuand %1 aura "
+                             "fini là-bas, %1 pourra jouer ici.").arg(prenom)
+            : QStringLiteral("%1 joue déjà sur l'ordinateur « %2 ».\n\nQuand %1 aura fini "
+                             "là-bas, %1 pourra jouer ici.").arg(prenom, prise.poste));
+    return false;
+}
+
 void Famille::recharge()
 {
     if (!m_pret)
@@ -228,11 +270,11 @@ void Famille::recharge()
         if (e.partieDansFichier)
             fichier = &e;
     }
-    if (m_enfants.size() >= 2 && !m_bouton) {
+    if (m_enfants.size() >= enfantsPourChoisir() && !m_bouton) {
         m_bouton = new BoutonEnfant(&m_cadre);
         connect(m_bouton, &BoutonEnfant::clique, this, &Famille::montreChoix);
         m_bouton->show();
-    } else if (m_enfants.size() < 2 && m_bouton) {
+    } else if (m_enfants.size() < enfantsPourChoisir() && m_bouton) {
         delete m_bouton;
         m_bouton = nullptr;
         if (m_choix)
@@ -241,6 +283,8 @@ void Famille::recharge()
     }
     if (courant) {
         prends(*courant);
+        if (m_choix && m_choix->isVisible())
+            montreChoix();
         return;
     }
     // The child in play was removed: nothing of theirs is saved again, least of all over the
@@ -248,7 +292,7 @@ void Famille::recharge()
     m_enregistreur.coupe();
     m_enfant = {};
     m_garde.gardeDans(GardeFamille::Ou::NullePart);
-    if (m_enfants.size() >= 2) {
+    if (m_enfants.size() >= enfantsPourChoisir()) {
         montreChoix();
         return;
     }

@@ -69,6 +69,8 @@ signals:
 
 private:
     void journalPret();
+    int enfantsPourChoisir() const;
+    bool libreIci(journal::IdEnfant id);
     void sauveCourant();
     void prends(const journal::Enfant &enfant);
     // The added words from the journal, into the game and the voice.

@@ -7,6 +7,8 @@
 #include "dialogs/Accueil.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QScreen>
 
@@ -31,8 +33,44 @@ int Programme::zoomDeDepart(int demande)
     return demande;
 }
 
+namespace {
+
+// The school's settings of this computer: none for a family, and none when the file is there
+// but cannot be used (said on the terminal), the game then being the family's.
+std::optional<ConfigEcole> configEcole()
+{
+    QString erreur;
+    std::optional<ConfigEcole> config = ConfigEcole::lis(erreur);
+    if (!erreur.isEmpty())
+        std::fprintf(stderr, "vistalou : %s\n", erreur.toLocal8Bit().constData());
+    return config;
+}
+
+// A school computer keeps its class's cache in a folder of the user's, never in the game's
+// folder that every pupil plays in.
+QString dossierJournal(const std::optional<ConfigEcole> &ecole)
+{
+    if (!ecole)
+        return QStringLiteral(".");
+    const QString dossier = Journal::dossierCache(*ecole);
+    QDir().mkpath(dossier);
+    QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                       | QFileDevice::ExeOwner);
+    return dossier;
+}
+
+Journal::Reglages reglagesJournal(const std::optional<ConfigEcole> &ecole)
+{
+    Journal::Reglages r;
+    r.ecole = ecole;
+    return r;
+}
+
+} // namespace
+
 Programme::Programme(const OptionsLancement &options, QPointer<TCadreGeneral> &fenetre)
-    : m_garde(m_journal), m_cadre(m_garde, zoomDeDepart(options.zoom))
+    : m_ecole(configEcole()), m_journal(dossierJournal(m_ecole), reglagesJournal(m_ecole)),
+      m_garde(m_journal), m_cadre(m_garde, zoomDeDepart(options.zoom))
 {
     fenetre = &m_cadre;
     Famille::reprendsMotAjoute(m_cadre);

@@ -9,6 +9,7 @@
 #include "voix/Voix.h"
 
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 
@@ -33,6 +34,8 @@ private:
     void attendsPremierePeinture(const OptionsLancement &options);
 
     Voix m_voix;
+    // A school computer's settings; none for a family.
+    const std::optional<ConfigEcole> m_ecole;
     // Made before the window, so that it goes last: what is queued reaches the file before
     // the end.
     Journal m_journal;

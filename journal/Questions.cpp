@@ -186,9 +186,13 @@ bool QuestionsJournal::ouverte()
         return false;
     sqlite3_busy_timeout(m_base.poignee(), 200);
     // Only the game's own tables are asked anything: another schema could run for ever.
+    // A school computer's cache holds the same tables, and more.
     int code = SQLITE_OK;
-    if (m_base.entier("PRAGMA user_version", -1) != schema::kVersion
-        || !schema::conforme(m_base, schema::kVersion, code)) {
+    const schema::Sorte sorte = m_base.entier("PRAGMA application_id", -1) == schema::kApplicationEcole
+        ? schema::Sorte::Ecole
+        : schema::Sorte::Famille;
+    if (m_base.entier("PRAGMA user_version", -1) != schema::versionDe(sorte)
+        || !schema::conforme(m_base, schema::versionDe(sorte), code, sorte)) {
         m_base.ferme();
         return false;
     }

@@ -125,6 +125,7 @@ private:
     std::condition_variable m_etatChange;
     std::optional<Probleme> m_souci;
     Etat m_etat;
+    int64_t m_tours = 0;
     bool m_termine = false;
 
     // On the thread only.
@@ -403,6 +404,7 @@ void Synchro::Fil::compte()
         std::lock_guard v(m_mutexEtat);
         m_etat.connecte = m_pg.ouverte();
         m_etat.enAttente = int(n);
+        ++m_tours;
     }
     m_etatChange.notify_all();
 }
@@ -411,8 +413,11 @@ bool Synchro::Fil::attendsEnvoi(int ms)
 {
     reveille();
     std::unique_lock v(m_mutexEtat);
-    return m_etatChange.wait_for(v, std::chrono::milliseconds(ms), [this] {
-        return m_etat.connecte && m_etat.enAttente == 0;
+    // A count made before the call may not know what was just written: a whole pass of the
+    // thread begun after it counts.
+    const int64_t depart = m_tours;
+    return m_etatChange.wait_for(v, std::chrono::milliseconds(ms), [this, depart] {
+        return m_tours >= depart + 2 && m_etat.connecte && m_etat.enAttente == 0;
     });
 }
 
