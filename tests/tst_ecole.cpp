@@ -44,6 +44,7 @@ private slots:
     void unElevePourUnPoste();
     void partieEcriteSurDeuxPostes();
     void lesAdultesChangentLaClasseSurLeServeur();
+    void leSecoursPrendLaReleve();
     void mauvaisServeur_data();
     void mauvaisServeur();
 
@@ -235,6 +236,48 @@ void TestEcole::lesAdultesChangentLaClasseSurLeServeur()
     QCOMPARE(m_ecole->sql(QStringLiteral("SELECT dire_mots, dire_lettres, lettres_ecran FROM"
                                          " vistalou.options WHERE eleve = %1").arg(m_lea)),
              QStringLiteral("t|f|1"));
+}
+
+// A primary and its hot standby, the service naming both: the primary dies mid-game, the
+// standby is promoted, and the computers go on writing to it, nothing lost or written twice.
+// The replication is synchronous, as a school that cannot lose a turn sets it up.
+void TestEcole::leSecoursPrendLaReleve()
+{
+    QString pourquoi;
+    std::unique_ptr<ServeurPg> secours = m_ecole->serveur().standby(&pourquoi);
+    QVERIFY2(secours, qPrintable(pourquoi));
+    QVERIFY(m_ecole->serveur().psql(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '*';"
+                                                   " SELECT pg_reload_conf();")));
+    ServeurPg &primaire = m_ecole->serveur();
+    const QString services = primaire.ecritServices(
+        {{Ecole::kService,
+          {{"host", primaire.dossierSocket() + u',' + secours->dossierSocket()},
+           {"port", QStringLiteral("%1,%2").arg(primaire.port()).arg(secours->port())},
+           {"dbname", Ecole::kBase},
+           {"target_session_attrs", "read-write"},
+           {"user", schemaEcole::roleJeux(QStringLiteral("cp_a"))}}}});
+    qputenv("PGSERVICEFILE", services.toUtf8());
+    auto j = m_ecole->poste(QStringLiteral("poste-1"));
+    j->ouvre();
+    QVERIFY(j->attendsOuverture());
+    QTRY_VERIFY_WITH_TIMEOUT(j->enfant(m_lea).has_value(), 10000);
+    for (int i = 0; i < 3; ++i)
+        joueMot(*j, m_lea, QStringLiteral("chat"), kDebut.addSecs(60 * i));
+    QVERIFY(j->synchro()->attendsEnvoi(10000));
+    QVERIFY(primaire.arrete(true));
+    for (int i = 3; i < 6; ++i)
+        joueMot(*j, m_lea, QStringLiteral("loup"), kDebut.addSecs(60 * i));
+    QVERIFY(secours->promeus());
+    for (int i = 6; i < 8; ++i)
+        joueMot(*j, m_tom, QStringLiteral("coq"), kDebut.addSecs(60 * i));
+    j->attends();
+    QVERIFY(j->synchro()->attendsEnvoi(30000));
+    QString sortie;
+    QVERIFY(secours->psql(QStringLiteral("SELECT count(*), (SELECT count(*) FROM vistalou.touches)"
+                                         " FROM vistalou.mots"),
+                          &sortie, Ecole::kBase));
+    // chat and loup 5 keys each, coq 4.
+    QCOMPARE(sortie, QStringLiteral("8|%1").arg(6 * 5 + 2 * 4));
 }
 
 // What cannot be reached or is not the school's: one French line, play goes on from the cache
