@@ -95,9 +95,10 @@ QString ConfigEcole::conninfo() const { return conninfoDe(service); }
 
 QString ConfigEcole::conninfoDe(const QString &service)
 {
-    // keepalives: a server gone without a word (a cable pulled) is noticed in about 25 s;
+    // keepalives and tcp_user_timeout: a server gone without a word (a cable pulled) is
+    // noticed within half a minute, even in the middle of a statement;
     // connect_timeout: a start or a retry never waits long on a server that does not answer.
     return QStringLiteral("service=%1 application_name=vistalou connect_timeout=5 keepalives=1 "
-                          "keepalives_idle=10 keepalives_interval=5 keepalives_count=3")
+                          "keepalives_idle=10 keepalives_interval=5 keepalives_count=3 tcp_user_timeout=30000")
         .arg(pg::cite(service));
 }

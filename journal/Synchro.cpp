@@ -137,6 +137,7 @@ private:
     Horloge::time_point m_prochainEssai{};
     Horloge::time_point m_prochainTirage{};
     QByteArray m_derniereCopie;   // what the last copy wrote, to write only what changed
+    QByteArray m_derniereClasse;  // the same without the saved games
     QString m_signatureMots;      // the class's own words as last copied
 };
 
@@ -460,19 +461,26 @@ void Synchro::Fil::tire()
     }
     m_pg.commande("COMMIT");
     // Only what changed is written: a class copied every few seconds costs the disk nothing.
-    QByteArray copie;
+    // The other pupils' saved games change all day long as they play elsewhere: the game is
+    // told only when the class itself changed.
+    QByteArray copie, laClasse;
     for (const pg::Resultat *r : {&eleves, &options, &listes})
         for (int i = 0; i < r->lignes(); ++i)
-            for (int c = 0; c < r->colonnes(); ++c)
-                copie += (r->nul(i, c) ? QStringLiteral("\x01") : r->texte(i, c)).toUtf8() + '\0';
+            for (int c = 0; c < r->colonnes(); ++c) {
+                const QByteArray v = (r->nul(i, c) ? QStringLiteral("\x01") : r->texte(i, c)).toUtf8() + '\0';
+                copie += v;
+                if (r != &eleves || c < 4)
+                    laClasse += v;
+            }
     if (copie == m_derniereCopie && !mots)
         return;
     if (ecritCopie(eleves, options, listes, mots ? &*mots : nullptr)) {
         m_derniereCopie = copie;
         if (mots)
             m_signatureMots = signature.texte(0, 0);
-        if (m_enfantsChanges)
+        if ((laClasse != m_derniereClasse || mots) && m_enfantsChanges)
             m_enfantsChanges();
+        m_derniereClasse = laClasse;
     }
 }
 

@@ -74,7 +74,7 @@ void TestEcole::laClasseArriveDansLeCache()
     j->ouvre();
     QVERIFY(j->attendsOuverture());
     QTRY_COMPARE_WITH_TIMEOUT(prenoms(*j), (QStringList{"Léa", "Tom"}), 10000);
-    QVERIFY(changes.count() >= 1);
+    QTRY_VERIFY(changes.count() >= 1);
     const QList<Enfant> enfants = j->enfants();
     QCOMPARE(enfants[0].id, m_lea);
     QCOMPARE(enfants[0].image, 12);
