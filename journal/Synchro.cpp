@@ -133,6 +133,7 @@ private:
     pg::Connexion m_pg;
     int64_t m_classe = 0;
     IdEnfant m_tenu = 0;    // the pupil whose lock this computer holds, or wants back
+    bool m_verrouTenu = false;  // the connection of the moment holds m_tenu's lock
     int m_reprise;
     Horloge::time_point m_prochainEssai{};
     Horloge::time_point m_prochainTirage{};
@@ -241,6 +242,7 @@ void Synchro::Fil::connecte()
     }
     m_reprise = m_reglages.repriseMs;
     m_prochainTirage = {};
+    m_verrouTenu = false;
     // The pupil who played on while the server was away is taken again.
     if (m_tenu) {
         const Prise p = prendsSurServeur(m_tenu);
@@ -370,11 +372,9 @@ void Synchro::Fil::traiteDemande()
     d->reponse->set_value(p);
 }
 
+// The new pupil's lock first: refused, the pupil who plays here keeps theirs.
 Synchro::Prise Synchro::Fil::prendsSurServeur(IdEnfant id)
 {
-    if (m_tenu && m_tenu != id)
-        m_pg.execute("SELECT pg_advisory_unlock($1::int, $2::int)",
-                     {kCleVerrous, int64_t(m_tenu)});
     const pg::Resultat r = m_pg.execute("SELECT pg_try_advisory_lock($1::int, $2::int)",
                                         {kCleVerrous, int64_t(id)});
     if (!r.ok()) {
@@ -386,6 +386,10 @@ Synchro::Prise Synchro::Fil::prendsSurServeur(IdEnfant id)
             m_pg.execute("SELECT poste FROM vistalou.presences WHERE eleve = $1", {int64_t(id)});
         return {false, qui.ok() && qui.lignes() == 1 ? qui.texte(0, 0) : QString()};
     }
+    // Taken twice by this session, a lock is held twice: once is enough.
+    if (m_tenu && (m_tenu != id || m_verrouTenu))
+        m_pg.execute("SELECT pg_advisory_unlock($1::int, $2::int)", {kCleVerrous, int64_t(m_tenu)});
+    m_verrouTenu = true;
     if (!m_pg.commande("INSERT INTO vistalou.presences (eleve, poste) VALUES ($1, $2)"
                        " ON CONFLICT (eleve) DO UPDATE SET poste = excluded.poste, depuis = now()",
                        {int64_t(id), m_config.poste}))
