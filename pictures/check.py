@@ -69,7 +69,7 @@ NEAR_AQUA_ALLOWED = {}
 # A glossy unoutlined icon scores 0 to 0.15, a 1.3-pixel rim about 0.6; the
 # thinner own outlines of letters and signs about 0.5.
 RIM_LUMA = 90
-RIM_DARK_SHARE = 0.45
+RIM_DARK_SHARE = 0.50
 
 
 def read_catalogue(path):

@@ -262,8 +262,8 @@ function composeSvg(row) {
 const PALETTE = ['#e53935', '#1e88e5', '#43a047', '#fb8c00', '#8e24aa', '#00897b', '#d81b60', '#3949ab', '#f4511e'];
 const OUTLINE = '#263238';
 
-function text(str, x, y, size, fill, extra = '') {
-  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="3" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
+function text(str, x, y, size, fill, extra = '', sw = 3) {
+  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="${sw}" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
 }
 
 function dots(n, cx, cy, r, fill) {
@@ -368,7 +368,8 @@ function codeDrawn(drawing) {
       const glyph = { point: '.', excl: '!', inter: '?', virgule: ',' }[arg];
       const y = { point: 40, excl: 54, inter: 54, virgule: 36 }[arg];
       const size = { point: 110, excl: 60, inter: 60, virgule: 100 }[arg];
-      return text(glyph, 32, y, size, '#e53935');
+      // The full stop is one dot: a thicker outline keeps its rim dark like the rest.
+      return text(glyph, 32, y, size, '#e53935', '', arg === 'point' ? 4 : 3);
     }
     case 'sign': {
       const st = `fill="#1e88e5" stroke="${OUTLINE}" stroke-width="3" stroke-linejoin="round"`;
