@@ -335,7 +335,9 @@ function accent(kind) {
     tilde: '<path d="M12 26 C16 12 26 12 32 18 C38 24 44 24 48 14 L53 17 C48 32 38 32 32 26 C26 20 20 20 17 29 Z"/>',
   }[kind];
   if (!mark) throw new Error(`unknown accent ${kind}`);
-  return text(base, 32, 62, 56, '#3949ab') +
+  // A green letter under the red mark: the dark blue one sank into its own
+  // outline at 1x.
+  return text(base, 32, 62, 56, '#43a047') +
     `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round">${mark}</g>`;
 }
 
