@@ -306,7 +306,35 @@ function compass(which) {
   const side = which === 'N' || which === 'S' ? [1, 0] : [0, 1];
   const tx = cx + dx * 22 + side[0] * 14;
   const ty = cy + dy * 22 + side[1] * 14 + 8;
-  return out + text(which, tx.toFixed(1), ty.toFixed(1), 24, '#e53935');
+  return out + text(which, tx.toFixed(1), ty.toFixed(1), 24, '#e53935') + compassSign(which);
+}
+
+// What a child hears of each point, small in a free corner: the snow of the
+// north, the midday sun of the south, the sun rising in the east and setting
+// in the west, so the four roses differ by more than the red arm.
+function compassSign(which) {
+  const st = `stroke="${OUTLINE}" stroke-linejoin="round" stroke-linecap="round"`;
+  const rays = (x, y, r, from, to, n) => {
+    let d = '';
+    for (let i = 0; i < n; i++) {
+      const a = (from + (to - from) * i / (n - 1)) * Math.PI / 180;
+      d += `M${(x + Math.cos(a) * r).toFixed(1)} ${(y - Math.sin(a) * r).toFixed(1)} L${(x + Math.cos(a) * (r + 3.5)).toFixed(1)} ${(y - Math.sin(a) * (r + 3.5)).toFixed(1)} `;
+    }
+    return `<path d="${d}" fill="none" ${st} stroke-width="3.4"/><path d="${d}" fill="none" stroke="#fdd835" stroke-width="1.4" stroke-linecap="round"/>`;
+  };
+  if (which === 'N') {
+    const d = [0, 60, 120].map((a) => {
+      const [c, s] = [Math.cos(a * Math.PI / 180) * 9, Math.sin(a * Math.PI / 180) * 9];
+      return `M${(12 - c).toFixed(1)} ${(12 - s).toFixed(1)} L${(12 + c).toFixed(1)} ${(12 + s).toFixed(1)}`;
+    }).join(' ');
+    return `<path d="${d}" fill="none" ${st} stroke-width="5.4"/><path d="${d}" fill="none" stroke="#ffffff" stroke-width="2" stroke-linecap="round"/>`;
+  }
+  if (which === 'S') return rays(11, 52, 5.5, 0, 315, 8) + `<circle cx="11" cy="52" r="5.5" fill="#fdd835" ${st} stroke-width="2"/>`;
+  const [x, col, line] = which === 'E' ? [51, '#fdd835', '#43a047'] : [13, '#ff5722', '#6a1b9a'];
+  const sun = `<path d="M${x - 8} 15 A8 8 0 0 1 ${x + 8} 15 Z" fill="${col}" ${st} stroke-width="2"/>`;
+  const horizon = `<path d="M${x - 11} 15.5 H${x + 11}" ${st} stroke-width="4.4"/><path d="M${x - 10} 15.5 H${x + 10}" stroke="${line}" stroke-width="1.6"/>`;
+  // The rising sun has its rays; the setting one is half sunk and red.
+  return (which === 'E' ? rays(x, 15, 8, 20, 160, 5) : '') + sun + horizon;
 }
 
 function shape(kind) {
