@@ -102,27 +102,25 @@ function recolour(body, pairs) {
   return body.replace(/#[0-9a-fA-F]{3,6}\b/g, (c) => map.get(c.toLowerCase()) || c);
 }
 
-// A one-colour pictogram (game-icons, mdi) coloured, shaded and outlined as
-// its options say.
+// A one-colour pictogram (game-icons, mdi) coloured and outlined as its
+// options say.
 function monoBody(d, opts, idx) {
   let body = d.body;
   const fill = opts.fill || '#888888';
   const u = d.width / 64;
   if (opts.flat) body = body.replace(/currentColor/g, fill);
   else {
-    // A one-colour pictogram is given the look of the coloured pictures:
-    // light falling from the top left, and its thin cut-out details
-    // filled with a dark shade of its colour so they read as drawn lines
-    // rather than holes showing the aqua through.
+    // A one-colour pictogram is given the look of the drawn pictures: one
+    // flat colour (a gradient across it read as glossy beside them), and
+    // its thin cut-out details filled with a dark shade of that colour so
+    // they read as drawn lines rather than holes showing the aqua through.
     const toned = (col, id) => {
-      const grad = `<linearGradient id="sh${id}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
-        `<stop offset="0" stop-color="${mix(col, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${col}"/><stop offset="1" stop-color="${mix(col, '#000000', 0.25)}"/></linearGradient>`;
       const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
       const filter = `<filter id="tone${id}" x="-5%" y="-5%" width="110%" height="110%">` +
         `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
         `<feFlood flood-color="${col === fill && opts.back ? opts.back : mix(col, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
         `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
-      return `${grad}${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, `url(#sh${id})`)}</g>`;
+      return `${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, col)}</g>`;
     };
     body = toned(fill, idx);
     // "paint=#rgb@x,y,w,h" gives the part of the icon inside that box of
@@ -558,7 +556,7 @@ function changesOf(r) {
   const o = parseOpts(r.opts);
   const c = [];
   if (r.set === 'game-icons' || r.set === 'mdi') c.push(`coloured ${o.fill || ''}${o.stroke ? ' with outline ' + o.stroke : ''}`.trim());
-  if ((r.set === 'game-icons' || r.set === 'mdi') && !o.flat) c.push('shaded, details darkened');
+  if ((r.set === 'game-icons' || r.set === 'mdi') && !o.flat) c.push('details darkened');
   if (o.recolor) c.push('colours changed');
   if (o.halo) c.push('dark rim added');
   if (o.rot) c.push('turned');
