@@ -400,10 +400,13 @@ function codeDrawn(drawing) {
       return text(glyph, 32, y, size, '#e53935', '', arg === 'point' ? 4 : 3);
     }
     case 'sign': {
+      // The sign large between two small grey digits, so it reads as a sign
+      // of a sum and not as a cross or a bar.
       const st = `fill="#1e88e5" stroke="${OUTLINE}" stroke-width="3" stroke-linejoin="round"`;
-      if (arg === 'plus') return `<path d="M25 6 H39 V25 H58 V39 H39 V58 H25 V39 H6 V25 H25 Z" ${st}/>`;
-      if (arg === 'moins') return `<rect x="6" y="25" width="52" height="14" ${st}/>`;
-      if (arg === 'egal') return `<rect x="6" y="14" width="52" height="13" ${st}/><rect x="6" y="37" width="52" height="13" ${st}/>`;
+      const digits = text('1', 7, 42, 24, '#eceff1', '', 2.6) + text('1', 57, 42, 24, '#eceff1', '', 2.6);
+      if (arg === 'plus') return digits + `<path d="M26 12 H38 V26 H52 V38 H38 V52 H26 V38 H12 V26 H26 Z" ${st}/>`;
+      if (arg === 'moins') return digits + `<rect x="13" y="26" width="38" height="12" ${st}/>`;
+      if (arg === 'egal') return digits + `<rect x="13" y="17" width="38" height="11" ${st}/><rect x="13" y="36" width="38" height="11" ${st}/>`;
       throw new Error(`unknown sign ${arg}`);
     }
     case 'calc': {
