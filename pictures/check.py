@@ -36,8 +36,8 @@ SAME_OUTLINE = 0.95  # share of the union of two outlines that they share
 # what is inside them; any two pictures of one group may share an outline.
 SAME_OUTLINE_ALLOWED = {
     "flat things seen face on, filling the box": (
-        ("MUR", "TABLEAU", "FENETRE", "JEUDEDAM", "DISQUETT", "MER", "CALENDRI"),
-        "a wall, a framed picture, a window, a draughtboard, a floppy disk, a framed seaside view and a calendar page are squares; bricks, a landscape, panes, checks, the metal shutter, waves and sand, and the grid of days tell them apart"),
+        ("MUR", "TABLEAU", "JEUDEDAM", "DISQUETT", "MER", "CALENDRI"),
+        "a wall, a framed picture, a draughtboard, a floppy disk, a framed seaside view and a calendar page are squares; bricks, a landscape, checks, the metal shutter, waves and sand, and the grid of days tell them apart"),
     "round things seen face on": (
         ("BALLFOOT", "TERRE", "SENSINTE", "BAROMETR", "KIWI", "BOUTON", "DE", "CIBLE", "CONSTELL", "CHOUX", "DISQUE"),
         "a ball, the Earth in the night of space, a no-entry sign, a barometer dial, a kiwi, a button, a tumbling die, a target, a patch of starry night sky, a cabbage and a record are discs; their colours and marks tell them apart"),
@@ -69,7 +69,7 @@ NEAR_AQUA_ALLOWED = {}
 # A glossy unoutlined icon scores 0 to 0.15, a 1.3-pixel rim about 0.6; the
 # thinner own outlines of letters and signs about 0.5.
 RIM_LUMA = 90
-RIM_DARK_SHARE = 0.45
+RIM_DARK_SHARE = 0.50
 
 
 def read_catalogue(path):

@@ -102,27 +102,25 @@ function recolour(body, pairs) {
   return body.replace(/#[0-9a-fA-F]{3,6}\b/g, (c) => map.get(c.toLowerCase()) || c);
 }
 
-// A one-colour pictogram (game-icons, mdi) coloured, shaded and outlined as
-// its options say.
+// A one-colour pictogram (game-icons, mdi) coloured and outlined as its
+// options say.
 function monoBody(d, opts, idx) {
   let body = d.body;
   const fill = opts.fill || '#888888';
   const u = d.width / 64;
   if (opts.flat) body = body.replace(/currentColor/g, fill);
   else {
-    // A one-colour pictogram is given the look of the coloured pictures:
-    // light falling from the top left, and its thin cut-out details
-    // filled with a dark shade of its colour so they read as drawn lines
-    // rather than holes showing the aqua through.
+    // A one-colour pictogram is given the look of the drawn pictures: one
+    // flat colour (a gradient across it read as glossy beside them), and
+    // its thin cut-out details filled with a dark shade of that colour so
+    // they read as drawn lines rather than holes showing the aqua through.
     const toned = (col, id) => {
-      const grad = `<linearGradient id="sh${id}" gradientUnits="userSpaceOnUse" x1="${d.left}" y1="${d.top}" x2="${d.left + d.width}" y2="${d.top + d.height}">` +
-        `<stop offset="0" stop-color="${mix(col, '#ffffff', 0.35)}"/><stop offset="0.5" stop-color="${col}"/><stop offset="1" stop-color="${mix(col, '#000000', 0.25)}"/></linearGradient>`;
       const r = (u * parseFloat(opts.close || '1.1')).toFixed(2);
       const filter = `<filter id="tone${id}" x="-5%" y="-5%" width="110%" height="110%">` +
         `<feMorphology in="SourceAlpha" operator="dilate" radius="${r}"/><feMorphology operator="erode" radius="${r}" result="closed"/>` +
         `<feFlood flood-color="${col === fill && opts.back ? opts.back : mix(col, '#000000', 0.55)}"/><feComposite in2="closed" operator="in" result="lines"/>` +
         `<feMerge><feMergeNode in="lines"/><feMergeNode in="SourceGraphic"/></feMerge></filter>`;
-      return `${grad}${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, `url(#sh${id})`)}</g>`;
+      return `${filter}<g filter="url(#tone${id})">${d.body.replace(/currentColor/g, col)}</g>`;
     };
     body = toned(fill, idx);
     // "paint=#rgb@x,y,w,h" gives the part of the icon inside that box of
@@ -262,8 +260,8 @@ function composeSvg(row) {
 const PALETTE = ['#e53935', '#1e88e5', '#43a047', '#fb8c00', '#8e24aa', '#00897b', '#d81b60', '#3949ab', '#f4511e'];
 const OUTLINE = '#263238';
 
-function text(str, x, y, size, fill, extra = '') {
-  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="3" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
+function text(str, x, y, size, fill, extra = '', sw = 3) {
+  return `<text x="${x}" y="${y}" font-family="${FONT}" font-weight="bold" font-size="${size}" text-anchor="middle" fill="${fill}" stroke="${OUTLINE}" stroke-width="${sw}" paint-order="stroke" stroke-linejoin="round" ${extra}>${esc(str)}</text>`;
 }
 
 function dots(n, cx, cy, r, fill) {
@@ -306,7 +304,35 @@ function compass(which) {
   const side = which === 'N' || which === 'S' ? [1, 0] : [0, 1];
   const tx = cx + dx * 22 + side[0] * 14;
   const ty = cy + dy * 22 + side[1] * 14 + 8;
-  return out + text(which, tx.toFixed(1), ty.toFixed(1), 24, '#e53935');
+  return out + text(which, tx.toFixed(1), ty.toFixed(1), 24, '#e53935') + compassSign(which);
+}
+
+// What a child hears of each point, small in a free corner: the snow of the
+// north, the midday sun of the south, the sun rising in the east and setting
+// in the west, so the four roses differ by more than the red arm.
+function compassSign(which) {
+  const st = `stroke="${OUTLINE}" stroke-linejoin="round" stroke-linecap="round"`;
+  const rays = (x, y, r, from, to, n) => {
+    let d = '';
+    for (let i = 0; i < n; i++) {
+      const a = (from + (to - from) * i / (n - 1)) * Math.PI / 180;
+      d += `M${(x + Math.cos(a) * r).toFixed(1)} ${(y - Math.sin(a) * r).toFixed(1)} L${(x + Math.cos(a) * (r + 3.5)).toFixed(1)} ${(y - Math.sin(a) * (r + 3.5)).toFixed(1)} `;
+    }
+    return `<path d="${d}" fill="none" ${st} stroke-width="3.4"/><path d="${d}" fill="none" stroke="#fdd835" stroke-width="1.4" stroke-linecap="round"/>`;
+  };
+  if (which === 'N') {
+    const d = [0, 60, 120].map((a) => {
+      const [c, s] = [Math.cos(a * Math.PI / 180) * 9, Math.sin(a * Math.PI / 180) * 9];
+      return `M${(12 - c).toFixed(1)} ${(12 - s).toFixed(1)} L${(12 + c).toFixed(1)} ${(12 + s).toFixed(1)}`;
+    }).join(' ');
+    return `<path d="${d}" fill="none" ${st} stroke-width="5.4"/><path d="${d}" fill="none" stroke="#ffffff" stroke-width="2" stroke-linecap="round"/>`;
+  }
+  if (which === 'S') return rays(11, 52, 5.5, 0, 315, 8) + `<circle cx="11" cy="52" r="5.5" fill="#fdd835" ${st} stroke-width="2"/>`;
+  const [x, col, line] = which === 'E' ? [51, '#fdd835', '#43a047'] : [13, '#ff5722', '#6a1b9a'];
+  const sun = `<path d="M${x - 8} 15 A8 8 0 0 1 ${x + 8} 15 Z" fill="${col}" ${st} stroke-width="2"/>`;
+  const horizon = `<path d="M${x - 11} 15.5 H${x + 11}" ${st} stroke-width="4.4"/><path d="M${x - 10} 15.5 H${x + 10}" stroke="${line}" stroke-width="1.6"/>`;
+  // The rising sun has its rays; the setting one is half sunk and red.
+  return (which === 'E' ? rays(x, 15, 8, 20, 160, 5) : '') + sun + horizon;
 }
 
 function shape(kind) {
@@ -335,7 +361,9 @@ function accent(kind) {
     tilde: '<path d="M12 26 C16 12 26 12 32 18 C38 24 44 24 48 14 L53 17 C48 32 38 32 32 26 C26 20 20 20 17 29 Z"/>',
   }[kind];
   if (!mark) throw new Error(`unknown accent ${kind}`);
-  return text(base, 32, 62, 56, '#3949ab') +
+  // A green letter under the red mark: the dark blue one sank into its own
+  // outline at 1x.
+  return text(base, 32, 62, 56, '#43a047') +
     `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round">${mark}</g>`;
 }
 
@@ -368,13 +396,17 @@ function codeDrawn(drawing) {
       const glyph = { point: '.', excl: '!', inter: '?', virgule: ',' }[arg];
       const y = { point: 40, excl: 54, inter: 54, virgule: 36 }[arg];
       const size = { point: 110, excl: 60, inter: 60, virgule: 100 }[arg];
-      return text(glyph, 32, y, size, '#e53935');
+      // The full stop is one dot: a thicker outline keeps its rim dark like the rest.
+      return text(glyph, 32, y, size, '#e53935', '', arg === 'point' ? 4 : 3);
     }
     case 'sign': {
+      // The sign large between two small grey digits, so it reads as a sign
+      // of a sum and not as a cross or a bar.
       const st = `fill="#1e88e5" stroke="${OUTLINE}" stroke-width="3" stroke-linejoin="round"`;
-      if (arg === 'plus') return `<path d="M25 6 H39 V25 H58 V39 H39 V58 H25 V39 H6 V25 H25 Z" ${st}/>`;
-      if (arg === 'moins') return `<rect x="6" y="25" width="52" height="14" ${st}/>`;
-      if (arg === 'egal') return `<rect x="6" y="14" width="52" height="13" ${st}/><rect x="6" y="37" width="52" height="13" ${st}/>`;
+      const digits = text('1', 7, 42, 24, '#eceff1', '', 2.6) + text('1', 57, 42, 24, '#eceff1', '', 2.6);
+      if (arg === 'plus') return digits + `<path d="M26 12 H38 V26 H52 V38 H38 V52 H26 V38 H12 V26 H26 Z" ${st}/>`;
+      if (arg === 'moins') return digits + `<rect x="13" y="26" width="38" height="12" ${st}/>`;
+      if (arg === 'egal') return digits + `<rect x="13" y="17" width="38" height="11" ${st}/><rect x="13" y="36" width="38" height="11" ${st}/>`;
       throw new Error(`unknown sign ${arg}`);
     }
     case 'calc': {
@@ -527,7 +559,7 @@ function changesOf(r) {
   const o = parseOpts(r.opts);
   const c = [];
   if (r.set === 'game-icons' || r.set === 'mdi') c.push(`coloured ${o.fill || ''}${o.stroke ? ' with outline ' + o.stroke : ''}`.trim());
-  if ((r.set === 'game-icons' || r.set === 'mdi') && !o.flat) c.push('shaded, details darkened');
+  if ((r.set === 'game-icons' || r.set === 'mdi') && !o.flat) c.push('details darkened');
   if (o.recolor) c.push('colours changed');
   if (o.halo) c.push('dark rim added');
   if (o.rot) c.push('turned');
