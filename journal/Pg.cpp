@@ -88,6 +88,8 @@ bool Connexion::ouvre(const QString &conninfo)
     if (m_c && PQstatus(m_c) == CONNECTION_OK) {
         // The server's notices ("skipping", ...) are not for the terminal.
         PQsetNoticeProcessor(m_c, [](void *, const char *) {}, nullptr);
+        std::lock_guard v(m_mutexAnnulation);
+        m_annulation = PQgetCancel(m_c);
         m_erreur.clear();
         m_etat.clear();
         m_souci = Souci::Aucun;
@@ -103,6 +105,12 @@ bool Connexion::ouvre(const QString &conninfo)
 
 void Connexion::ferme()
 {
+    {
+        std::lock_guard v(m_mutexAnnulation);
+        if (m_annulation)
+            PQfreeCancel(m_annulation);
+        m_annulation = nullptr;
+    }
     if (m_c)
         PQfinish(m_c);
     m_c = nullptr;
@@ -174,12 +182,10 @@ void Connexion::note(const Resultat &r)
 
 void Connexion::interromps()
 {
-    if (!m_c)
-        return;
-    if (PGcancel *c = PQgetCancel(m_c)) {
+    std::lock_guard v(m_mutexAnnulation);
+    if (m_annulation) {
         char tampon[256];
-        PQcancel(c, tampon, sizeof tampon);
-        PQfreeCancel(c);
+        PQcancel(m_annulation, tampon, sizeof tampon);
     }
 }
 

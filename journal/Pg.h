@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <variant>
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 // A thin hold on one connection to the school's PostgreSQL server, through libpq. As with the
 // folder's SQLite file, a failure is a value, never an exception: the network may go at any
@@ -88,6 +90,9 @@ private:
     void note(const Resultat &r);
 
     pg_conn *m_c = nullptr;
+    // Made with the connection, on its thread, for interromps() from another.
+    std::mutex m_mutexAnnulation;
+    pg_cancel *m_annulation = nullptr;
     QString m_erreur;
     QString m_etat;
     Souci m_souci = Souci::Aucun;
