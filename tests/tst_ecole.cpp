@@ -45,6 +45,8 @@ private slots:
     void partieEcriteSurDeuxPostes();
     void lesAdultesChangentLaClasseSurLeServeur();
     void leSecoursPrendLaReleve();
+    void panneEnPleinEnvoi_data();
+    void panneEnPleinEnvoi();
     void mauvaisServeur_data();
     void mauvaisServeur();
 
@@ -278,6 +280,52 @@ void TestEcole::leSecoursPrendLaReleve()
                           &sortie, Ecole::kBase));
     // chat and loup 5 keys each, coq 4.
     QCOMPARE(sortie, QStringLiteral("8|%1").arg(6 * 5 + 2 * 4));
+}
+
+// The server fails in the middle of a sending: its disk full (the server's own error, as a
+// trigger raises it), or the server dead while the transaction is open. The words wait on the
+// computer, and once the server is well again each is there once.
+void TestEcole::panneEnPleinEnvoi_data()
+{
+    QTest::addColumn<QString>("panne");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("disque plein") << "RAISE EXCEPTION USING ERRCODE = 'disk_full', MESSAGE = 'could not extend file';"
+                                  << "disque du serveur de l'école est plein";
+    QTest::newRow("arrêt pendant la transaction") << "PERFORM pg_sleep(0.4);"
+                                                  << "";
+}
+
+void TestEcole::panneEnPleinEnvoi()
+{
+    QFETCH(QString, panne);
+    QFETCH(QString, attendu);
+    m_ecole->sql(QStringLiteral("CREATE FUNCTION vistalou.panne() RETURNS trigger LANGUAGE plpgsql"
+                                " AS $$ BEGIN %1 RETURN NEW; END $$;"
+                                " CREATE TRIGGER panne BEFORE INSERT ON vistalou.touches"
+                                " FOR EACH ROW EXECUTE FUNCTION vistalou.panne()").arg(panne));
+    auto j = m_ecole->poste(QStringLiteral("poste-1"));
+    j->ouvre();
+    QVERIFY(j->attendsOuverture());
+    QTRY_VERIFY_WITH_TIMEOUT(j->enfant(m_lea).has_value(), 10000);
+    for (int i = 0; i < 3; ++i)
+        joueMot(*j, m_lea, QStringLiteral("chat"), kDebut.addSecs(60 * i));
+    j->attends();
+    if (attendu.isEmpty()) {
+        // The first key's insert sleeps: the server dies with the transaction open.
+        QTest::qWait(200);
+        QVERIFY(m_ecole->serveur().arrete(true));
+        QTRY_VERIFY_WITH_TIMEOUT(!j->synchro()->etat().connecte, 10000);
+        QVERIFY(m_ecole->serveur().demarre());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(j->probleme().has_value(), 10000);
+        QVERIFY2(j->probleme()->message.contains(attendu), qPrintable(j->probleme()->message));
+    }
+    QCOMPARE(m_ecole->sql("SELECT count(*) FROM vistalou.touches"), QStringLiteral("0"));
+    QVERIFY(j->synchro()->etat().enAttente > 0);
+    m_ecole->sql(QStringLiteral("DROP TRIGGER panne ON vistalou.touches"));
+    QVERIFY(j->synchro()->attendsEnvoi(30000));
+    QCOMPARE(m_ecole->sql("SELECT count(*), (SELECT count(*) FROM vistalou.touches) FROM vistalou.mots"),
+             QStringLiteral("3|15"));
 }
 
 // What cannot be reached or is not the school's: one French line, play goes on from the cache
