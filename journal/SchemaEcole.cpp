@@ -155,7 +155,9 @@ const char *const kDroits = R"sql(
     GRANT SELECT, INSERT, UPDATE ON vistalou.options TO vistalou_jeux;
     GRANT SELECT ON vistalou.listes, vistalou.mots_ajoutes TO vistalou_jeux;
     GRANT INSERT ON vistalou.mots TO vistalou_jeux;
-    GRANT SELECT (id, change) ON vistalou.mots TO vistalou_jeux;
+    -- A resent turn's upsert reads excluded's columns, which needs SELECT on each of them.
+    GRANT SELECT (id, change, dernier, fin, aides, erreurs, fausses, complet, issue, serie)
+        ON vistalou.mots TO vistalou_jeux;
     GRANT UPDATE (change, dernier, fin, aides, erreurs, fausses, complet, issue, serie)
         ON vistalou.mots TO vistalou_jeux;
     GRANT INSERT ON vistalou.touches TO vistalou_jeux;
@@ -165,7 +167,10 @@ const char *const kDroits = R"sql(
 
     CREATE OR REPLACE FUNCTION vistalou.classes_du_role() RETURNS SETOF integer
         LANGUAGE sql STABLE SET search_path = pg_catalog
-        AS $$ SELECT id FROM vistalou.classes WHERE pg_has_role(current_user, role_jeux, 'MEMBER') $$;
+        -- By the role's oid: a class whose role was dropped is no one's, and never an error
+        -- in every class's statements.
+        AS $$ SELECT c.id FROM vistalou.classes c JOIN pg_roles r ON r.rolname = c.role_jeux
+              WHERE pg_has_role(current_user, r.oid, 'MEMBER') $$;
     REVOKE ALL ON FUNCTION vistalou.classes_du_role() FROM PUBLIC;
     GRANT EXECUTE ON FUNCTION vistalou.classes_du_role() TO vistalou_jeux;
 
