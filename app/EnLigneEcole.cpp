@@ -195,8 +195,11 @@ QString creeClasse(pg::Connexion &c, const OptionsLancement &options)
 // What the administrator does next, with the server's address when the computers can use it.
 QString etapesSuivantes(const pg::Connexion &c, const QString &role, const QString &classe)
 {
+    // The administrator's own way in (a socket, this machine) is not the computers'.
     const pg::Lien lien = pg::lienDe(c);
-    const QString hote = lien.hote.startsWith(u'/') ? QStringLiteral("SERVEUR") : lien.hote;
+    const bool ici = lien.hote.startsWith(u'/') || lien.hote == QLatin1String("localhost")
+        || lien.adresse.startsWith(QLatin1String("127.")) || lien.adresse == QLatin1String("::1");
+    const QString hote = ici ? QStringLiteral("SERVEUR") : lien.hote;
     return QStringLiteral(
                "Ensuite :\n"
                "  1. Donnez-lui un mot de passe, dans psql, en administrateur :\n"
@@ -204,7 +207,7 @@ QString etapesSuivantes(const pg::Connexion &c, const QString &role, const QStri
                "  2. Sur chaque ordinateur de la classe, pour le compte qui joue :\n"
                "       ~/.pgpass (mode 0600) : %2:%3:%4:%1:LE_MOT_DE_PASSE\n"
                "       le service du jeu dans pg_service.conf : host=%2 port=%3 dbname=%4 "
-               "user=%1\n"
+               "user=%1 sslmode=verify-full sslrootcert=LE_CERTIFICAT_DU_SERVEUR\n"
                "       %5 : service = LE_SERVICE et classe = %6\n"
                "  3. Puis, sur cet ordinateur : vistalou --ecole-verifie\n")
         .arg(role, hote, lien.port, lien.base,
