@@ -167,10 +167,10 @@ const char *const kDroits = R"sql(
 
     CREATE OR REPLACE FUNCTION vistalou.classes_du_role() RETURNS SETOF integer
         LANGUAGE sql STABLE SET search_path = pg_catalog
-        -- By the role's oid: a class whose role was dropped is no one's, and never an error
-        -- in every class's statements.
-        AS $$ SELECT c.id FROM vistalou.classes c JOIN pg_roles r ON r.rolname = c.role_jeux
-              WHERE pg_has_role(current_user, r.oid, 'MEMBER') $$;
+        -- The class whose computers log in as this role, by its unique index: one lookup per
+        -- statement however many classes and roles the server has, and a class whose role
+        -- was dropped is no one's, never an error in every class's statements.
+        AS $$ SELECT id FROM vistalou.classes WHERE role_jeux = current_user $$;
     REVOKE ALL ON FUNCTION vistalou.classes_du_role() FROM PUBLIC;
     GRANT EXECUTE ON FUNCTION vistalou.classes_du_role() TO vistalou_jeux;
 
