@@ -142,7 +142,7 @@ static_assert(std::size(kEtapes) == kVersion);
 // What the games' role may do, given again after every installation: add turns and update
 // saved games of its own class's pupils, read their lists and words; never delete, never
 // read another class's rows, never read the keys typed, never change the schema. Each
-// class's login role is a member of vistalou_jeux; the policies find its class by that.
+// class's login role is a member of vistalou_jeux; the policies find its class by its name.
 const char *const kDroits = R"sql(
     GRANT USAGE ON SCHEMA vistalou TO vistalou_jeux, vistalou_maitres;
     REVOKE ALL ON ALL TABLES IN SCHEMA vistalou FROM vistalou_jeux;
