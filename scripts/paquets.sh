@@ -35,6 +35,23 @@ attend_apt() {
     done
 }
 
+# The tests make servers of their own in temporary folders. Installed for the first time,
+# postgresql-15 would also make the system's cluster "main" and start it, as user postgres on
+# port 5432: a server nothing here uses, left running in a container that has no systemd to
+# manage it. postgresql-common reads whether to make it from createcluster.conf, so when
+# neither that file nor the server is there yet, one saying no is written first (the package
+# then keeps it: ucf is told to keep the file in place). "pg_createcluster 15 main" makes the
+# cluster later if it is wanted. Succeeds when it wrote the file.
+sans_grappe_principale() {
+    local conf=/etc/postgresql-common/createcluster.conf
+    printf '%s\n' "$@" | grep -qx postgresql-15 || return 1
+    [ -e "$conf" ] && return 1
+    echo "PostgreSQL's own cluster \"main\" will not be made ($conf)."
+    "${root[@]}" mkdir -p "${conf%/*}" &&
+        printf '%s\n' "# Written by Vistalou's scripts/paquets.sh: the tests make their own clusters." \
+            "create_main_cluster = false" | "${root[@]}" tee "$conf" >/dev/null
+}
+
 installe_paquets() {
     local manquants=()
     local p
@@ -54,9 +71,11 @@ installe_paquets() {
         root=(sudo)
     fi
     echo "Installing: ${manquants[*]}"
+    local ucf=()
+    sans_grappe_principale "${manquants[@]}" && ucf=(UCF_FORCE_CONFFOLD=1)
     # apt-get waits for the dpkg lock with the timeout; the lists lock of "update" it never
     # waits for, so that one is watched here, and taken again if another program was quicker.
-    local apt=("${root[@]}" env DEBIAN_FRONTEND=noninteractive
+    local apt=("${root[@]}" env DEBIAN_FRONTEND=noninteractive "${ucf[@]}"
                apt-get -q -o DPkg::Lock::Timeout="$ATTENTE_APT")
     attend_apt
     until "${apt[@]}" update; do
@@ -68,20 +87,22 @@ installe_paquets() {
 }
 
 # The packages that build the game (the voice's libraries are loaded at run time; their headers
-# give the functions' types; SQLite for the journal), and Qt's French for its own dialogs.
+# give the functions' types; SQLite for the journal, libpq for a school's journal on its
+# PostgreSQL server), and Qt's French for its own dialogs.
 PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libespeak-ng-dev
-                      libxcb1-dev libpulse-dev libasound2-dev libsqlite3-dev
+                      libxcb1-dev libpulse-dev libasound2-dev libsqlite3-dev libpq-dev
                       qt6-translations-l10n)
 # And those the tests need besides: clang and its libFuzzer for the fuzzers, Python, SQLite's
 # shell to read a journal back, and a real X server with a window manager, a robot and
 # screenshots for the acceptance suite, a
 # sound server and its recorder for it to hear the words, the checkers of the installed
 # files and of the Debian package, Qt's WebP reader for the picture import's tests, and a
-# spreadsheet that opens the notebook's export as a parent's would.
+# spreadsheet that opens the notebook's export as a parent's would, and a real PostgreSQL
+# server (with its psql) for the school's journal.
 PAQUETS_TESTS=(clang libclang-rt-14-dev python3 xvfb openbox xdotool x11-utils imagemagick sqlite3
               pulseaudio pulseaudio-utils poppler-utils qt6-image-formats-plugins
               desktop-file-utils appstream lintian dpkg-dev debootstrap man-db
-              libreoffice-calc-nogui)
+              libreoffice-calc-nogui postgresql-15)
 
 # Qt warns when the runtime folder is missing, which happens as root and in CI.
 prepare_runtime_qt() {

@@ -144,10 +144,13 @@ inline bool ecritPrive(const QString &chemin, const QByteArray &texte)
     return f.write(texte) == texte.size() && f.flush();
 }
 
-// Where the temporary folders go: the usual one, unless user 65534 could not reach into it.
+// Where the temporary folders go: the usual one, unless user 65534 could not reach into it or
+// its path is too long for the socket's (a Unix socket's path holds 107 bytes at most).
 inline QString racineTemporaire()
 {
     const QString usuel = QDir::tempPath();
+    if (QFile::encodeName(usuel).size() > 64)
+        return QStringLiteral("/tmp");
     if (::geteuid() != 0)
         return usuel;
     for (QString d = usuel; d != QLatin1String("/"); d = QFileInfo(d).path()) {
