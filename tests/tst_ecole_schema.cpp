@@ -682,6 +682,14 @@ void TestEcoleSchema::commandesRefusees_data()
                                            << "" << "" << 1 << "pas de classe « zz »";
     QTest::newRow("verify with a service") << QStringList{"--ecole-verifie", "--service", "admin"}
                                            << "" << "" << 2 << "--service s'emploie avec";
+    QTest::newRow("class without its name") << QStringList{"--ecole-classe-ajoute", "ce2"} << ""
+                                            << "" << 2 << "--ecole-classe-ajoute attend CODE \"NOM\"";
+    QTest::newRow("two commands") << QStringList{"--ecole-installe", "--ecole-verifie"} << "" << ""
+                                  << 2 << "--ecole-verifie s'emploie seul";
+    QTest::newRow("with the notebook") << QStringList{"--ecole-installe", "--carnet"} << "" << ""
+                                       << 2 << "les commandes --ecole-… s'emploient seules";
+    QTest::newRow("service alone") << QStringList{"--service", "admin"} << "" << "" << 2
+                                   << "--service s'emploie avec";
 }
 
 void TestEcoleSchema::commandesRefusees()
