@@ -6,6 +6,7 @@
 #include "game/Catalogue.h"
 #include "game/Cp1252.h"
 #include "journal/Journal.h"
+#include "journal/SchemaEcole.h"
 
 #include <algorithm>
 #include <optional>
@@ -116,6 +117,93 @@ std::optional<QString> litZoomDonne(const QString &argument, const QStringList &
     return std::nullopt;
 }
 
+// The school's commands and the values each takes, in order.
+struct CommandeEcole {
+    const char *nom;
+    OptionsLancement::Suite suite;
+    int valeurs;
+    const char *attendu;
+};
+const CommandeEcole kCommandesEcole[] = {
+    {"--ecole-installe", OptionsLancement::Suite::EcoleInstalle, 0, ""},
+    {"--ecole-classe-ajoute", OptionsLancement::Suite::EcoleClasseAjoute, 2, "CODE \"NOM\""},
+    {"--ecole-eleve-ajoute", OptionsLancement::Suite::EcoleEleveAjoute, 3, "CODE PRÉNOM IMAGE"},
+    {"--ecole-eleves", OptionsLancement::Suite::EcoleEleves, 1, "CODE"},
+    {"--ecole-verifie", OptionsLancement::Suite::EcoleVerifie, 0, ""},
+};
+
+// The values of a school's command, checked here so that a mistake is told before any
+// connection; the mistake, if any.
+std::optional<QString> litValeursEcole(const CommandeEcole &c, const QStringList &valeurs,
+                                       OptionsLancement &options)
+{
+    if (c.valeurs == 0)
+        return std::nullopt;
+    options.classeEcole = valeurs[0];
+    if (!schemaEcole::codeValide(valeurs[0]))
+        return QStringLiteral("%1 : le code de classe « %2 » ne peut avoir que des lettres "
+                              "minuscules sans accent, des chiffres et _ (40 au plus).")
+            .arg(QLatin1String(c.nom), montrable(valeurs[0]));
+    if (c.suite == OptionsLancement::Suite::EcoleClasseAjoute) {
+        options.nomClasseEcole = valeurs[1].trimmed();
+        if (options.nomClasseEcole.isEmpty() || options.nomClasseEcole.size() > 80)
+            return QStringLiteral("%1 : le nom de la classe a de 1 à 80 caractères.")
+                .arg(QLatin1String(c.nom));
+    }
+    if (c.suite == OptionsLancement::Suite::EcoleEleveAjoute) {
+        options.eleveEcole = {valeurs[1].trimmed(), imageDonnee(valeurs[2])};
+        if (options.eleveEcole.prenom.isEmpty()
+            || options.eleveEcole.prenom.size() > Journal::kLongueurPrenomMax)
+            return QStringLiteral("%1 : le prénom a de 1 à %2 caractères.")
+                .arg(QLatin1String(c.nom))
+                .arg(Journal::kLongueurPrenomMax);
+        if (options.eleveEcole.image < 0)
+            return QStringLiteral("%1 : l'image « %2 » n'est ni un numéro de 0 à %3 ni le code "
+                                  "d'un mot.")
+                .arg(QLatin1String(c.nom), montrable(valeurs[2]))
+                .arg(kTailleCatalogue - 1);
+    }
+    return std::nullopt;
+}
+
+// A school's command with its values, or --service NOM; the mistake, if any. Each command
+// is given alone, so that none is dropped unsaid.
+std::optional<QString> litEcoleDonnee(const QString &argument, const QStringList &arguments,
+                                      qsizetype &i, OptionsLancement &options)
+{
+    if (argument == QLatin1String("--service")) {
+        if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            return QStringLiteral("--service attend le nom d'un service de pg_service.conf.");
+        options.serviceEcole = arguments[++i];
+        return std::nullopt;
+    }
+    for (const CommandeEcole &c : kCommandesEcole) {
+        if (argument != QLatin1String(c.nom))
+            continue;
+        if (options.suite != OptionsLancement::Suite::Jouer)
+            return QStringLiteral("%1 s'emploie seul.").arg(argument);
+        if (i + c.valeurs >= arguments.size())
+            return QStringLiteral("%1 attend %2.").arg(argument, QString::fromUtf8(c.attendu));
+        options.suite = c.suite;
+        const QStringList valeurs = arguments.mid(i + 1, c.valeurs);
+        i += c.valeurs;
+        return litValeursEcole(c, valeurs, options);
+    }
+    return QStringLiteral("option inconnue : « %1 ».").arg(argument);
+}
+
+bool estSuiteEcole(OptionsLancement::Suite suite)
+{
+    using S = OptionsLancement::Suite;
+    return suite == S::EcoleInstalle || suite == S::EcoleClasseAjoute
+        || suite == S::EcoleEleveAjoute || suite == S::EcoleEleves || suite == S::EcoleVerifie;
+}
+
+bool estOptionEcole(const QString &argument)
+{
+    return argument.startsWith(QLatin1String("--ecole-")) || argument == QLatin1String("--service");
+}
+
 // The options that take no value.
 struct Drapeau {
     const char *nom;
@@ -138,6 +226,9 @@ std::optional<QString> litArgument(const QStringList &arguments, qsizetype &i,
             return std::nullopt;
         }
     }
+    if ((argument == QLatin1String("--carnet") || argument.startsWith(QLatin1String("--enfant-")))
+        && estSuiteEcole(options.suite))
+        return QStringLiteral("les commandes --ecole-… s'emploient seules.");
     if (argument == QLatin1String("--carnet")) {
         options.suite = OptionsLancement::Suite::Carnet;
         return std::nullopt;
@@ -146,11 +237,49 @@ std::optional<QString> litArgument(const QStringList &arguments, qsizetype &i,
         return litEnfantDonne(argument, arguments, i, options);
     if (argument == QLatin1String("--importe-liste"))
         return litListeDonnee(arguments, i, options);
+    if (estOptionEcole(argument)) {
+        if (options.suite == OptionsLancement::Suite::Enfants
+            || options.suite == OptionsLancement::Suite::Carnet)
+            return QStringLiteral("%1 s'emploie sans --carnet, --enfant-ajoute ni "
+                                  "--enfant-retire.").arg(argument);
+        return litEcoleDonnee(argument, arguments, i, options);
+    }
     zoomDonne = true;
     return litZoomDonne(argument, arguments, i, options);
 }
 
+// What the school's commands allow beside them.
+std::optional<QString> verifieEcole(const OptionsLancement &options)
+{
+    using S = OptionsLancement::Suite;
+    const bool ecole = estSuiteEcole(options.suite);
+    if (!options.serviceEcole.isEmpty() && (!ecole || options.suite == S::EcoleVerifie))
+        return QStringLiteral("--service s'emploie avec --ecole-installe, --ecole-classe-ajoute, "
+                              "--ecole-eleve-ajoute ou --ecole-eleves (--ecole-verifie prend le "
+                              "service de ecole.conf).");
+    if (ecole && (!options.fichierListe.isEmpty() || options.pleinEcran || options.accueil
+                  || options.verifieSauvegarde))
+        return QStringLiteral("les commandes --ecole-… s'emploient seules.");
+    return std::nullopt;
+}
+
 } // namespace
+
+int imageDonnee(const QString &valeur)
+{
+    const QString v = valeur.trimmed();
+    const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (!v.isEmpty() && v.size() <= 3 && std::all_of(v.begin(), v.end(), chiffre))
+        return v.toInt() < kTailleCatalogue ? v.toInt() : -1;
+    if (v.isEmpty() || v.size() > 8)
+        return -1;
+    const QByteArray code = v.toUpper().toLatin1();
+    const QList<QByteArray> &catalogue = catalogueEmbarque();
+    for (int i = 0; i < catalogue.size() && i < kTailleCatalogue; ++i)
+        if (decoupeEntree(catalogue[i]).CodeImage.toUpper() == code)
+            return i;
+    return -1;
+}
 
 OptionsLancement analyseOptions(const QStringList &arguments)
 {
@@ -164,6 +293,8 @@ OptionsLancement analyseOptions(const QStringList &arguments)
         if (const std::optional<QString> faute = litArgument(arguments, i, options, zoomDonne))
             return erreur(*faute);
     }
+    if (const std::optional<QString> faute = verifieEcole(options))
+        return erreur(*faute);
     if (!options.fichierListe.isEmpty()) {
         // An import is done alone, so that no other action given with it is dropped unsaid.
         if (options.suite != OptionsLancement::Suite::Jouer)
@@ -189,6 +320,14 @@ QString texteUsage()
                "  --enfant-retire PRÉNOM        retire un enfant et son journal\n"
                "  --importe-liste FICHIER       importe une liste de mots (.vistalou-liste)\n"
                "                 et la donne à chaque enfant du dossier\n"
+               "  --ecole-installe [--service NOM]\n"
+               "                 installe ou met à jour le schéma sur le serveur de l'école\n"
+               "  --ecole-classe-ajoute CODE \"NOM\" [--service NOM]\n"
+               "                 ajoute une classe et le rôle de connexion de ses ordinateurs\n"
+               "  --ecole-eleve-ajoute CODE PRÉNOM IMAGE [--service NOM]\n"
+               "                 inscrit un élève dans une classe (IMAGE : de 0 à 607 ou un code)\n"
+               "  --ecole-eleves CODE [--service NOM]  montre les élèves d'une classe\n"
+               "  --ecole-verifie  vérifie les réglages de l'école de cet ordinateur\n"
                "  --verifie-sauvegarde\n"
                "                 dit dans la fenêtre quand la partie ne peut pas être\n"
                "                 enregistrée dans ce dossier (le menu des applications le fait)\n"

@@ -9,7 +9,11 @@
 
 // What the command line asks of the program.
 struct OptionsLancement {
-    enum class Suite { Jouer, Aide, Erreur, Enfants, Carnet, ImporteListe };
+    enum class Suite {
+        Jouer, Aide, Erreur, Enfants, Carnet, ImporteListe,
+        // The school's server, from the administrator's terminal.
+        EcoleInstalle, EcoleClasseAjoute, EcoleEleveAjoute, EcoleEleves, EcoleVerifie,
+    };
     static constexpr int kZoomAuto = 0;
 
     Suite suite = Suite::Jouer;
@@ -36,10 +40,19 @@ struct OptionsLancement {
     QStringList enfantsRetires;
     // For ImporteListe: the list file to import and give to every child of the folder.
     QString fichierListe;
+    // For the school's commands: the libpq service given with --service (empty: the one of
+    // ecole.conf), the class's code and name, and the pupil to add.
+    QString serviceEcole;
+    QString classeEcole;
+    QString nomClasseEcole;
+    Enfant eleveEcole;
 };
 
 // The options that follow the program's name.
 OptionsLancement analyseOptions(const QStringList &arguments);
+// A picture given on the command line: a word's number (0 to 607) or its picture's code
+// ("ABEILLE", in any case); -1 when it is neither.
+int imageDonnee(const QString &valeur);
 // The short text --help prints, and an error with it.
 QString texteUsage();
 // What --enfant-ajoute and --enfant-retire print once done: the folder's children, one a

@@ -1,5 +1,6 @@
 #include "app/Carnets.h"
 #include "app/EnLigne.h"
+#include "app/EnLigneEcole.h"
 #include "app/InstanceUnique.h"
 #include "app/Options.h"
 #include "app/Programme.h"
@@ -54,6 +55,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vistalou : %s\n%s", options.message.toLocal8Bit().constData(),
                      texteUsage().toLocal8Bit().constData());
         return 2;
+    }
+    // The school's commands touch the server only, never the folder: no game there holds them.
+    using S = OptionsLancement::Suite;
+    if (options.suite == S::EcoleInstalle || options.suite == S::EcoleClasseAjoute
+        || options.suite == S::EcoleEleveAjoute || options.suite == S::EcoleEleves
+        || options.suite == S::EcoleVerifie) {
+        QCoreApplication app(argc, argv);
+        return EnLigneEcole::lance(options);
     }
     // One game per folder: a second start brings the first forward and ends; one for the
     // notebook has the game in play open its own.

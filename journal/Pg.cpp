@@ -205,6 +205,11 @@ Souci souciDe(const QString &etat, const QString &message)
         || message.contains(QLatin1String("no password supplied"))
         || message.contains(QLatin1String("fe_sendauth")))
         return Souci::MotDePasse;
+    // libpq's own checks of the server, before any SQLSTATE.
+    if (etat.isEmpty()
+        && (message.contains(QLatin1String("certificate"))
+            || message.contains(QLatin1String("does not support SSL"))))
+        return Souci::Tls;
     if (message.contains(QLatin1String("definition of service"))
         || message.contains(QLatin1String("service file")))
         return Souci::ServiceInconnu;
@@ -246,6 +251,9 @@ QString enFrancais(Souci souci)
         return QStringLiteral("la connexion au serveur de l'école a été coupée");
     case Souci::Conflit:
         return QStringLiteral("le serveur de l'école a demandé de recommencer");
+    case Souci::Tls:
+        return QStringLiteral("le serveur de l'école n'a pas pu être vérifié : son certificat "
+                              "TLS n'est pas celui attendu, ou il ne parle pas TLS");
     case Souci::Autre:
         break;
     }

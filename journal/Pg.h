@@ -33,6 +33,7 @@ enum class Souci {
     DisquePlein,      // the server's disk is full
     Coupure,          // the connection went during the statement
     Conflit,          // a serialisation failure or a deadlock: try again
+    Tls,              // the server's certificate was refused, or it would not speak TLS
     Autre,
 };
 

@@ -142,7 +142,7 @@ static_assert(std::size(kEtapes) == kVersion);
 // What the games' role may do, given again after every installation: add turns and update
 // saved games of its own class's pupils, read their lists and words; never delete, never
 // read another class's rows, never read the keys typed, never change the schema. Each
-// class's login role is a member of vistalou_jeux; the policies find its class by that.
+// class's login role is a member of vistalou_jeux; the policies find its class by its name.
 const char *const kDroits = R"sql(
     GRANT USAGE ON SCHEMA vistalou TO vistalou_jeux, vistalou_maitres;
     REVOKE ALL ON ALL TABLES IN SCHEMA vistalou FROM vistalou_jeux;
@@ -155,7 +155,9 @@ const char *const kDroits = R"sql(
     GRANT SELECT, INSERT, UPDATE ON vistalou.options TO vistalou_jeux;
     GRANT SELECT ON vistalou.listes, vistalou.mots_ajoutes TO vistalou_jeux;
     GRANT INSERT ON vistalou.mots TO vistalou_jeux;
-    GRANT SELECT (id, change) ON vistalou.mots TO vistalou_jeux;
+    -- A resent turn's upsert reads excluded's columns, which needs SELECT on each of them.
+    GRANT SELECT (id, change, dernier, fin, aides, erreurs, fausses, complet, issue, serie)
+        ON vistalou.mots TO vistalou_jeux;
     GRANT UPDATE (change, dernier, fin, aides, erreurs, fausses, complet, issue, serie)
         ON vistalou.mots TO vistalou_jeux;
     GRANT INSERT ON vistalou.touches TO vistalou_jeux;
@@ -165,7 +167,10 @@ const char *const kDroits = R"sql(
 
     CREATE OR REPLACE FUNCTION vistalou.classes_du_role() RETURNS SETOF integer
         LANGUAGE sql STABLE SET search_path = pg_catalog
-        AS $$ SELECT id FROM vistalou.classes WHERE pg_has_role(current_user, role_jeux, 'MEMBER') $$;
+        -- The class whose computers log in as this role, by its unique index: one lookup per
+        -- statement however many classes and roles the server has, and a class whose role
+        -- was dropped is no one's, never an error in every class's statements.
+        AS $$ SELECT id FROM vistalou.classes WHERE role_jeux = current_user $$;
     REVOKE ALL ON FUNCTION vistalou.classes_du_role() FROM PUBLIC;
     GRANT EXECUTE ON FUNCTION vistalou.classes_du_role() TO vistalou_jeux;
 

@@ -98,11 +98,11 @@ PAQUETS_CONSTRUCTION=(qt6-base-dev cmake ninja-build g++ fonts-dejavu-core libes
 # sound server and its recorder for it to hear the words, the checkers of the installed
 # files and of the Debian package, Qt's WebP reader for the picture import's tests, and a
 # spreadsheet that opens the notebook's export as a parent's would, and a real PostgreSQL
-# server (with its psql) for the school's journal.
+# server (with its psql) for the school's journal, and openssl for its TLS certificates.
 PAQUETS_TESTS=(clang libclang-rt-14-dev python3 xvfb openbox xdotool x11-utils imagemagick sqlite3
               pulseaudio pulseaudio-utils poppler-utils qt6-image-formats-plugins
               desktop-file-utils appstream lintian dpkg-dev debootstrap man-db
-              libreoffice-calc-nogui postgresql-15)
+              libreoffice-calc-nogui postgresql-15 openssl)
 
 # Qt warns when the runtime folder is missing, which happens as root and in CI.
 prepare_runtime_qt() {
