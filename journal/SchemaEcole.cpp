@@ -155,9 +155,9 @@ const char *const kDroits = R"sql(
     GRANT SELECT, INSERT, UPDATE ON vistalou.options TO vistalou_jeux;
     GRANT SELECT ON vistalou.listes, vistalou.mots_ajoutes TO vistalou_jeux;
     GRANT INSERT ON vistalou.mots TO vistalou_jeux;
-    -- A resent turn's upsert reads excluded's columns, which needs SELECT on each of them.
-    GRANT SELECT (id, change, dernier, fin, aides, erreurs, fausses, complet, issue, serie)
-        ON vistalou.mots TO vistalou_jeux;
+    -- A word sent again is updated where its change is older, then inserted when new: the
+    -- games read nothing of a word but these two.
+    GRANT SELECT (id, change) ON vistalou.mots TO vistalou_jeux;
     GRANT UPDATE (change, dernier, fin, aides, erreurs, fausses, complet, issue, serie)
         ON vistalou.mots TO vistalou_jeux;
     GRANT INSERT ON vistalou.touches TO vistalou_jeux;

@@ -27,11 +27,17 @@ const char *const kInsereMot =
     "INSERT INTO vistalou.mots (id, eleve, poste, change, debut, jour, dernier, fin, num_mot, "
     "nom, image, exercice, lettrage, taille_mini, taille_maxi, accents, traits, repris, aides, "
     "erreurs, fausses, complet, issue, serie) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
-    "$11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24) "
-    "ON CONFLICT (id) DO UPDATE SET change = excluded.change, dernier = excluded.dernier, "
-    "fin = excluded.fin, aides = excluded.aides, erreurs = excluded.erreurs, "
-    "fausses = excluded.fausses, complet = excluded.complet, issue = excluded.issue, "
-    "serie = excluded.serie WHERE vistalou.mots.change < excluded.change";
+    "$11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24) ON CONFLICT DO NOTHING";
+// A word sent again with newer values: an update that reads only id and change.
+const char *const kMajMot =
+    "UPDATE vistalou.mots SET change = $2, dernier = $3, fin = $4, aides = $5, erreurs = $6, "
+    "fausses = $7, complet = $8, issue = $9, serie = $10 WHERE id = $1 AND change < $2";
+
+// kMajMot's values from a word's.
+QList<pg::Valeur> majDe(const QList<pg::Valeur> &v)
+{
+    return {v[0], v[3], v[6], v[7], v[18], v[19], v[20], v[21], v[22], v[23]};
+}
 const char *const kInsereTouche =
     "INSERT INTO vistalou.touches (mot, ordre, temps, tapee, attendue, juste) "
     "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING";
@@ -437,7 +443,7 @@ void TestEcoleSchema::classeAjouteeFaitUnRoleSansPouvoir()
 
 // What class A's games role reaches, one statement a row, each in a transaction taken back:
 // the game's own statements go through for class A's pupils, touch nothing of class B's, and
-// nothing else is allowed. "mot" stands for the game's upsert of a turn (id, pupil, change).
+// nothing else is allowed. "mot" stands for the game's sending of a turn (id, pupil, change).
 void TestEcoleSchema::porteeDuRoleDesJeux_data()
 {
     QTest::addColumn<QString>("sql");
@@ -489,7 +495,8 @@ void TestEcoleSchema::porteeDuRoleDesJeux_data()
     QTest::newRow("version") << "SELECT version FROM vistalou.version" << QStringList{} << 1 << "";
     // Class B's pupils: out of sight and out of reach.
     QTest::newRow("B: turn") << "mot" << QStringList{neuf, "@B", "1"} << 0 << refus;
-    QTest::newRow("B: turn's id taken") << "mot" << QStringList{"@motB", "@A", "9"} << 0 << refus;
+    // Another class's word is neither seen nor changed: its id stays taken.
+    QTest::newRow("B: turn's id taken") << "mot" << QStringList{"@motB", "@A", "9"} << 0 << "";
     QTest::newRow("B: key") << kInsereTouche << QStringList{"@motB", "1", "2", "98", "98", "1"} << 0
                             << refus;
     QTest::newRow("B: saved game") << partie << QStringList{"@B", "\\x01", "5", "p1"} << 0 << "";
@@ -552,8 +559,15 @@ void TestEcoleSchema::porteeDuRoleDesJeux()
     pg::Connexion c;
     QVERIFY(connecte(c, QStringLiteral("ecole"), schemaEcole::roleJeux(QStringLiteral("pa"))));
     QVERIFY(c.commande("BEGIN"));
-    const QByteArray texte = (sql == QStringLiteral("mot") ? QString::fromLatin1(kInsereMot) : sql).toUtf8();
-    const pg::Resultat r = c.execute(texte.constData(), valeurs);
+    // The game's turn: its update where the server has an older copy, else its insert.
+    pg::Resultat r;
+    if (sql == QStringLiteral("mot")) {
+        r = c.execute(kMajMot, majDe(valeurs));
+        if (r.ok() && r.touchees() == 0)
+            r = c.execute(kInsereMot, valeurs);
+    } else {
+        r = c.execute(sql.toUtf8().constData(), valeurs);
+    }
     c.commande("ROLLBACK");
     QVERIFY2(r.etat() == etat, qPrintable(QStringLiteral("%1: %2").arg(r.etat(), r.message())));
     if (etat.isEmpty())
@@ -579,7 +593,10 @@ void TestEcoleSchema::unTourEntierRenvoyeNeCompteQuUneFois()
     }
     QList<pg::Valeur> fini = ::mot(id, m_eleveA2, 2);
     fini[7] = int64_t(1767500009000);
-    QCOMPARE(c.execute(kInsereMot, fini).touchees(), 1);
+    QCOMPARE(c.execute(kMajMot, majDe(fini)).touchees(), 1);
+    // The same update again, or an older one, changes nothing.
+    QCOMPARE(c.execute(kMajMot, majDe(fini)).touchees(), 0);
+    QCOMPARE(c.execute(kMajMot, majDe(::mot(id, m_eleveA2, 1))).touchees(), 0);
     QCOMPARE(c.execute("UPDATE vistalou.eleves SET partie = $2, partie_quand = $3, "
                        "partie_poste = $4 WHERE id = $1",
                        {m_eleveA2, QByteArray(40, '\x07'), int64_t(7), QStringLiteral("p9")})
