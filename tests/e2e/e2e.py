@@ -2912,123 +2912,141 @@ SCHOOL_CLASS = (("Léa", 12), ("Tom", 40), ("Zoé", 70), ("Noé", 90), ("Inès",
 
 
 def case_school_two_computers(s, d):
-    """Two computers of a class: Léa's game, begun on the first, is taken up on the second;
-    while she plays there, the first says where and keeps its chooser; the second killed, she
-    plays on the first at once. Every word she played is on the server once."""
+    """Two computers of a class, each on its own screen: Léa's game, begun on the first, is
+    taken up on the second; while she plays there, the first says where and keeps its
+    chooser; the second killed, she plays on the first at once. Every word she played is on
+    the server once, and the killed computer, started again, sends nothing twice."""
     school = School(s, "cp_a", SCHOOL_CLASS)
-    d2 = None
-    games = []
+    room = None
     try:
-        logs = os.path.join(s.out)
+        logs = os.path.join(s.out, "salle-2")
         os.makedirs(logs, exist_ok=True)
-        d2 = Display(s.out, logs=logs)
-        two_computers(s, d, d2, school, games)
+        room = Classroom(s, school, d, Display(s.out, logs=logs))
+        room.begin_on_first()
+        g2 = room.take_up_on_second()
+        room.refused_then_freed(g2)
+        room.outbox_after_kill()
     finally:
-        for g in games:
-            g.stop()
-        if d2 is not None:
-            d2.close()
+        if room is not None:
+            room.close()
         school.close()
 
 
-def two_computers(s, d, d2, school, games):
-    n = len(SCHOOL_CLASS)
-    pictures = [p for _, p in SCHOOL_CLASS]
-    lea = school.ids["Léa"]
-    # Léa played before, at another computer: her word is canard, all of it still hidden.
-    school.sql("UPDATE vistalou.eleves SET partie = convert_to(%s, 'SQL_ASCII'), partie_quand"
-               " = 1, partie_poste = 'bibliotheque' WHERE id = %d"
-               % (quoted(saved_game(exercise=4)), lea))
-    one, two = school.computer("salle-1"), school.computer("salle-2")
-    in_chooser = lambda v: chooser_page(v, n, pictures)
+class Classroom:
+    """Two computers of the class, salle-1 on the suite's screen and salle-2 on its own."""
 
-    g1 = school_game(s, d, one)
-    games.append(g1)
-    g1.expect("salle1_chooser", in_chooser, "salle-1: the class's chooser is not shown")
-    choose_tile(g1, n, 0)
-    g1.expect("salle1_lea", lambda v: s.picture_at(v, CANARD) and s.name_shown(
-        v, "canard", 1, [False] * 6) is None, "salle-1: Léa's word is not her saved one")
-    g1.type("ca")
-    g1.expect("salle1_lea_ca", lambda v: s.name_shown(
-        v, "canard", 1, [True] * 2 + [False] * 4) is None, "salle-1: Léa's letters")
-    g1.click(*QUIT)
-    g1.wait_end()
-    want = saved_game(exercise=4, shown=[True] * 2)
-    check(school.holds("SELECT encode(partie, 'escape') = %s AND partie_poste ="
-                             " 'salle-1' FROM vistalou.eleves WHERE id = %d"
-                             % (quoted(want), lea)),
-          "after Quit on salle-1 the server has Léa's game %r" % school.sql(
-              "SELECT encode(partie, 'escape'), partie_poste FROM vistalou.eleves WHERE id = %d"
-              % lea))
+    def __init__(self, s, school, d1, d2):
+        self.s, self.school, self.d1, self.d2 = s, school, d1, d2
+        self.one, self.two = school.computer("salle-1"), school.computer("salle-2")
+        self.games = []
+        self.n = len(SCHOOL_CLASS)
+        self.lea = school.ids["Léa"]
+        # Léa played before, at another computer: her word is canard, all of it still hidden.
+        school.sql("UPDATE vistalou.eleves SET partie = convert_to(%s, 'SQL_ASCII'),"
+                   " partie_quand = 1, partie_poste = 'bibliotheque' WHERE id = %d"
+                   % (quoted(saved_game(exercise=4)), self.lea))
 
-    # On the second computer she takes up her own game: canard with c and a found.
-    g2 = school_game(s, d2, two)
-    games.append(g2)
-    g2.expect("salle2_chooser", in_chooser, "salle-2: the class's chooser is not shown")
-    choose_tile(g2, n, 0)
-    g2.expect("salle2_lea_resumed", lambda v: s.picture_at(v, CANARD) and s.name_shown(
-        v, "canard", 1, [True] * 2 + [False] * 4) is None,
-        "salle-2: Léa does not find her word with c and a found")
-    g2.type("nard")
-    g2.expect("salle2_lea_canard", lambda v: s.name_shown(v, "canard", 1, [True] * 6) is None,
-              "salle-2: canard is not whole")
-    g2.key("Return")
-    v = g2.expect("salle2_lea_next", lambda v: word_on_screen(s, v) not in (None, CANARD),
-                  "salle-2: no next word")
-    name = name_of(s, word_on_screen(s, v))
-    g2.type(name[0])
-    g2.expect("salle2_lea_next_letter", lambda v: s.name_shown(
-        v, name, 1, [True] + [False] * (len(name) - 1)) is None,
-        "salle-2: the first letter of %s is not shown" % name)
+    def in_chooser(self, v):
+        return chooser_page(v, self.n, [p for _, p in SCHOOL_CLASS])
 
-    # Meanwhile, on the first computer, Léa's tile says where she plays, and the chooser stays.
-    g1 = school_game(s, d, one)
-    games.append(g1)
-    g1.expect("salle1_chooser_again", in_chooser, "salle-1: no chooser after a restart")
-    choose_tile(g1, n, 0)
-    box = message_box(g1)
-    g1.shot("salle1_lea_plays_on_salle2")
-    check(g1.geometry(box)[2] > 200, "the message box is too small to say anything")
-    close_box(g1, box)
-    g1.expect("salle1_chooser_stays", in_chooser, "salle-1: the chooser went away")
+    def start(self, d, env, label):
+        g = school_game(self.s, d, env)
+        self.games.append(g)
+        g.expect(label, self.in_chooser, "%s: the class's chooser is not shown" % label)
+        return g
 
-    # The second computer killed (its pupil's last letter written a while ago): Léa is free.
-    time.sleep(1.5)
-    g2.proc.send_signal(signal.SIGKILL)
-    g2.proc.wait(5)
-    killed = time.monotonic()
-    print("      words on the server at the kill: %r" % school.words())
-    plays = lambda v: word_on_screen(s, v) is not None and not in_chooser(v)
-    while True:
-        choose_tile(g1, n, 0)
-        found = wait_for("Léa's word or a message", lambda: g1.error_box() or (
-            plays(g1.shot("salle1_after_kill")) and "game"))
-        if found == "game":
-            break
-        check(time.monotonic() - killed < 60, "Léa is still taken a minute after the kill")
-        close_box(g1, found)
-        time.sleep(1)
-    print("      Léa plays on salle-1 %.1f s after salle-2 was killed"
-          % (time.monotonic() - killed))
-    g1.click(*QUIT)
-    g1.wait_end()
+    def begin_on_first(self):
+        s, school = self.s, self.school
+        g1 = self.start(self.d1, self.one, "salle1_chooser")
+        choose_tile(g1, self.n, 0)
+        g1.expect("salle1_lea", lambda v: s.picture_at(v, CANARD) and s.name_shown(
+            v, "canard", 1, [False] * 6) is None, "salle-1: Léa's word is not her saved one")
+        g1.type("ca")
+        g1.expect("salle1_lea_ca", lambda v: s.name_shown(
+            v, "canard", 1, [True] * 2 + [False] * 4) is None, "salle-1: Léa's letters")
+        g1.click(*QUIT)
+        g1.wait_end()
+        query = ("SELECT encode(partie, 'escape') || '|' || partie_poste FROM vistalou.eleves"
+                 " WHERE id = %d" % self.lea)
+        want = saved_game(exercise=4, shown=[True] * 2) + "|salle-1"
+        check(school.holds("SELECT (%s) = %s" % (query, quoted(want))),
+              "after Quit on salle-1 the server has Léa's game %r" % school.sql(query))
 
-    # The killed computer started again sends what its outbox kept, once.
-    g2 = school_game(s, d2, two)
-    games.append(g2)
-    g2.expect("salle2_restart", in_chooser, "salle-2: no chooser after the kill")
-    wait_for("salle-2's outbox", lambda: school.words().get("Léa") == 4, timeout=DEADLINE)
-    g2.key("alt+F4")
-    g2.wait_end()
-    check_server_words(school, lea, {"Léa": 4}, {"salle-1": 2, "salle-2": 2}, 2 + 4 + 1)
-    # Cut by Quit, complete, left unended by the kill, cut by Quit.
-    issues = school.sql("SELECT " + ISSUES)
-    check(issues == "6,1,-,6", "how Léa's words ended: %s" % issues)
-    # A game is saved when it is left: the killed computer saved none, salle-1's stays hers.
-    where = school.sql("SELECT partie_poste FROM vistalou.eleves WHERE id = %d" % lea)
-    check(where == "salle-1", "Léa's saved game is the one of %r" % where)
-    check(school.sql("SELECT count(*) FROM vistalou.parties_ecartees") == "0",
-          "a saved game was set aside")
+    def take_up_on_second(self):
+        """Léa takes up her own game on salle-2, canard with c and a found, ends it and
+        begins the next word; salle-2 is left running."""
+        s = self.s
+        g2 = self.start(self.d2, self.two, "salle2_chooser")
+        choose_tile(g2, self.n, 0)
+        g2.expect("salle2_lea_resumed", lambda v: s.picture_at(v, CANARD) and s.name_shown(
+            v, "canard", 1, [True] * 2 + [False] * 4) is None,
+            "salle-2: Léa does not find her word with c and a found")
+        g2.type("nard")
+        g2.expect("salle2_lea_canard", lambda v: s.name_shown(
+            v, "canard", 1, [True] * 6) is None, "salle-2: canard is not whole")
+        g2.key("Return")
+        v = g2.expect("salle2_lea_next", lambda v: word_on_screen(s, v) not in (None, CANARD),
+                      "salle-2: no next word")
+        name = name_of(s, word_on_screen(s, v))
+        g2.type(name[0])
+        g2.expect("salle2_lea_next_letter", lambda v: s.name_shown(
+            v, name, 1, [True] + [False] * (len(name) - 1)) is None,
+            "salle-2: the first letter of %s is not shown" % name)
+        return g2
+
+    def refused_then_freed(self, g2):
+        """On salle-1 Léa's tile says where she plays and the chooser stays; salle-2 killed,
+        she plays on salle-1."""
+        g1 = self.start(self.d1, self.one, "salle1_chooser_again")
+        choose_tile(g1, self.n, 0)
+        box = message_box(g1)
+        g1.shot("salle1_lea_plays_on_salle2")
+        check(g1.geometry(box)[2] > 200, "the message box is too small to say anything")
+        close_box(g1, box)
+        g1.expect("salle1_chooser_stays", self.in_chooser, "salle-1: the chooser went away")
+        # Killed well after her last letter, so that it is written.
+        time.sleep(1.5)
+        g2.proc.send_signal(signal.SIGKILL)
+        g2.proc.wait(5)
+        killed = time.monotonic()
+        print("      Léa's words on the server at the kill: %d" % self.school.words()["Léa"])
+        plays = lambda v: word_on_screen(self.s, v) is not None and not self.in_chooser(v)
+        while True:
+            choose_tile(g1, self.n, 0)
+            found = wait_for("Léa's word or a message", lambda: g1.error_box() or (
+                plays(g1.shot("salle1_after_kill")) and "game"))
+            if found == "game":
+                break
+            check(time.monotonic() - killed < 60, "Léa is still taken a minute after the kill")
+            close_box(g1, found)
+            time.sleep(1)
+        print("      Léa plays on salle-1 %.1f s after salle-2 was killed"
+              % (time.monotonic() - killed))
+        g1.click(*QUIT)
+        g1.wait_end()
+
+    def outbox_after_kill(self):
+        """salle-2 started again sends what its outbox kept, and nothing twice."""
+        school = self.school
+        g2 = self.start(self.d2, self.two, "salle2_restart")
+        wait_for("salle-2's outbox", lambda: school.words().get("Léa") == 4)
+        g2.key("alt+F4")
+        g2.wait_end()
+        check_server_words(school, self.lea, {"Léa": 4}, {"salle-1": 2, "salle-2": 2},
+                           2 + 4 + 1)
+        # Cut by Quit, complete, left unended by the kill, cut by Quit.
+        issues = school.sql("SELECT " + ISSUES)
+        check(issues == "6,1,-,6", "how Léa's words ended: %s" % issues)
+        # A game is saved when it is left: the killed computer saved none, salle-1's stays.
+        where = school.sql("SELECT partie_poste FROM vistalou.eleves WHERE id = %d" % self.lea)
+        check(where == "salle-1", "Léa's saved game is the one of %r" % where)
+        check(school.sql("SELECT count(*) FROM vistalou.parties_ecartees") == "0",
+              "a saved game was set aside")
+
+    def close(self):
+        for g in self.games:
+            g.stop()
+        self.d2.close()
 
 
 THIRTY = ("Léa", "Zoé", "Chloé", "Inès", "Noé", "Maëlle", "Anaïs", "Jérôme", "Tom", "Hélène",
