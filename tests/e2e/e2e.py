@@ -2842,7 +2842,34 @@ class School:
                 host=self.pg.socket_dir, port=str(self.pg.port), dbname=SCHOOL_BASE,
                 user="vistalou_jeux_" + self.classe)})
 
+    def server_processes(self):
+        """The server's postmaster and every process it started."""
+        with open(os.path.join(self.pg.data, "postmaster.pid")) as f:
+            found = [int(f.readline())]
+        for pid in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    if pid.isdigit() and int(f.read().rsplit(")", 1)[1].split()[1]) == found[0]:
+                        found.append(int(pid))
+            except (OSError, ValueError, IndexError):
+                continue
+        return found
+
+    def freeze(self):
+        """The server stops answering, as a server whose machine hangs: its processes are
+        stopped, its sockets stay open."""
+        self.frozen = self.server_processes()
+        for pid in self.frozen:
+            os.kill(pid, signal.SIGSTOP)
+
+    def thaw(self):
+        for pid in getattr(self, "frozen", ()):
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGCONT)
+        self.frozen = []
+
     def close(self):
+        self.thaw()
         self.pg.close()
 
 
@@ -2882,10 +2909,10 @@ def chooser_page(v, n, pictures):
     return v.pixel(2, 2) == (0, 0, 255)
 
 
-def school_game(s, d, env):
-    """The game started on a school computer, in a game folder of its own."""
+def school_game(s, d, env, folder=None):
+    """The game started on a school computer, in a game folder of its own unless given."""
     with environment(d, env):
-        return Game(d, s.program, make_folder(s.source))
+        return Game(d, s.program, folder or make_folder(s.source))
 
 
 def choose_tile(g, n, tile):
@@ -3185,6 +3212,51 @@ def finish_word(s, g, label):
     return len(letters)
 
 
+def case_school_server_frozen(s, d):
+    """The school's server stops answering while Léa plays (its processes stopped, its
+    sockets open): her words go on, another pupil is chosen after a moment, Quit ends the game
+    within seconds and the next start in the same folder plays; the server back, every word
+    arrives on it once."""
+    school = School(s, "cp_a", SCHOOL_CLASS[:2])
+    lea = school.ids["Léa"]
+    school.sql("UPDATE vistalou.eleves SET partie = convert_to(%s, 'SQL_ASCII') WHERE id = %d"
+               % (quoted(saved_game(exercise=4, maxi=6, accents=False)), lea))
+    env, folder = school.computer("salle-1"), make_folder(s.source)
+    in_chooser = lambda v: chooser_page(v, 2, (12, 40))
+    g = None
+    try:
+        g = school_game(s, d, env, folder)
+        g.expect("chooser", in_chooser, "no chooser")
+        choose_tile(g, 2, 0)
+        keys = finish_word(s, g, "before")
+        check(school.holds("SELECT count(*) = 2 FROM vistalou.mots"), "the first words")
+        school.freeze()
+        keys += finish_word(s, g, "frozen0") + finish_word(s, g, "frozen1")
+        g.click(20, 20)
+        g.expect("frozen_chooser", in_chooser, "the small picture brings no chooser")
+        choose_tile(g, 2, 1)
+        g.expect("frozen_tom", lambda v: s.picture_at(v, CANARD) and not in_chooser(v),
+                 "Tom does not play while the server does not answer")
+        check(g.error_box() is None, "a message box came while the server does not answer")
+        g.click(*QUIT)
+        try:
+            g.wait_end(15)
+        except Failure:
+            raise Failure("the game is still running 15 s after Quit, the server not answering")
+        school.thaw()
+        g = school_game(s, d, env, folder)
+        g.expect("after_thaw", in_chooser, "the next start in the same folder does not play")
+        check(school.holds("SELECT %s = '1,1,1,6,6'" % ISSUES), "how the words ended: %s"
+              % school.sql("SELECT " + ISSUES))
+        check_server_words(school, lea, {"Léa": 4, "Tom": 1}, {"salle-1": 5}, keys)
+        g.key("alt+F4")
+        g.wait_end()
+    finally:
+        if g is not None:
+            g.stop()
+        school.close()
+
+
 # How each word on the server ended, in the order they were laid out ("-": never ended).
 ISSUES = ("(SELECT string_agg(coalesce(issue::text, '-'), ',' ORDER BY debut)"
           " FROM vistalou.mots)")
@@ -3248,6 +3320,7 @@ CASES = [
     case_school_two_computers,
     case_school_chooser_thirty,
     case_school_server_away,
+    case_school_server_frozen,
 ]
 
 
