@@ -16,6 +16,7 @@ import atexit
 import contextlib
 import os
 import random
+import re
 import select
 import shutil
 import signal
@@ -2747,7 +2748,6 @@ SCHOOL_SERVICE = "vistalou"
 def school_schema(source):
     """The server's schema as the game's sources install it: the roles, every step in order,
     the version, then the rights."""
-    import re
     with open(os.path.join(source, "journal", "SchemaEcole.cpp"), encoding="utf-8") as f:
         blocks = re.findall(r'R"sql\((.*?)\)sql"', f.read(), re.S)
     check(len(blocks) >= 3, "SchemaEcole.cpp: no roles, steps and rights found")
@@ -2772,7 +2772,7 @@ class School:
             self.pg = ServeurPg()
         except Unavailable as e:
             raise Skip(str(e))
-        self.s, self.classe = s, classe
+        self.classe, self.frozen = classe, []
         try:
             self.pg.start()
             self.pg.create_database(SCHOOL_BASE)
@@ -2846,10 +2846,11 @@ class School:
         """The server's postmaster and every process it started."""
         with open(os.path.join(self.pg.data, "postmaster.pid")) as f:
             found = [int(f.readline())]
-        for pid in os.listdir("/proc"):
+        for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
                 with open("/proc/%s/stat" % pid) as f:
-                    if pid.isdigit() and int(f.read().rsplit(")", 1)[1].split()[1]) == found[0]:
+                    # The parent's pid is the second field after the command's name.
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == found[0]:
                         found.append(int(pid))
             except (OSError, ValueError, IndexError):
                 continue
@@ -2863,7 +2864,7 @@ class School:
             os.kill(pid, signal.SIGSTOP)
 
     def thaw(self):
-        for pid in getattr(self, "frozen", ()):
+        for pid in self.frozen:
             with contextlib.suppress(ProcessLookupError):
                 os.kill(pid, signal.SIGCONT)
         self.frozen = []
