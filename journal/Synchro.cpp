@@ -166,7 +166,10 @@ void Synchro::Fil::arrete(std::shared_ptr<Fil> fil)
         return;
     }
     v.unlock();
-    fil->m_pg.interromps();
+    // The cancel request waits for the server's answer too, for ever when it is alive but
+    // does not answer: asked from a thread of its own, which the object's owner never waits
+    // for, so that the game ends and its folder is free for the next start.
+    std::thread([fil] { fil->m_pg.interromps(); }).detach();
     fil->m_thread.detach();
 }
 

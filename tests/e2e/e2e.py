@@ -16,6 +16,7 @@ import atexit
 import contextlib
 import os
 import random
+import re
 import select
 import shutil
 import signal
@@ -2736,6 +2737,546 @@ def own_words_added_and_drawn(s, d):
     finally:
         sound.close()
 
+# ---------------------------------------------------------------------------------------------
+# At school: the class on a real PostgreSQL server, computers with their own folders, caches
+# and names.
+
+SCHOOL_BASE = "ecole"
+SCHOOL_SERVICE = "vistalou"
+
+
+def school_schema(source):
+    """The server's schema as the game's sources install it: the roles, every step in order,
+    the version, then the rights."""
+    with open(os.path.join(source, "journal", "SchemaEcole.cpp"), encoding="utf-8") as f:
+        blocks = re.findall(r'R"sql\((.*?)\)sql"', f.read(), re.S)
+    check(len(blocks) >= 3, "SchemaEcole.cpp: no roles, steps and rights found")
+    roles, steps, rights = blocks[0], blocks[1:-1], blocks[-1]
+    return ("BEGIN;\n" + roles + "".join(steps)
+            + "UPDATE vistalou.version SET version = %d;\n" % len(steps) + rights + "COMMIT;\n")
+
+
+def quoted(text):
+    return "'" + text.replace("'", "''") + "'"
+
+
+class School:
+    """A school's server with one class of pupils, and the settings of its computers: each has
+    its school file, its own cache and its name; all reach the class's role by the service
+    file, its password in a password file (made up for the run)."""
+
+    def __init__(self, s, classe, pupils):
+        sys.dont_write_bytecode = True
+        from serveurpg import ServeurPg, Unavailable
+        try:
+            self.pg = ServeurPg()
+        except Unavailable as e:
+            raise Skip(str(e))
+        self.classe, self.frozen = classe, []
+        try:
+            self.pg.start()
+            self.pg.create_database(SCHOOL_BASE)
+            self.sql(school_schema(s.source))
+            role = "vistalou_jeux_" + classe
+            password = os.urandom(12).hex()
+            self.sql("CREATE ROLE %s LOGIN PASSWORD %s IN ROLE vistalou_jeux;"
+                     " INSERT INTO vistalou.classes (code, nom, role_jeux) VALUES (%s, %s, %s)"
+                     % (role, quoted(password), quoted(classe), quoted(classe), quoted(role)))
+            self.ids = {}
+            for order, (name, picture) in enumerate(pupils):
+                self.ids[name] = int(self.sql(
+                    "INSERT INTO vistalou.eleves (classe, prenom, image, ordre) SELECT id, %s,"
+                    " %d, %d FROM vistalou.classes WHERE code = %s RETURNING id"
+                    % (quoted(name), picture, order, quoted(classe))))
+            self.services = self.pg.write_services({SCHOOL_SERVICE: {
+                "host": self.pg.socket_dir, "port": str(self.pg.port),
+                "dbname": SCHOOL_BASE, "user": role}})
+            self.passfile = self.pg.write_passfile(role, password)
+        except BaseException:
+            self.pg.close()
+            raise
+
+    def sql(self, query):
+        return self.pg.psql(query, base=SCHOOL_BASE)
+
+    def holds(self, query, timeout=DEADLINE):
+        """Whether the query comes to answer "t" in time."""
+        try:
+            return wait_for(query, lambda: self.sql(query) == "t", timeout=timeout)
+        except Failure:
+            return False
+
+    def computer(self, name):
+        """The environment of a computer of the class called name: its school file and its
+        cache, in a folder of its own."""
+        home = tempfile.mkdtemp(prefix="vistalou-e2e-poste-")
+        FOLDERS.append(home)
+        conf = os.path.join(home, "ecole.conf")
+        with open(conf, "w", encoding="utf-8") as f:
+            f.write("service = %s\nclasse = %s\nposte = %s\n"
+                    % (SCHOOL_SERVICE, self.classe, name))
+        return {"VISTALOU_ECOLE_CONF": conf, "XDG_CACHE_HOME": os.path.join(home, "cache"),
+                "PGSERVICEFILE": self.services, "PGPASSFILE": self.passfile}
+
+    def cache(self, env):
+        return os.path.join(env["XDG_CACHE_HOME"], "vistalou", "ecole",
+                            "%s-%s" % (SCHOOL_SERVICE, self.classe), JOURNAL)
+
+    def words(self):
+        """The server's words of each pupil: {first name: rows}."""
+        rows = self.sql("SELECT e.prenom, count(m.id) FROM vistalou.eleves e LEFT JOIN"
+                        " vistalou.mots m ON m.eleve = e.id GROUP BY e.prenom")
+        return {r.split("|")[0]: int(r.split("|")[1]) for r in rows.splitlines() if r}
+
+    def duplicates(self):
+        """Words the server holds twice under two ids: the same pupil, start and word."""
+        return self.sql("SELECT count(*) FROM (SELECT eleve, debut, num_mot FROM vistalou.mots"
+                        " GROUP BY 1, 2, 3 HAVING count(*) > 1) d")
+
+    def restart(self):
+        """The server started again; the service file follows it if it took another port."""
+        port = self.pg.port
+        self.pg.start()
+        if self.pg.port != port:
+            self.services = self.pg.write_services({SCHOOL_SERVICE: dict(
+                host=self.pg.socket_dir, port=str(self.pg.port), dbname=SCHOOL_BASE,
+                user="vistalou_jeux_" + self.classe)})
+
+    def server_processes(self):
+        """The server's postmaster and every process it started."""
+        with open(os.path.join(self.pg.data, "postmaster.pid")) as f:
+            found = [int(f.readline())]
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    # The parent's pid is the second field after the command's name.
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == found[0]:
+                        found.append(int(pid))
+            except (OSError, ValueError, IndexError):
+                continue
+        return found
+
+    def freeze(self):
+        """The server stops answering, as a server whose machine hangs: its processes are
+        stopped, its sockets stay open."""
+        self.frozen = self.server_processes()
+        for pid in self.frozen:
+            os.kill(pid, signal.SIGSTOP)
+
+    def thaw(self):
+        for pid in self.frozen:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGCONT)
+        self.frozen = []
+
+    def close(self):
+        self.thaw()
+        self.pg.close()
+
+
+def chooser_layout(n):
+    """The tiles of the first page of "Qui joue ?" for n children, their pictures' places and
+    the pictures' size, in the game's coordinates, as the chooser lays them out: a page holds
+    12 tiles, and every page stands on the first page's places."""
+    if n <= 2:
+        cols, rows, (w, h) = max(n, 1), 1, (148, 166)
+    elif n <= 6:
+        cols, rows, (w, h) = (2 if n <= 4 else 3), 2, (100, 108)
+    else:
+        cols, rows, (w, h) = 4, 3, (78, 84)
+    on_page = min(n, 12)
+    rows = min(rows, (on_page + cols - 1) // cols)
+    gap_x = (331 - cols * w) // (cols + 1)
+    gap_y = (291 - 30 - rows * h) // (rows + 1)
+    tiles = []
+    for i in range(on_page):
+        row = i // cols
+        in_row = min(cols, on_page - row * cols)
+        margin = (331 - in_row * w - (in_row - 1) * gap_x) // 2
+        tiles.append((margin + (i % cols) * (w + gap_x), 30 + gap_y + row * (h + gap_y), w, h))
+    size = 128 if n <= 2 else 64
+    return tiles, [(x + (w - 1) // 2 - size // 2 + 1, y + 6) for x, y, w, h in tiles], size
+
+
+def chooser_page(v, n, pictures):
+    """Whether the chooser for n children shows these pictures on its tiles, in order."""
+    _, places, size = chooser_layout(n)
+    for (x, y), index in zip(places, pictures):
+        colour = picture_color(index)
+        if not all(v.pixel(x + dx, y + dy) == colour for dx, dy in
+                   ((0, 0), (size - 1, 0), (0, size - 1), (size - 1, size - 1),
+                    (size // 2, size // 2))):
+            return False
+    return v.pixel(2, 2) == (0, 0, 255)
+
+
+def school_game(s, d, env, folder=None):
+    """The game started on a school computer, in a game folder of its own unless given."""
+    with environment(d, env):
+        return Game(d, s.program, folder or make_folder(s.source))
+
+
+def choose_tile(g, n, tile):
+    """A click on a tile's picture, as a child chooses."""
+    _, places, size = chooser_layout(n)
+    x, y = places[tile % 12]
+    g.click(x + size // 2, y + size // 2)
+
+
+def message_box(g):
+    return wait_for("the message box", g.error_box)
+
+
+def close_box(g, box):
+    g.activate(box)
+    g.key("Return")
+    wait_for("the message box to close", lambda: not g.error_box())
+    g.activate()
+
+
+QUIT = (98 + 18, 255 + 18)
+SCHOOL_CLASS = (("Léa", 12), ("Tom", 40), ("Zoé", 70), ("Noé", 90), ("Inès", 130),
+                ("Jules", 160))
+
+
+def case_school_two_computers(s, d):
+    """Two computers of a class, each on its own screen: Léa's game, begun on the first, is
+    taken up on the second; while she plays there, the first says where and keeps its
+    chooser; the second killed, she plays on the first at once. Every word she played is on
+    the server once, and the killed computer, started again, sends nothing twice."""
+    school = School(s, "cp_a", SCHOOL_CLASS)
+    room = None
+    try:
+        logs = os.path.join(s.out, "salle-2")
+        os.makedirs(logs, exist_ok=True)
+        room = Classroom(s, school, d, Display(s.out, logs=logs))
+        room.begin_on_first()
+        g2 = room.take_up_on_second()
+        room.refused_then_freed(g2)
+        room.outbox_after_kill()
+    finally:
+        if room is not None:
+            room.close()
+        school.close()
+
+
+class Classroom:
+    """Two computers of the class, salle-1 on the suite's screen and salle-2 on its own."""
+
+    def __init__(self, s, school, d1, d2):
+        self.s, self.school, self.d1, self.d2 = s, school, d1, d2
+        self.one, self.two = school.computer("salle-1"), school.computer("salle-2")
+        self.games = []
+        self.n = len(SCHOOL_CLASS)
+        self.lea = school.ids["Léa"]
+        # Léa played before, at another computer: her word is canard, all of it still hidden.
+        school.sql("UPDATE vistalou.eleves SET partie = convert_to(%s, 'SQL_ASCII'),"
+                   " partie_quand = 1, partie_poste = 'bibliotheque' WHERE id = %d"
+                   % (quoted(saved_game(exercise=4)), self.lea))
+
+    def in_chooser(self, v):
+        return chooser_page(v, self.n, [p for _, p in SCHOOL_CLASS])
+
+    def start(self, d, env, label):
+        g = school_game(self.s, d, env)
+        self.games.append(g)
+        g.expect(label, self.in_chooser, "%s: the class's chooser is not shown" % label)
+        return g
+
+    def begin_on_first(self):
+        s, school = self.s, self.school
+        g1 = self.start(self.d1, self.one, "salle1_chooser")
+        choose_tile(g1, self.n, 0)
+        g1.expect("salle1_lea", lambda v: s.picture_at(v, CANARD) and s.name_shown(
+            v, "canard", 1, [False] * 6) is None, "salle-1: Léa's word is not her saved one")
+        g1.type("ca")
+        g1.expect("salle1_lea_ca", lambda v: s.name_shown(
+            v, "canard", 1, [True] * 2 + [False] * 4) is None, "salle-1: Léa's letters")
+        g1.click(*QUIT)
+        g1.wait_end()
+        query = ("SELECT encode(partie, 'escape') || '|' || partie_poste FROM vistalou.eleves"
+                 " WHERE id = %d" % self.lea)
+        want = saved_game(exercise=4, shown=[True] * 2) + "|salle-1"
+        check(school.holds("SELECT (%s) = %s" % (query, quoted(want))),
+              "after Quit on salle-1 the server has Léa's game %r" % school.sql(query))
+
+    def take_up_on_second(self):
+        """Léa takes up her own game on salle-2, canard with c and a found, ends it and
+        begins the next word; salle-2 is left running."""
+        s = self.s
+        g2 = self.start(self.d2, self.two, "salle2_chooser")
+        choose_tile(g2, self.n, 0)
+        g2.expect("salle2_lea_resumed", lambda v: s.picture_at(v, CANARD) and s.name_shown(
+            v, "canard", 1, [True] * 2 + [False] * 4) is None,
+            "salle-2: Léa does not find her word with c and a found")
+        g2.type("nard")
+        g2.expect("salle2_lea_canard", lambda v: s.name_shown(
+            v, "canard", 1, [True] * 6) is None, "salle-2: canard is not whole")
+        g2.key("Return")
+        v = g2.expect("salle2_lea_next", lambda v: word_on_screen(s, v) not in (None, CANARD),
+                      "salle-2: no next word")
+        name = name_of(s, word_on_screen(s, v))
+        g2.type(name[0])
+        g2.expect("salle2_lea_next_letter", lambda v: s.name_shown(
+            v, name, 1, [True] + [False] * (len(name) - 1)) is None,
+            "salle-2: the first letter of %s is not shown" % name)
+        return g2
+
+    def refused_then_freed(self, g2):
+        """On salle-1 Léa's tile says where she plays and the chooser stays; salle-2 killed,
+        she plays on salle-1."""
+        g1 = self.start(self.d1, self.one, "salle1_chooser_again")
+        choose_tile(g1, self.n, 0)
+        box = message_box(g1)
+        g1.shot("salle1_lea_plays_on_salle2")
+        check(g1.geometry(box)[2] > 200, "the message box is too small to say anything")
+        close_box(g1, box)
+        g1.expect("salle1_chooser_stays", self.in_chooser, "salle-1: the chooser went away")
+        # Killed well after her last letter, so that it is written.
+        time.sleep(1.5)
+        g2.proc.send_signal(signal.SIGKILL)
+        g2.proc.wait(5)
+        killed = time.monotonic()
+        print("      Léa's words on the server at the kill: %d" % self.school.words()["Léa"])
+        plays = lambda v: word_on_screen(self.s, v) is not None and not self.in_chooser(v)
+        while True:
+            choose_tile(g1, self.n, 0)
+            found = wait_for("Léa's word or a message", lambda: g1.error_box() or (
+                plays(g1.shot("salle1_after_kill")) and "game"))
+            if found == "game":
+                break
+            check(time.monotonic() - killed < 60, "Léa is still taken a minute after the kill")
+            close_box(g1, found)
+            time.sleep(1)
+        print("      Léa plays on salle-1 %.1f s after salle-2 was killed"
+              % (time.monotonic() - killed))
+        g1.click(*QUIT)
+        g1.wait_end()
+
+    def outbox_after_kill(self):
+        """salle-2 started again sends what its outbox kept, and nothing twice."""
+        school = self.school
+        g2 = self.start(self.d2, self.two, "salle2_restart")
+        wait_for("salle-2's outbox", lambda: school.words().get("Léa") == 4)
+        g2.key("alt+F4")
+        g2.wait_end()
+        check_server_words(school, self.lea, {"Léa": 4}, {"salle-1": 2, "salle-2": 2},
+                           2 + 4 + 1)
+        # Cut by Quit, complete, left unended by the kill, cut by Quit.
+        issues = school.sql("SELECT " + ISSUES)
+        check(issues == "6,1,-,6", "how Léa's words ended: %s" % issues)
+        # A game is saved when it is left: the killed computer saved none, salle-1's stays.
+        where = school.sql("SELECT partie_poste FROM vistalou.eleves WHERE id = %d" % self.lea)
+        check(where == "salle-1", "Léa's saved game is the one of %r" % where)
+        check(school.sql("SELECT count(*) FROM vistalou.parties_ecartees") == "0",
+              "a saved game was set aside")
+
+    def close(self):
+        for g in self.games:
+            g.stop()
+        self.d2.close()
+
+
+THIRTY = ("Léa", "Zoé", "Chloé", "Inès", "Noé", "Maëlle", "Anaïs", "Jérôme", "Tom", "Hélène",
+          "Raphaël", "Gaëlle", "Loïc", "Joël", "Océane", "Timothée", "Bérénice", "Aïcha",
+          "Jean-Noël", "Théo", "Adèle", "Clément", "Lénaïg", "Ève", "Côme", "Ilyès", "Maëlys",
+          "Lou", "François", "Marie-Charlotte")
+
+
+def names_under(shot, origin, zoom, tiles, size):
+    """The blue pixels of the first name under each tile's picture, counted on the screen."""
+    counts = []
+    for x, y, w, h in tiles:
+        top = y + 6 + size + 1
+        counts.append(sum(shot.pixel(origin[0] + i, origin[1] + j) == (0, 0, 255)
+                          for i in range((x + 2) * zoom, (x + w - 2) * zoom)
+                          for j in range(top * zoom, (y + h - 2) * zoom)))
+    return counts
+
+
+def case_school_chooser_thirty(s, d):
+    """A class of thirty at the zoom the game opens with on a small and a large screen: three
+    pages of twelve big pictures, each with its first name under it, reached with the arrows;
+    the last pupil of the last page chosen with the mouse plays. The chooser's screenshots are
+    kept in the suite's output folder, school_chooser_thirty.shots."""
+    pictures = [10 + 17 * i for i in range(len(THIRTY))]
+    school = School(s, "cp_a", list(zip(THIRTY, pictures)))
+    kept = os.path.join(os.path.dirname(s.out), "school_chooser_thirty.shots")
+    os.makedirs(kept, exist_ok=True)
+    try:
+        for disp, zoom in ((d, 2), (big_display(s), 3)):
+            env = school.computer("salle-%dx%d" % disp.size)
+            with environment(disp, env):
+                g = Game(disp, s.program, make_folder(s.source), options=["--zoom", "auto"],
+                         zoom=zoom)
+            try:
+                thirty_pages(s, g, pictures, kept)
+            finally:
+                g.stop()
+    finally:
+        school.close()
+
+
+def thirty_pages(s, g, pictures, kept):
+    n = len(pictures)
+    tiles, _, size = chooser_layout(n)
+    tag = "%dx%d" % g.d.size
+    for page in range(3):
+        on_page = pictures[12 * page:12 * page + 12]
+        if page:
+            g.key(*["Right"] * 12)
+        v = g.expect("%s_page%d" % (tag, page + 1), lambda v: chooser_page(v, n, on_page),
+                     "%s: page %d does not show its pupils' pictures" % (tag, page + 1))
+        shutil.copy(client_shot(g, "%s_page%d_client" % (tag, page + 1)), kept)
+        names = names_under(v.shot, v.origin, g.zoom, tiles[:len(on_page)], size)
+        check(min(names) > 20 * g.zoom, "%s, page %d: a tile without a first name (%r)"
+              % (tag, page + 1, names))
+        print("      %s, page %d: %d pictures of %d x %d pixels on the screen"
+              % (tag, page + 1, len(on_page), size * g.zoom, size * g.zoom))
+    # The last of the class, at the bottom of the last page, chosen with the mouse.
+    choose_tile(g, n, n - 1)
+    g.expect("%s_last_plays" % tag, lambda v: word_on_screen(s, v) is not None,
+             "%s: %s does not play" % (tag, THIRTY[-1]))
+    # The small picture brings the chooser back on the page of who plays.
+    g.click(20, 20)
+    g.expect("%s_back" % tag, lambda v: chooser_page(v, n, pictures[24:]),
+             "%s: the chooser comes back on another page" % tag)
+
+
+def case_school_server_away(s, d):
+    """The school's server stopped at once while Léa plays: no message for her, the game
+    goes on, word after word; the server back, every word she played arrives on it once,
+    and again once after she quits."""
+    school = School(s, "cp_a", SCHOOL_CLASS[:2])
+    lea = school.ids["Léa"]
+    saved = saved_game(exercise=4, maxi=6, accents=False)
+    school.sql("UPDATE vistalou.eleves SET partie = convert_to(%s, 'SQL_ASCII'), partie_quand"
+               " = 1, partie_poste = 'bibliotheque' WHERE id = %d" % (quoted(saved), lea))
+    env = school.computer("salle-1")
+    g = None
+    try:
+        g = school_game(s, d, env)
+        n = len(SCHOOL_CLASS[:2])
+        g.expect("chooser", lambda v: chooser_page(v, n, (12, 40)), "no chooser")
+        choose_tile(g, n, 0)
+        keys = finish_word(s, g, "before")
+        check(school.holds("SELECT count(*) = 2 FROM vistalou.mots"),
+              "the first words are not on the server")
+        school.pg.stop(immediate=True)
+        for turn in range(2):
+            keys += finish_word(s, g, "away%d" % turn)
+            g.settle()
+            check(g.error_box() is None, "a message box came while the server is away")
+        v = g.shot("away_playing", until=lambda v: word_on_screen(s, v) is not None)
+        name = name_of(s, word_on_screen(s, v))
+        g.type(name[0])
+        keys += 1
+        g.expect("away_letter", lambda v: s.name_shown(
+            v, name, 1, [True] + [False] * (len(name) - 1)) is None, "the letter typed away")
+        check(g.error_box() is None and g.running(), "the game stopped for the server")
+        school.restart()
+        check(school.holds("SELECT count(*) = %d FROM vistalou.touches" % keys),
+              "the keys played away did not all come to the server")
+        check_server_words(school, lea, {"Léa": 4}, {"salle-1": 4}, keys)
+        g.click(*QUIT)
+        g.wait_end()
+        # What the exit sends comes once more: the last word cut, the saved game.
+        check(school.holds("SELECT %s = '1,1,1,6'" % ISSUES), "how Léa's words ended: %s"
+              % school.sql("SELECT " + ISSUES))
+        check_server_words(school, lea, {"Léa": 4}, {"salle-1": 4}, keys)
+        with contextlib.closing(sqlite3.connect(school.cache(env))) as db:
+            cached = db.execute("SELECT partie FROM enfants WHERE id = ?", (lea,)).fetchone()[0]
+        on_server = school.sql("SELECT encode(partie, 'escape') || '|' || partie_poste FROM"
+                               " vistalou.eleves WHERE id = %d" % lea)
+        check(on_server == bytes(cached).decode("ascii") + "|salle-1",
+              "Léa's saved game: %r on the server, %r in the cache" % (on_server, cached))
+    finally:
+        if g is not None:
+            g.stop()
+        school.close()
+
+
+def finish_word(s, g, label):
+    """The word on the screen typed whole and Enter: the next word shows. Its keys' count."""
+    v = g.shot(label, until=lambda v: word_on_screen(s, v) is not None)
+    word = word_on_screen(s, v)
+    check(word is not None, "%s: no word on the screen" % label)
+    name = name_of(s, word)
+    before = v.pixel(166, 80)
+    letters = [c for c in name if c not in " '-"]
+    g.d.x("xdotool", "type", "--delay", "40", "".join(letters))
+    g.expect(label + "_typed", lambda v: s.name_shown(v, name, 1, [True] * len(name)) is None,
+             "%s: the word %s did not fill" % (label, name))
+    g.key("Return")
+    g.expect(label + "_next", lambda v: word_on_screen(s, v) is not None
+             and v.pixel(166, 80) != before, "%s: no new word after %s" % (label, name))
+    return len(letters)
+
+
+def case_school_server_frozen(s, d):
+    """The school's server stops answering while Léa plays (its processes stopped, its
+    sockets open): her words go on, another pupil is chosen after a moment, Quit ends the game
+    within seconds and the next start in the same folder plays; the server back, every word
+    arrives on it once."""
+    school = School(s, "cp_a", SCHOOL_CLASS[:2])
+    lea = school.ids["Léa"]
+    school.sql("UPDATE vistalou.eleves SET partie = convert_to(%s, 'SQL_ASCII') WHERE id = %d"
+               % (quoted(saved_game(exercise=4, maxi=6, accents=False)), lea))
+    env, folder = school.computer("salle-1"), make_folder(s.source)
+    in_chooser = lambda v: chooser_page(v, 2, (12, 40))
+    g = None
+    try:
+        g = school_game(s, d, env, folder)
+        g.expect("chooser", in_chooser, "no chooser")
+        choose_tile(g, 2, 0)
+        keys = finish_word(s, g, "before")
+        check(school.holds("SELECT count(*) = 2 FROM vistalou.mots"), "the first words")
+        school.freeze()
+        keys += finish_word(s, g, "frozen0") + finish_word(s, g, "frozen1")
+        g.click(20, 20)
+        g.expect("frozen_chooser", in_chooser, "the small picture brings no chooser")
+        choose_tile(g, 2, 1)
+        g.expect("frozen_tom", lambda v: s.picture_at(v, CANARD) and not in_chooser(v),
+                 "Tom does not play while the server does not answer")
+        check(g.error_box() is None, "a message box came while the server does not answer")
+        g.click(*QUIT)
+        try:
+            g.wait_end(15)
+        except Failure:
+            raise Failure("the game is still running 15 s after Quit, the server not answering")
+        school.thaw()
+        g = school_game(s, d, env, folder)
+        g.expect("after_thaw", in_chooser, "the next start in the same folder does not play")
+        check(school.holds("SELECT %s = '1,1,1,6,6'" % ISSUES), "how the words ended: %s"
+              % school.sql("SELECT " + ISSUES))
+        check_server_words(school, lea, {"Léa": 4, "Tom": 1}, {"salle-1": 5}, keys)
+        g.key("alt+F4")
+        g.wait_end()
+    finally:
+        if g is not None:
+            g.stop()
+        school.close()
+
+
+# How each word on the server ended, in the order they were laid out ("-": never ended).
+ISSUES = ("(SELECT string_agg(coalesce(issue::text, '-'), ',' ORDER BY debut)"
+          " FROM vistalou.mots)")
+
+
+def check_server_words(school, pupil, per_pupil, per_computer, keys):
+    """Each word on the server once: by pupil, by computer, no word twice, every key once."""
+    words = {k: v for k, v in school.words().items() if v}
+    check(words == per_pupil, "words on the server by pupil: %r" % words)
+    computers = dict(r.split("|") for r in school.sql(
+        "SELECT poste, count(*) FROM vistalou.mots GROUP BY poste").splitlines())
+    check({k: int(v) for k, v in computers.items()} == per_computer,
+          "words on the server by computer: %r" % computers)
+    check(school.duplicates() == "0", "a word is twice on the server")
+    typed = school.sql("SELECT count(*) FROM vistalou.touches t JOIN vistalou.mots m ON"
+                       " m.id = t.mot WHERE m.eleve = %d" % pupil)
+    check(typed == str(keys), "%s keys on the server, %d typed" % (typed, keys))
+
+
 CASES = [
     case_first_start,
     case_exercises_one_to_four,
@@ -2777,6 +3318,10 @@ CASES = [
     case_letters_on_screen,
     case_letters_chosen_in_parameters,
     case_own_words,
+    case_school_two_computers,
+    case_school_chooser_thirty,
+    case_school_server_away,
+    case_school_server_frozen,
 ]
 
 
