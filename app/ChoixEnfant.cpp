@@ -32,6 +32,31 @@ Grille grille(int nombre)
     return {4, 3, {78, 84}};
 }
 
+// Where a picture stands in its tile: the smallest tiles keep room for a whole first name
+// under it, accents and descenders included.
+int hautImage(const Grille &g)
+{
+    return g.tuile.height() < 100 ? 3 : 6;
+}
+
+// The pages' arrows, in the title's band: a child with a mouse or a finger reaches every page.
+const QRect kFlechePrecedente(4, 4, 26, 22);
+const QRect kFlecheSuivante(kLargeur - 30, 4, 26, 22);
+
+void dessineFleche(QPainter &p, const QRect &r, bool versLaDroite)
+{
+    const int milieu = r.center().y();
+    const QPolygon fleche = versLaDroite
+        ? QPolygon({QPoint(r.left() + 4, r.top() + 1), QPoint(r.right() - 2, milieu),
+                    QPoint(r.left() + 4, r.bottom() - 1)})
+        : QPolygon({QPoint(r.right() - 4, r.top() + 1), QPoint(r.left() + 2, milieu),
+                    QPoint(r.right() - 4, r.bottom() - 1)});
+    p.setPen(QPen(Couleurs::kBleu, 2));
+    p.setBrush(kJaune);
+    p.drawPolygon(fleche);
+    p.setBrush(Qt::NoBrush);
+}
+
 QFont policeNom(int agrandissement)
 {
     QFont police(QStringLiteral("DejaVu Sans"));
@@ -56,11 +81,14 @@ int ChoixEnfant::agrandissement(int nombre)
     return nombre <= 2 ? 2 : 1;
 }
 
-QList<QRect> ChoixEnfant::places(int nombre)
+QList<QRect> ChoixEnfant::places(int nombre, int page)
 {
     const Grille g = grille(nombre);
-    const int surPage = std::min(nombre, kParPage);
-    const int lignes = std::min(g.lignes, (surPage + g.colonnes - 1) / g.colonnes);
+    // Every page has the first's rows, so that a tile stands where it stood on the page
+    // before; only a last row that is not full moves to the middle.
+    const int surPremiere = std::min(nombre, kParPage);
+    const int surPage = std::clamp(nombre - page * kParPage, 0, kParPage);
+    const int lignes = std::min(g.lignes, (surPremiere + g.colonnes - 1) / g.colonnes);
     const int ecartX = (kLargeur - g.colonnes * g.tuile.width()) / (g.colonnes + 1);
     const int ecartY = (kHauteur - kBandeau - lignes * g.tuile.height()) / (lignes + 1);
     QList<QRect> liste;
@@ -101,12 +129,35 @@ int ChoixEnfant::tuileSous(QPoint point) const
 {
     const int zoom = Zoom::de(this);
     const QPoint p(point.x() / zoom, point.y() / zoom);
-    const QList<QRect> tuiles = places(int(m_enfants.size()));
+    const QList<QRect> tuiles = places(int(m_enfants.size()), page());
     const int debut = page() * kParPage;
     for (int i = 0; i < tuiles.size() && debut + i < m_enfants.size(); ++i)
         if (tuiles[i].contains(p))
             return debut + i;
     return -1;
+}
+
+int ChoixEnfant::pages() const
+{
+    return int((m_enfants.size() + kParPage - 1) / kParPage);
+}
+
+int ChoixEnfant::flecheSous(QPoint point) const
+{
+    const int zoom = Zoom::de(this);
+    const QPoint p(point.x() / zoom, point.y() / zoom);
+    if (page() > 0 && kFlechePrecedente.contains(p))
+        return -1;
+    if (page() + 1 < pages() && kFlecheSuivante.contains(p))
+        return 1;
+    return 0;
+}
+
+void ChoixEnfant::changePage(int sens)
+{
+    const int autre = std::clamp(page() + sens, 0, std::max(pages() - 1, 0));
+    if (autre != page())
+        selectionne(autre * kParPage, true);
 }
 
 void ChoixEnfant::chargePage()
@@ -149,8 +200,9 @@ void ChoixEnfant::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 0, kLargeur, kBandeau), Qt::AlignCenter, kTitre);
 
     const int n = int(m_enfants.size());
-    const QList<QRect> tuiles = places(n);
+    const QList<QRect> tuiles = places(n, page());
     const int k = agrandissement(n);
+    const int haut = hautImage(grille(n));
     const QFont police = policeNom(k);
     p.setFont(police);
     const int debut = page() * kParPage;
@@ -163,11 +215,11 @@ void ChoixEnfant::paintEvent(QPaintEvent *)
         p.setPen(Couleurs::kBleu);
         p.drawRect(t.adjusted(0, 0, -1, -1));
         const QSize taille(64 * k, 64 * k);
-        const QRect image(QPoint(t.center().x() - taille.width() / 2 + 1, t.top() + 6), taille);
+        const QRect image(QPoint(t.center().x() - taille.width() / 2 + 1, t.top() + haut), taille);
         if (i < m_images.size() && !m_images[i].isNull())
             p.drawImage(image, m_images[i]);
-        const QRect texte(t.left() + 2, image.bottom() + 2, t.width() - 4,
-                          t.bottom() - image.bottom() - 3);
+        const QRect texte(t.left() + 2, image.bottom() + 1, t.width() - 4,
+                          t.bottom() - image.bottom() - 1);
         const QString prenom =
             p.fontMetrics().elidedText(m_enfants[index].prenom, Qt::ElideRight, texte.width());
         p.setPen(Couleurs::kBleu);
@@ -180,8 +232,13 @@ void ChoixEnfant::paintEvent(QPaintEvent *)
         QFont petite = police;
         petite.setPixelSize(11);
         p.setFont(petite);
-        p.drawText(QRect(0, 0, kLargeur - 4, kBandeau), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1 / %2").arg(page() + 1).arg((n + kParPage - 1) / kParPage));
+        p.drawText(QRect(0, 0, kFlecheSuivante.left() - 2, kBandeau),
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("%1 / %2").arg(page() + 1).arg(pages()));
+        if (page() > 0)
+            dessineFleche(p, kFlechePrecedente, false);
+        if (page() + 1 < pages())
+            dessineFleche(p, kFlecheSuivante, true);
     }
 }
 
@@ -236,6 +293,11 @@ void ChoixEnfant::leaveEvent(QEvent *)
 
 void ChoixEnfant::mousePressEvent(QMouseEvent *e)
 {
+    if (const int sens = flecheSous(e->position().toPoint())) {
+        m_appuyee = -1;
+        changePage(sens);
+        return;
+    }
     m_appuyee = tuileSous(e->position().toPoint());
     if (m_appuyee >= 0)
         selectionne(m_appuyee, true);

@@ -9,7 +9,8 @@
 #include <functional>
 
 // "Qui joue ?": one big tile per child, their picture with their first name under it, over
-// the whole game. A click, or the arrows and Enter, chooses; the name is said when the tile
+// the whole game, twelve a page, the pages reached by the band's arrows or the keyboard's.
+// A click, or the arrows and Enter, chooses; the name is said when the tile
 // is pointed at or reached with the arrows. Drawn in the game's pixels at the window's zoom.
 class ChoixEnfant : public QWidget {
     Q_OBJECT
@@ -30,8 +31,8 @@ public:
     std::function<void(const QString &)> dire;
 
     int selection() const { return m_selection; }
-    // Where each tile of the page stands, in the game's coordinates, for count children.
-    static QList<QRect> places(int nombre);
+    // Where each tile of a page stands, in the game's coordinates, for count children.
+    static QList<QRect> places(int nombre, int page = 0);
     // How large each picture is drawn on tiles for that many children: 2 for one or two.
     static int agrandissement(int nombre);
     // The tile under a point of this widget, -1 when none (an index in the list).
@@ -52,6 +53,10 @@ protected:
 private:
     void selectionne(int index, bool direNom);
     int page() const { return m_selection < 0 ? 0 : m_selection / kParPage; }
+    int pages() const;
+    // -1 or 1 on the arrow to the page before or after, 0 elsewhere.
+    int flecheSous(QPoint point) const;
+    void changePage(int sens);
     // Reads the pictures of the page shown, when it is not the page already read.
     void chargePage();
 

@@ -2874,18 +2874,20 @@ class School:
         self.pg.close()
 
 
-def chooser_layout(n):
-    """The tiles of the first page of "Qui joue ?" for n children, their pictures' places and
-    the pictures' size, in the game's coordinates, as the chooser lays them out: a page holds
-    12 tiles, and every page stands on the first page's places."""
+def chooser_layout(n, page=0):
+    """The tiles of a page of "Qui joue ?" for n children, their pictures' places and the
+    pictures' size, in the game's coordinates, as the chooser lays them out: a page holds 12
+    tiles, every page has the first page's rows, and a last row not full stands in the middle;
+    the smallest tiles hold their picture higher, for the whole first name under it."""
     if n <= 2:
         cols, rows, (w, h) = max(n, 1), 1, (148, 166)
     elif n <= 6:
         cols, rows, (w, h) = (2 if n <= 4 else 3), 2, (100, 108)
     else:
         cols, rows, (w, h) = 4, 3, (78, 84)
-    on_page = min(n, 12)
-    rows = min(rows, (on_page + cols - 1) // cols)
+    first = min(n, 12)
+    on_page = max(0, min(12, n - 12 * page))
+    rows = min(rows, (first + cols - 1) // cols)
     gap_x = (331 - cols * w) // (cols + 1)
     gap_y = (291 - 30 - rows * h) // (rows + 1)
     tiles = []
@@ -2895,12 +2897,13 @@ def chooser_layout(n):
         margin = (331 - in_row * w - (in_row - 1) * gap_x) // 2
         tiles.append((margin + (i % cols) * (w + gap_x), 30 + gap_y + row * (h + gap_y), w, h))
     size = 128 if n <= 2 else 64
-    return tiles, [(x + (w - 1) // 2 - size // 2 + 1, y + 6) for x, y, w, h in tiles], size
+    top = 3 if h < 100 else 6
+    return tiles, [(x + (w - 1) // 2 - size // 2 + 1, y + top) for x, y, w, h in tiles], size
 
 
-def chooser_page(v, n, pictures):
-    """Whether the chooser for n children shows these pictures on its tiles, in order."""
-    _, places, size = chooser_layout(n)
+def chooser_page(v, n, pictures, page=0):
+    """Whether the chooser for n children shows these pictures on a page's tiles, in order."""
+    _, places, size = chooser_layout(n, page)
     for (x, y), index in zip(places, pictures):
         colour = picture_color(index)
         if not all(v.pixel(x + dx, y + dy) == colour for dx, dy in
@@ -2918,7 +2921,7 @@ def school_game(s, d, env, folder=None):
 
 def choose_tile(g, n, tile):
     """A click on a tile's picture, as a child chooses."""
-    _, places, size = chooser_layout(n)
+    _, places, size = chooser_layout(n, tile // 12)
     x, y = places[tile % 12]
     g.click(x + size // 2, y + size // 2)
 
@@ -3087,7 +3090,7 @@ def names_under(shot, origin, zoom, tiles, size):
     """The blue pixels of the first name under each tile's picture, counted on the screen."""
     counts = []
     for x, y, w, h in tiles:
-        top = y + 6 + size + 1
+        top = y + (3 if h < 100 else 6) + size + 1
         counts.append(sum(shot.pixel(origin[0] + i, origin[1] + j) == (0, 0, 255)
                           for i in range((x + 2) * zoom, (x + w - 2) * zoom)
                           for j in range(top * zoom, (y + h - 2) * zoom)))
@@ -3119,13 +3122,17 @@ def case_school_chooser_thirty(s, d):
 
 def thirty_pages(s, g, pictures, kept):
     n = len(pictures)
-    tiles, _, size = chooser_layout(n)
     tag = "%dx%d" % g.d.size
     for page in range(3):
+        tiles, _, size = chooser_layout(n, page)
         on_page = pictures[12 * page:12 * page + 12]
-        if page:
+        if page == 1:
             g.key(*["Right"] * 12)
-        v = g.expect("%s_page%d" % (tag, page + 1), lambda v: chooser_page(v, n, on_page),
+        elif page == 2:
+            # The band's arrow, as a child with a mouse goes on.
+            g.click(331 - 17, 15)
+        v = g.expect("%s_page%d" % (tag, page + 1),
+                     lambda v: chooser_page(v, n, on_page, page),
                      "%s: page %d does not show its pupils' pictures" % (tag, page + 1))
         shutil.copy(client_shot(g, "%s_page%d_client" % (tag, page + 1)), kept)
         names = names_under(v.shot, v.origin, g.zoom, tiles[:len(on_page)], size)
@@ -3139,7 +3146,7 @@ def thirty_pages(s, g, pictures, kept):
              "%s: %s does not play" % (tag, THIRTY[-1]))
     # The small picture brings the chooser back on the page of who plays.
     g.click(20, 20)
-    g.expect("%s_back" % tag, lambda v: chooser_page(v, n, pictures[24:]),
+    g.expect("%s_back" % tag, lambda v: chooser_page(v, n, pictures[24:], 2),
              "%s: the chooser comes back on another page" % tag)
 
 
