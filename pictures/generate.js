@@ -255,7 +255,7 @@ function composeSvg(row) {
 
 // ---------------------------------------------------------------------------
 // Pictures drawn by code: letters, digits, accents, punctuation, signs,
-// shapes, compass points. All in a 64 x 64 box.
+// shapes, the wind rose of the compass points. All in a 64 x 64 box.
 
 const PALETTE = ['#e53935', '#1e88e5', '#43a047', '#fb8c00', '#8e24aa', '#00897b', '#d81b60', '#3949ab', '#f4511e'];
 const OUTLINE = '#263238';
@@ -280,59 +280,17 @@ function dots(n, cx, cy, r, fill) {
   return card + L.map(([dx, dy]) => `<circle cx="${cx + dx * step}" cy="${cy + dy * step}" r="${r}" fill="${fill}"/>`).join('');
 }
 
-function compass(which) {
-  // A wind rose, not a compass: a four-pointed star with all four initials
-  // round it, so the O reads as a letter among N, E and S and not as a zero.
-  // The asked point is long and red and reaches the edge of the box, its
-  // initial large beside it; the other three are short, grey, with small
-  // initials. Each direction thus has its own outline.
+// The small wind rose shared by the four points, laid in a corner of each
+// point's own scene: four arms, the asked one long and red, so the set reads
+// as one family while the scenes (polar ice, palm beach, sunrise, sunset) and
+// their big arrows tell the points apart without reading.
+function rose(which) {
   const dirs = { N: 0, E: 90, S: 180, O: 270 };
-  const ang = dirs[which];
-  const unit = (a) => { const r = (a - 90) * Math.PI / 180; return [Math.cos(r), Math.sin(r)]; };
-  const [dx, dy] = unit(ang);
-  const cx = 32 - dx * 6, cy = 32 - dy * 6;
-  const kite = (a, len, half, fill) => `<g transform="rotate(${a} ${cx} ${cy})"><path d="M${cx} ${cy - len} L${cx + half} ${cy - half} L${cx} ${cy} L${cx - half} ${cy - half} Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="2.2" stroke-linejoin="round"/></g>`;
-  let out = [45, 135, 225, 315].map((a) => kite(a, 9, 3, '#cfd8dc')).join('');
-  const small = (k) => {
-    const [ux, uy] = unit(dirs[k]);
-    return `<text x="${(cx + ux * 18).toFixed(1)}" y="${(cy + uy * 18 + 4.5).toFixed(1)}" font-family="${FONT}" font-weight="bold" font-size="13" text-anchor="middle" fill="#455a64">${k}</text>`;
-  };
-  for (const k of Object.keys(dirs)) if (k !== which) out += kite(dirs[k], 14, 5, '#eceff1') + small(k);
-  out += kite(ang, 34, 7, '#e53935');
-  out += `<circle cx="${cx}" cy="${cy}" r="2.6" fill="${OUTLINE}"/>`;
-  // The initial of the asked point, large, beside the long pointer.
-  const side = which === 'N' || which === 'S' ? [1, 0] : [0, 1];
-  const tx = cx + dx * 22 + side[0] * 14;
-  const ty = cy + dy * 22 + side[1] * 14 + 8;
-  return out + text(which, tx.toFixed(1), ty.toFixed(1), 24, '#e53935') + compassSign(which);
-}
-
-// What a child hears of each point, small in a free corner: the snow of the
-// north, the midday sun of the south, the sun rising in the east and setting
-// in the west, so the four roses differ by more than the red arm.
-function compassSign(which) {
-  const st = `stroke="${OUTLINE}" stroke-linejoin="round" stroke-linecap="round"`;
-  const rays = (x, y, r, from, to, n) => {
-    let d = '';
-    for (let i = 0; i < n; i++) {
-      const a = (from + (to - from) * i / (n - 1)) * Math.PI / 180;
-      d += `M${(x + Math.cos(a) * r).toFixed(1)} ${(y - Math.sin(a) * r).toFixed(1)} L${(x + Math.cos(a) * (r + 3.5)).toFixed(1)} ${(y - Math.sin(a) * (r + 3.5)).toFixed(1)} `;
-    }
-    return `<path d="${d}" fill="none" ${st} stroke-width="3.4"/><path d="${d}" fill="none" stroke="#fdd835" stroke-width="1.4" stroke-linecap="round"/>`;
-  };
-  if (which === 'N') {
-    const d = [0, 60, 120].map((a) => {
-      const [c, s] = [Math.cos(a * Math.PI / 180) * 9, Math.sin(a * Math.PI / 180) * 9];
-      return `M${(12 - c).toFixed(1)} ${(12 - s).toFixed(1)} L${(12 + c).toFixed(1)} ${(12 + s).toFixed(1)}`;
-    }).join(' ');
-    return `<path d="${d}" fill="none" ${st} stroke-width="5.4"/><path d="${d}" fill="none" stroke="#ffffff" stroke-width="2" stroke-linecap="round"/>`;
-  }
-  if (which === 'S') return rays(11, 52, 5.5, 0, 315, 8) + `<circle cx="11" cy="52" r="5.5" fill="#fdd835" ${st} stroke-width="2"/>`;
-  const [x, col, line] = which === 'E' ? [51, '#fdd835', '#43a047'] : [13, '#ff5722', '#6a1b9a'];
-  const sun = `<path d="M${x - 8} 15 A8 8 0 0 1 ${x + 8} 15 Z" fill="${col}" ${st} stroke-width="2"/>`;
-  const horizon = `<path d="M${x - 11} 15.5 H${x + 11}" ${st} stroke-width="4.4"/><path d="M${x - 10} 15.5 H${x + 10}" stroke="${line}" stroke-width="1.6"/>`;
-  // The rising sun has its rays; the setting one is half sunk and red.
-  return (which === 'E' ? rays(x, 15, 8, 20, 160, 5) : '') + sun + horizon;
+  if (!(which in dirs)) throw new Error(`unknown point ${which}`);
+  const kite = (a, len, half, fill) => `<g transform="rotate(${a} 32 32)"><path d="M32 ${32 - len} L${32 + half} ${32 - half} L32 32 L${32 - half} ${32 - half} Z" fill="${fill}" stroke="${OUTLINE}" stroke-width="4.5" stroke-linejoin="round"/></g>`;
+  let out = `<circle cx="32" cy="32" r="20" fill="#fafafa" stroke="${OUTLINE}" stroke-width="4.5"/>`;
+  for (const k of Object.keys(dirs)) if (k !== which) out += kite(dirs[k], 26, 8, '#90a4ae');
+  return out + kite(dirs[which], 30, 10, '#e53935') + `<circle cx="32" cy="32" r="4" fill="${OUTLINE}"/>`;
 }
 
 function shape(kind) {
@@ -367,6 +325,17 @@ function accent(kind) {
     `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round">${mark}</g>`;
 }
 
+function fullStop() {
+  // A page turned a little, its corner folded over, so it reads as paper and
+  // not as a card or a banknote.
+  const sheet = `<path d="M4 10 H50 L60 20 V56 H4 Z" fill="#fafafa" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round"/>` +
+    `<path d="M50 10 V20 H60" fill="#cfd8dc" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"/>` +
+    '<path d="M7 26 H57 M7 44 H57" stroke="#90caf9" stroke-width="1.2"/>';
+  // Joined-up writing, no real letters: the dot is the one thing to read.
+  const writing = '<path d="M8 39 C10 31 13 30 13 36 C13 41 16 41 17 34 C18 29 21 30 20 36 C19 41 23 41 24 36 C25 31 28 31 28 36 C28 40 31 41 33 35 C34 31 37 32 36 37 C35 41 39 41 41 38" fill="none" stroke="#1a237e" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>';
+  return `<g transform="rotate(-7 32 33)">${sheet}${writing}<circle cx="50" cy="36" r="7" fill="#111111"/></g>`;
+}
+
 function codeDrawn(drawing) {
   const [kind, arg = ''] = drawing.split(':');
   switch (kind) {
@@ -393,11 +362,13 @@ function codeDrawn(drawing) {
     }
     case 'accent': return accent(arg);
     case 'punct': {
-      const glyph = { point: '.', excl: '!', inter: '?', virgule: ',' }[arg];
-      const y = { point: 40, excl: 54, inter: 54, virgule: 36 }[arg];
-      const size = { point: 110, excl: 60, inter: 60, virgule: 100 }[arg];
-      // The full stop is one dot: a thicker outline keeps its rim dark like the rest.
-      return text(glyph, 32, y, size, '#e53935', '', arg === 'point' ? 4 : 3);
+      // The full stop alone was a plain disc with no word: it is shown where a
+      // child meets it, big and black at the end of a written line on a sheet.
+      if (arg === 'point') return fullStop();
+      const glyph = { excl: '!', inter: '?', virgule: ',' }[arg];
+      const y = { excl: 54, inter: 54, virgule: 36 }[arg];
+      const size = { excl: 60, inter: 60, virgule: 100 }[arg];
+      return text(glyph, 32, y, size, '#e53935');
     }
     case 'sign': {
       // The sign large between two small grey digits, so it reads as a sign
@@ -429,7 +400,7 @@ function codeDrawn(drawing) {
       return text(`${a}${shown}${b}`, 32, 36, 32, '#3949ab') + d;
     }
     case 'shape': return shape(arg);
-    case 'compass': return compass(arg);
+    case 'rose': return rose(arg);
     default: throw new Error(`unknown drawing ${drawing}`);
   }
 }
