@@ -225,7 +225,11 @@ ligne "vistalou" "$travail/vistalou.txt"
 [ -n "$autre" ] && ligne "other" "$travail/autre.txt"
 printf '%-16s %-22s  %-22s  %s\n' "ratio [95 %]" "mapped" "painted" "CPU"
 rapports "vistalou" vistalou
-[ -n "$autre" ] && rapports "other" autre
+if [ -n "$autre" ]; then
+    rapports "other" autre
+    # The two builds' own ratio, round by round: what the change costs or saves.
+    rapport "vistalou to other" vistalou autre
+fi
 printf '%-16s %s\n' "memory, MB" \
     "resident $(awk -v ms="${SONDE_MEMOIRE_MS:-500}" 'BEGIN { printf "%.1f", ms / 1000 }') s after the paint, peak"
 memoire "bare Qt window" "$travail/minimale.txt"
