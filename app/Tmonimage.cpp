@@ -25,12 +25,17 @@ void Tmonimage::paintEvent(QPaintEvent *e)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const int zoom = Zoom::de(this);
-    // The picture's pixels under the rectangle to paint, each drawn as a zoom x zoom block.
-    const QRect r = e->rect();
-    const QRect source = QRect(QPoint(r.left() / zoom, r.top() / zoom),
-                               QPoint(r.right() / zoom, r.bottom() / zoom))
-                             .intersected(m_image.rect());
-    p.drawImage(Zoom::agrandi(source, zoom), m_image, source);
+    // The picture's pixels under each rectangle to paint, each drawn as a zoom x zoom block.
+    // One rectangle at a time: where the buttons cut the area into many, a single drawing
+    // would go through the toolkit's general path, which shares it out to threads it starts
+    // at the first paint.
+    for (const QRect &r : e->region()) {
+        const QRect source = QRect(QPoint(r.left() / zoom, r.top() / zoom),
+                                   QPoint(r.right() / zoom, r.bottom() / zoom))
+                                 .intersected(m_image.rect());
+        p.setClipRect(r);
+        p.drawImage(Zoom::agrandi(source, zoom), m_image, source);
+    }
 }
 
 void Tmonimage::mousePressEvent(QMouseEvent *e)

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Start-up of the game against a bare Qt window of the same size, on Xvfb with no window
 # manager: the time from the start to the window mapped (its MapNotify) and to its first painted
-# pixel, and the resident memory after start. The two programs take turns, RUNS rounds, so that
-# a busy machine weighs on all alike; the table gives the median and the spread min..max, and
-# the game's medians over the bare window's. The bare window with one child widget shows the
-# part of the map time that any window with controls pays (see fenetre_minimale.cpp).
-# usage: [AUTRE=folder] [SON=1] [MEMOIRE_APRES=s] [ZOOM=N] [ENFANTS=N] [MOT_AJOUTE=1]
+# pixel, the processor time all its threads had until then (which a machine busy elsewhere
+# hardly changes, unlike the times), and the resident memory after start. The programs take
+# turns, RUNS rounds (every other one in the reverse order), so that a busy machine weighs on
+# all alike; the table gives the median and the interquartile range q1..q3, then the game's
+# ratios to the bare window: the median of the rounds' ratios with its 95 % confidence interval,
+# and the ratio of the medians (see stats.awk). The bare window with one child widget shows the
+# part of the map time that any window with controls pays (see fenetre_minimale.cpp). 30 rounds
+# or more give an interval of about +-0.03.
+# usage: [AUTRE=folder] [SON=1] [MEMOIRE_APRES=s] [ZOOM=N] [ENFANTS=N] [MOT_AJOUTE=1] [CPUS=list]
 #        bench/demarrage.sh [build] [runs]
 #   (needs Xvfb, libx11-dev, pkg-config)
 # AUTRE: the game of a second build folder takes its turn in the same rounds (a build of an
@@ -21,7 +25,12 @@
 #   Without it the folder has no journal, as a single child's.
 # MOT_AJOUTE=1: the game starts on a saved game left on an own word (608, with its picture in
 #   the folder's journal), which it reads before its first paint.
+# CPUS=0,1: everything, the X server included, runs on those processors only (taskset), as on
+#   a small machine.
 set -euo pipefail
+if [ -n "${CPUS:-}" ]; then
+    exec env -u CPUS taskset -c "$CPUS" "$0" "$@"
+fi
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 runs=${2:-15}
@@ -162,55 +171,72 @@ if [ -n "$autre" ]; then
     noms+=(autre)
 fi
 for p in "${programmes[@]}"; do lance "$p" >/dev/null; done
-for _ in $(seq "$runs"); do
-    for i in "${!programmes[@]}"; do lance "${programmes[$i]}" >>"$travail/${noms[$i]}.txt"; done
+charge_avant=$(cut -d' ' -f1 /proc/loadavg)
+# Every other round in the reverse order (ABC CBA ...): none is always the one that starts
+# just after another program's end.
+for tour in $(seq "$runs"); do
+    ordre=("${!programmes[@]}")
+    if [ $((tour % 2)) = 0 ]; then
+        ordre=()
+        for ((i = ${#programmes[@]} - 1; i >= 0; i--)); do ordre+=("$i"); done
+    fi
+    for i in "${ordre[@]}"; do lance "${programmes[$i]}" >>"$travail/${noms[$i]}.txt"; done
 done
+charge_apres=$(cut -d' ' -f1 /proc/loadavg)
 
-median() {  # numbers, one a line -> "median min max"
-    sort -n | awk '{ v[NR] = $1 } END {
-        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        print m, v[1], v[NR] }'
+stats() {  # column file [reference] -> see stats.awk
+    awk -v col="$1" -f bench/demarrage/stats.awk "${@:2}"
 }
-colonne() {  # file column -> "median min max"
-    cut -d' ' -f"$2" "$1" | median
+ligne() {  # name file -> one row of times
+    local c p t
+    read -r -a c <<<"$(stats 1 "$2")"
+    read -r -a p <<<"$(stats 2 "$2")"
+    read -r -a t <<<"$(stats 5 "$2")"
+    printf '%-16s %6.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)\n' "$1" \
+        "${c[@]}" "${p[@]}" "${t[@]}"
 }
-ligne() {  # name file -> one table row
-    awk -v nom="$1" -v c="$(colonne "$2" 1)" -v p="$(colonne "$2" 2)" -v m="$(colonne "$2" 3)" \
-        -v h="$(colonne "$2" 4)" \
-        'BEGIN { split(c, C, " "); split(p, P, " "); split(m, M, " "); split(h, H, " ")
-                 printf "%-16s %6.1f (%5.1f..%5.1f)  %6.1f (%5.1f..%5.1f)  %5.1f (%4.1f..%4.1f)  %5.1f (%4.1f..%4.1f)\n",
-                        nom, C[1], C[2], C[3], P[1], P[2], P[3],
-                        M[1] / 1024, M[2] / 1024, M[3] / 1024, H[1] / 1024, H[2] / 1024, H[3] / 1024 }'
+memoire() {  # name file -> one row of memory
+    awk -v nom="$1" -v r="$(stats 3 "$2" | cut -d' ' -f1)" -v h="$(stats 4 "$2" | cut -d' ' -f1)" \
+        'BEGIN { printf "%-16s %6.1f  %6.1f\n", nom, r / 1024, h / 1024 }'
 }
-rapport() {  # game reference column -> game median / reference median
-    awk -v a="$(colonne "$travail/$1.txt" "$3" | cut -d' ' -f1)" \
-        -v b="$(colonne "$travail/$2.txt" "$3" | cut -d' ' -f1)" 'BEGIN { printf "%.2f", a / b }'
+rapport() {  # name game reference -> its ratio rows
+    local c p t
+    read -r -a c <<<"$(stats 1 "$travail/$2.txt" "$travail/$3.txt")"
+    read -r -a p <<<"$(stats 2 "$travail/$2.txt" "$travail/$3.txt")"
+    read -r -a t <<<"$(stats 5 "$travail/$2.txt" "$travail/$3.txt")"
+    printf '%-16s %6.2f [%5s..%5s]  %6.2f [%5s..%5s]  %6.2f [%5s..%5s]\n' "$1" \
+        "${c[0]}" "${c[1]:0:4}" "${c[2]:0:4}" "${p[0]}" "${p[1]:0:4}" "${p[2]:0:4}" \
+        "${t[0]}" "${t[1]:0:4}" "${t[2]:0:4}"
+    printf '%-16s %6.2f %15s  %6.2f %15s  %6.2f\n' "  medians' ratio" "${c[3]}" "" "${p[3]}" "" \
+        "${t[3]}"
 }
-rapports() {  # name game -> its two ratio rows
-    printf '%-16s %6s %15s  %6s\n' "$1 to bare" "$(rapport "$2" minimale 1)" "" \
-        "$(rapport "$2" minimale 2)"
-    printf '%-16s %6s %15s  %6s\n' "  to the child" "$(rapport "$2" enfant 1)" "" \
-        "$(rapport "$2" enfant 2)"
+rapports() {  # name game -> its ratio rows to both bare windows
+    rapport "$1 to bare" "$2" minimale
+    rapport "  to the child" "$2" enfant
 }
-echo "$runs rounds at zoom $zoom, $enfants children in the journal, on $DISPLAY;" \
-    "medians (min..max)"
+echo "$runs rounds at zoom $zoom, $enfants children in the journal, on $DISPLAY," \
+    "CPUs $(taskset -pc $$ | sed 's/.*: //'), load $charge_avant then $charge_apres"
 [ -n "$autre" ] && echo "vistalou: $build/vistalou; other: $autre/vistalou"
-printf '%-16s %-22s  %-22s  %-20s  %s\n' "" "mapped, ms" "painted, ms" \
-    "resident, MB ($(awk -v ms="${SONDE_MEMOIRE_MS:-500}" 'BEGIN { printf "%.1f", ms / 1000 }') s)" \
-    "peak, MB"
+printf '%-16s %-22s  %-22s  %s\n' "median (q1..q3)" "mapped, ms" "painted, ms" \
+    "CPU to paint, ms"
 ligne "bare Qt window" "$travail/minimale.txt"
 ligne "  with a child" "$travail/enfant.txt"
 ligne "vistalou" "$travail/vistalou.txt"
 [ -n "$autre" ] && ligne "other" "$travail/autre.txt"
+printf '%-16s %-22s  %-22s  %s\n' "ratio [95 %]" "mapped" "painted" "CPU"
+rapports "vistalou" vistalou
 if [ -n "$autre" ]; then
-    rapports "vistalou" vistalou
     rapports "other" autre
-else
-    printf '%-16s %6s %15s  %6s\n' "ratio to bare" "$(rapport vistalou minimale 1)" "" \
-        "$(rapport vistalou minimale 2)"
-    printf '%-16s %6s %15s  %6s\n' "  to the child" "$(rapport vistalou enfant 1)" "" \
-        "$(rapport vistalou enfant 2)"
+    # The two builds' own ratio, round by round: what the change costs or saves.
+    rapport "vistalou to other" vistalou autre
 fi
+printf '%-16s %s\n' "memory, MB" \
+    "resident $(awk -v ms="${SONDE_MEMOIRE_MS:-500}" 'BEGIN { printf "%.1f", ms / 1000 }') s after the paint, peak"
+memoire "bare Qt window" "$travail/minimale.txt"
+memoire "  with a child" "$travail/enfant.txt"
+memoire "vistalou" "$travail/vistalou.txt"
+[ -n "$autre" ] && memoire "other" "$travail/autre.txt"
+echo "A ratio is the median of the rounds' own ratios, with its 95 % confidence interval."
 
 if [ -n "${parec:-}" ]; then
     kill "$parec"

@@ -2,6 +2,7 @@
 
 #include "carnet/ExportCsv.h"
 #include "carnet/Graphiques.h"
+#include "carnet/Impression.h"
 #include "carnet/ListeEnfant.h"
 #include "carnet/MotsPropres.h"
 #include "carnet/Rapport.h"
@@ -27,8 +28,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -51,26 +50,6 @@ QIcon icone(SourceCarnet &source, int numMot)
     const QImage im = source.image(numMot);
     return im.isNull() ? QIcon() : QIcon(QPixmap::fromImage(im));
 }
-
-// The desktop's print dialog, its own file printer, a PDF, under the name a family looks for.
-// The dialog fills its list of printers as it shows.
-class DialogueImpression : public QPrintDialog {
-public:
-    using QPrintDialog::QPrintDialog;
-
-protected:
-    void showEvent(QShowEvent *e) override
-    {
-        QPrintDialog::showEvent(e);
-        auto *imprimantes = findChild<QComboBox *>(QStringLiteral("printers"));
-        if (!imprimantes)
-            return;
-        const QString pdf = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
-        const int i = imprimantes->findText(pdf);
-        if (i >= 0)
-            imprimantes->setItemText(i, QStringLiteral("Enregistrer en PDF"));
-    }
-};
 
 } // namespace
 
@@ -330,17 +309,22 @@ bool TCarnet::imprime(const QString &chemin)
     const auto image = [this](int n) { return m_source.image(n); };
     if (!chemin.isEmpty())
         return ecritRapport(chemin, fichesDuRapport(), image);
-    QPrinter imprimante(QPrinter::HighResolution);
-    // The name a PDF is offered under.
-    imprimante.setDocName(QStringLiteral("Carnet des parents"));
-    DialogueImpression dialogue(&imprimante, this);
-    dialogue.setObjectName(QStringLiteral("DialogueImpression"));
-    dialogue.setWindowTitle(QStringLiteral("Imprimer le carnet"));
-    if (dialogue.exec() != QDialog::Accepted)
-        return false;
-    if (ecritRapport(imprimante, fichesDuRapport(), image))
-        return true;
-    const QString fichier = imprimante.outputFileName();
+    const FonctionImpression imprimeAvecDialogue = fonctionImpression();
+    ResultatImpression resultat = ResultatImpression::Echec;
+    QString fichier;
+    if (imprimeAvecDialogue) {
+        DemandeImpression demande;
+        demande.parent = this;
+        // The name a PDF is offered under.
+        demande.document = QStringLiteral("Carnet des parents");
+        demande.titre = QStringLiteral("Imprimer le carnet");
+        demande.ecrit = [this, image](QPagedPaintDevice &imprimante) {
+            return ecritRapport(imprimante, fichesDuRapport(), image);
+        };
+        resultat = imprimeAvecDialogue(demande, &fichier);
+    }
+    if (resultat != ResultatImpression::Echec)
+        return resultat == ResultatImpression::Faite;
     QMessageBox::warning(this, windowTitle(),
                          fichier.isEmpty()
                              ? QStringLiteral("Le carnet n'a pas pu être imprimé.")

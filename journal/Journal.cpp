@@ -1,5 +1,7 @@
 #include "journal/Journal.h"
 
+#include "journal/ApiSqlite.h"
+
 #include "journal/IssuesSql.h"
 #include "journal/MiseDeCote.h"
 #include "journal/Schema.h"
@@ -14,7 +16,6 @@
 #include <QSet>
 #include <QtDebug>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -346,10 +347,10 @@ bool Journal::Ecrivain::pasUnFichier()
 void Journal::Ecrivain::regleConnexion()
 {
     sqlite3 *base = m_base.poignee();
-    sqlite3_busy_timeout(base, m_journal.m_reglages.attenteVerrouMs);
-    sqlite3_extended_result_codes(base, 1);
+    sqlite::api().busy_timeout(base, m_journal.m_reglages.attenteVerrouMs);
+    sqlite::api().extended_result_codes(base, 1);
     // The exit's bounded wait stops a statement through this.
-    sqlite3_progress_handler(
+    sqlite::api().progress_handler(
         base, 1000,
         [](void *ecrivain) {
             return static_cast<Ecrivain *>(ecrivain)->m_interromps.load() ? 1 : 0;
@@ -378,7 +379,7 @@ Journal::Ecrivain::Examen Journal::Ecrivain::examine()
     else if (examen.constat == C::Echec && estAbime(examen.code))
         examen.constat = C::Abime;
     if (examen.detail.isEmpty() && examen.code != SQLITE_OK)
-        examen.detail = QString::fromUtf8(sqlite3_errstr(examen.code));
+        examen.detail = QString::fromUtf8(sqlite::api().errstr(examen.code));
     if (examen.constat != C::Notre)
         m_base.fermeSansEcrire();
     return examen;
@@ -671,7 +672,7 @@ void Journal::Ecrivain::executeLot(std::deque<Tache> &taches, bool dernier)
     m_erreurLot = SQLITE_OK;
     const auto avant = m_mots;
     const auto suivisAvant = m_suivis;
-    const int64_t changements = sqlite3_total_changes64(m_base.poignee());
+    const int64_t changements = sqlite::api().total_changes64(m_base.poignee());
     size_t fautive = taches.size();
     for (size_t i = 0; i < taches.size(); ++i) {
         taches[i].travail(lot);
@@ -697,7 +698,7 @@ void Journal::Ecrivain::executeLot(std::deque<Tache> &taches, bool dernier)
         if (m_journal.m_synchro)
             m_journal.m_synchro->reveille();
         // Writing works again: the trouble of the moment is over.
-        if (sqlite3_total_changes64(m_base.poignee()) > changements) {
+        if (sqlite::api().total_changes64(m_base.poignee()) > changements) {
             std::lock_guard verrou(m_mutexProbleme);
             m_souci.reset();
         }
@@ -900,7 +901,7 @@ bool Journal::renommeEnfant(IdEnfant id, const QString &prenom)
                 return false;
             r.lie(1, id).lie(2, prenom);
             return e->etape(r.executeEtRemets())
-                && sqlite3_changes(e->m_base.poignee()) == 1;
+                && sqlite::api().changes(e->m_base.poignee()) == 1;
         },
         false);
 }
@@ -917,7 +918,7 @@ bool Journal::changeImageEnfant(IdEnfant id, int image)
                 return false;
             r.lie(1, id).lie(2, int64_t(image));
             return e->etape(r.executeEtRemets())
-                && sqlite3_changes(e->m_base.poignee()) == 1;
+                && sqlite::api().changes(e->m_base.poignee()) == 1;
         },
         false);
 }
@@ -938,7 +939,7 @@ bool Journal::ordonneEnfants(const QList<IdEnfant> &ordre)
                 return false;
             for (qsizetype i = 0; i < ordre.size(); ++i) {
                 r.lie(1, ordre[i]).lie(2, int64_t(i));
-                if (!e->etape(r.executeEtRemets()) || sqlite3_changes(e->m_base.poignee()) != 1) {
+                if (!e->etape(r.executeEtRemets()) || sqlite::api().changes(e->m_base.poignee()) != 1) {
                     // A list that names a child twice or a stranger changes nothing.
                     e->etape(SQLITE_CONSTRAINT);
                     return false;
@@ -1075,7 +1076,7 @@ IdMot Journal::poseMot(const MotPose &mot)
             .lie(11, int64_t(mot.repris));
         if (!e->etape(e->insereMot.executeEtRemets()))
             return;
-        const int64_t ligne = sqlite3_last_insert_rowid(e->m_base.poignee());
+        const int64_t ligne = sqlite::api().last_insert_rowid(e->m_base.poignee());
         e->m_mots.insert(id, ligne);
         e->m_suivis.insert(ligne, {mot.enfant, jour, mot.numMot, 0});
         e->insereNom.lie(1, int64_t(mot.numMot)).lie(2, mot.nom).lie(3, mot.image);
@@ -1382,7 +1383,7 @@ bool Journal::modifieMot(const MotAjoute &mot)
                                                " prononciation = ?4 WHERE num = ?1")))
                 return false;
             r.lie(1, int64_t(mot.numMot)).lie(2, mot.mot).lie(3, mot.image).lie(4, mot.prononciation);
-            return e->etape(r.executeEtRemets()) && sqlite3_changes(e->m_base.poignee()) == 1;
+            return e->etape(r.executeEtRemets()) && sqlite::api().changes(e->m_base.poignee()) == 1;
         },
         false);
 }
@@ -1400,7 +1401,7 @@ bool Journal::retireMot(int numMot)
             if (!e->etape(r.prepare(e->m_base, "DELETE FROM mots_ajoutes WHERE num = ?1")))
                 return false;
             r.lie(1, int64_t(numMot));
-            return e->etape(r.executeEtRemets()) && sqlite3_changes(e->m_base.poignee()) == 1;
+            return e->etape(r.executeEtRemets()) && sqlite::api().changes(e->m_base.poignee()) == 1;
         },
         false);
 }
@@ -1478,7 +1479,7 @@ namespace {
 // The added words of the file, or none when it is not a journal of this version that reads.
 QList<MotAjoute> lisMotsAjoutesDe(sqlite::Base &base)
 {
-    sqlite3_busy_timeout(base.poignee(), 200);
+    sqlite::api().busy_timeout(base.poignee(), 200);
     sqlite::Requete quoi;
     if (quoi.prepare(base, "SELECT (SELECT application_id FROM pragma_application_id),"
                            " (SELECT user_version FROM pragma_user_version)")

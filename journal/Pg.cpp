@@ -1,36 +1,36 @@
 #include "journal/Pg.h"
 
-#include <libpq-fe.h>
+#include "journal/ApiPq.h"
 
 #include <vector>
 
 namespace pg {
 
-Resultat::Resultat(pg_result *r) : m_r(r, PQclear) {}
+Resultat::Resultat(pg_result *r) : m_r(r, pq::api().clear) {}
 
 bool Resultat::ok() const
 {
     if (!m_r)
         return false;
-    const ExecStatusType s = PQresultStatus(m_r.get());
+    const ExecStatusType s = pq::api().resultStatus(m_r.get());
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
-int Resultat::lignes() const { return m_r ? PQntuples(m_r.get()) : 0; }
-int Resultat::colonnes() const { return m_r ? PQnfields(m_r.get()) : 0; }
+int Resultat::lignes() const { return m_r ? pq::api().ntuples(m_r.get()) : 0; }
+int Resultat::colonnes() const { return m_r ? pq::api().nfields(m_r.get()) : 0; }
 
 bool Resultat::nul(int ligne, int colonne) const
 {
     return !m_r || ligne >= lignes() || colonne >= colonnes()
-        || PQgetisnull(m_r.get(), ligne, colonne);
+        || pq::api().getisnull(m_r.get(), ligne, colonne);
 }
 
 QString Resultat::texte(int ligne, int colonne) const
 {
     if (nul(ligne, colonne))
         return {};
-    return QString::fromUtf8(PQgetvalue(m_r.get(), ligne, colonne),
-                             PQgetlength(m_r.get(), ligne, colonne));
+    return QString::fromUtf8(pq::api().getvalue(m_r.get(), ligne, colonne),
+                             pq::api().getlength(m_r.get(), ligne, colonne));
 }
 
 int64_t Resultat::entier(int ligne, int colonne, int64_t parDefaut) const
@@ -38,13 +38,13 @@ int64_t Resultat::entier(int ligne, int colonne, int64_t parDefaut) const
     if (nul(ligne, colonne))
         return parDefaut;
     bool ok = false;
-    const qlonglong v = QByteArray(PQgetvalue(m_r.get(), ligne, colonne)).toLongLong(&ok);
+    const qlonglong v = QByteArray(pq::api().getvalue(m_r.get(), ligne, colonne)).toLongLong(&ok);
     return ok ? v : parDefaut;
 }
 
 bool Resultat::booleen(int ligne, int colonne) const
 {
-    return !nul(ligne, colonne) && PQgetvalue(m_r.get(), ligne, colonne)[0] == 't';
+    return !nul(ligne, colonne) && pq::api().getvalue(m_r.get(), ligne, colonne)[0] == 't';
 }
 
 QByteArray Resultat::octets(int ligne, int colonne) const
@@ -52,8 +52,8 @@ QByteArray Resultat::octets(int ligne, int colonne) const
     if (nul(ligne, colonne))
         return {};
     // The hex form "\x0a1b..." of bytea_output's default.
-    const QByteArray brut(PQgetvalue(m_r.get(), ligne, colonne),
-                          PQgetlength(m_r.get(), ligne, colonne));
+    const QByteArray brut(pq::api().getvalue(m_r.get(), ligne, colonne),
+                          pq::api().getlength(m_r.get(), ligne, colonne));
     if (!brut.startsWith("\\x"))
         return {};
     return QByteArray::fromHex(brut.mid(2));
@@ -63,18 +63,18 @@ QString Resultat::etat() const
 {
     if (!m_r)
         return {};
-    const char *e = PQresultErrorField(m_r.get(), PG_DIAG_SQLSTATE);
+    const char *e = pq::api().resultErrorField(m_r.get(), PG_DIAG_SQLSTATE);
     return e ? QString::fromLatin1(e) : QString();
 }
 
 QString Resultat::message() const
 {
-    return m_r ? QString::fromUtf8(PQresultErrorMessage(m_r.get())).trimmed() : QString();
+    return m_r ? QString::fromUtf8(pq::api().resultErrorMessage(m_r.get())).trimmed() : QString();
 }
 
 int64_t Resultat::touchees() const
 {
-    return m_r ? QByteArray(PQcmdTuples(m_r.get())).toLongLong() : 0;
+    return m_r ? QByteArray(pq::api().cmdTuples(m_r.get())).toLongLong() : 0;
 }
 
 // ---
@@ -84,18 +84,24 @@ Connexion::~Connexion() { ferme(); }
 bool Connexion::ouvre(const QString &conninfo)
 {
     ferme();
-    m_c = PQconnectdb(conninfo.toUtf8().constData());
-    if (m_c && PQstatus(m_c) == CONNECTION_OK) {
+    if (!pq::disponible()) {
+        m_erreur = QStringLiteral("libpq.so.5 cannot be loaded (Debian package libpq5)");
+        m_etat.clear();
+        m_souci = Souci::Injoignable;
+        return false;
+    }
+    m_c = pq::api().connectdb(conninfo.toUtf8().constData());
+    if (m_c && pq::api().status(m_c) == CONNECTION_OK) {
         // The server's notices ("skipping", ...) are not for the terminal.
-        PQsetNoticeProcessor(m_c, [](void *, const char *) {}, nullptr);
+        pq::api().setNoticeProcessor(m_c, [](void *, const char *) {}, nullptr);
         std::lock_guard v(m_mutexAnnulation);
-        m_annulation = PQgetCancel(m_c);
+        m_annulation = pq::api().getCancel(m_c);
         m_erreur.clear();
         m_etat.clear();
         m_souci = Souci::Aucun;
         return true;
     }
-    m_erreur = m_c ? QString::fromUtf8(PQerrorMessage(m_c)).trimmed()
+    m_erreur = m_c ? QString::fromUtf8(pq::api().errorMessage(m_c)).trimmed()
                    : QStringLiteral("out of memory");
     m_etat.clear();
     m_souci = souciDe({}, m_erreur);
@@ -108,15 +114,15 @@ void Connexion::ferme()
     {
         std::lock_guard v(m_mutexAnnulation);
         if (m_annulation)
-            PQfreeCancel(m_annulation);
+            pq::api().freeCancel(m_annulation);
         m_annulation = nullptr;
     }
     if (m_c)
-        PQfinish(m_c);
+        pq::api().finish(m_c);
     m_c = nullptr;
 }
 
-bool Connexion::ouverte() const { return m_c && PQstatus(m_c) == CONNECTION_OK; }
+bool Connexion::ouverte() const { return m_c && pq::api().status(m_c) == CONNECTION_OK; }
 
 Resultat Connexion::execute(const char *sql, const QList<Valeur> &parametres)
 {
@@ -127,7 +133,7 @@ Resultat Connexion::execute(const char *sql, const QList<Valeur> &parametres)
     }
     // Without parameters, one text may hold several statements (the schema's steps).
     if (parametres.isEmpty()) {
-        Resultat r(PQexec(m_c, sql));
+        Resultat r(pq::api().exec(m_c, sql));
         note(r);
         return r;
     }
@@ -151,7 +157,7 @@ Resultat Connexion::execute(const char *sql, const QList<Valeur> &parametres)
         valeurs[i] = textes[i].constData();
         longueurs[i] = int(textes[i].size());
     }
-    Resultat r(PQexecParams(m_c, sql, n, nullptr, valeurs.data(), longueurs.data(),
+    Resultat r(pq::api().execParams(m_c, sql, n, nullptr, valeurs.data(), longueurs.data(),
                             formats.data(), 0));
     note(r);
     return r;
@@ -176,8 +182,8 @@ void Connexion::note(const Resultat &r)
     m_etat = r.etat();
     m_erreur = r.message();
     if (m_erreur.isEmpty())
-        m_erreur = QString::fromUtf8(PQerrorMessage(m_c)).trimmed();
-    m_souci = PQstatus(m_c) != CONNECTION_OK ? Souci::Coupure : souciDe(m_etat, m_erreur);
+        m_erreur = QString::fromUtf8(pq::api().errorMessage(m_c)).trimmed();
+    m_souci = pq::api().status(m_c) != CONNECTION_OK ? Souci::Coupure : souciDe(m_etat, m_erreur);
 }
 
 void Connexion::interromps()
@@ -185,7 +191,7 @@ void Connexion::interromps()
     std::lock_guard v(m_mutexAnnulation);
     if (m_annulation) {
         char tampon[256];
-        PQcancel(m_annulation, tampon, sizeof tampon);
+        pq::api().cancel(m_annulation, tampon, sizeof tampon);
     }
 }
 

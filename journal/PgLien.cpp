@@ -2,7 +2,7 @@
 
 #include "journal/Pg.h"
 
-#include <libpq-fe.h>
+#include "journal/ApiPq.h"
 
 namespace pg {
 namespace {
@@ -13,7 +13,7 @@ QString valeurDe(PQconninfoOption *options, const char *nom)
     for (PQconninfoOption *o = options; o && o->keyword; ++o)
         if (qstrcmp(o->keyword, nom) == 0 && o->val)
             valeur = QString::fromUtf8(o->val);
-    PQconninfoFree(options);
+    pq::api().conninfoFree(options);
     return valeur;
 }
 
@@ -25,15 +25,15 @@ Lien lienDe(const Connexion &c)
     pg_conn *p = c.poignee();
     if (!p)
         return l;
-    l.hote = QString::fromUtf8(PQhost(p));
-    l.adresse = QString::fromUtf8(PQhostaddr(p));
-    l.port = QString::fromUtf8(PQport(p));
-    l.base = QString::fromUtf8(PQdb(p));
-    l.role = QString::fromUtf8(PQuser(p));
-    l.sslmode = valeurDe(PQconninfo(p), "sslmode");
-    l.tls = PQsslInUse(p) == 1;
+    l.hote = QString::fromUtf8(pq::api().host(p));
+    l.adresse = QString::fromUtf8(pq::api().hostaddr(p));
+    l.port = QString::fromUtf8(pq::api().port(p));
+    l.base = QString::fromUtf8(pq::api().db(p));
+    l.role = QString::fromUtf8(pq::api().user(p));
+    l.sslmode = valeurDe(pq::api().conninfo(p), "sslmode");
+    l.tls = pq::api().sslInUse(p) == 1;
     if (l.tls)
-        l.protocole = QString::fromUtf8(PQsslAttribute(p, "protocol"));
+        l.protocole = QString::fromUtf8(pq::api().sslAttribute(p, "protocol"));
     return l;
 }
 

@@ -1,5 +1,7 @@
 #include "journal/Questions.h"
 
+#include "journal/ApiSqlite.h"
+
 #include "journal/IssuesSql.h"
 #include "journal/Journal.h"
 #include "journal/Schema.h"
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <type_traits>
 
-#include <sqlite3.h>
 
 using namespace journal;
 
@@ -184,7 +185,7 @@ bool QuestionsJournal::ouverte()
         return true;
     if (!QFileInfo(m_chemin).isFile() || m_base.ouvre(m_chemin, true) != SQLITE_OK)
         return false;
-    sqlite3_busy_timeout(m_base.poignee(), 200);
+    sqlite::api().busy_timeout(m_base.poignee(), 200);
     // Only the game's own tables are asked anything: another schema could run for ever.
     // A school computer's cache holds the same tables, and more.
     int code = SQLITE_OK;

@@ -1,11 +1,11 @@
 #include "journal/Sqlite.h"
 
+#include "journal/ApiSqlite.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QUrl>
-
-#include <sqlite3.h>
 
 namespace sqlite {
 namespace {
@@ -26,11 +26,11 @@ QByteArray cheminReel(const QString &chemin)
 int apresOuverture(sqlite3 *&base, int code)
 {
     if (code == SQLITE_OK) {
-        sqlite3_db_config(base, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(base, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite::api().db_config(base, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite::api().db_config(base, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         return code;
     }
-    sqlite3_close_v2(base);
+    sqlite::api().close_v2(base);
     base = nullptr;
     return code;
 }
@@ -45,22 +45,26 @@ Base::~Base()
 int Base::ouvre(const QString &chemin, bool lectureSeule)
 {
     ferme();
+    if (!disponible())
+        return SQLITE_CANTOPEN;
     // No mutex of SQLite's own: each connection stays on the thread that made it.
     const int drapeaux = (lectureSeule ? SQLITE_OPEN_READONLY
                                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
         | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
     return apresOuverture(
-        m_base, sqlite3_open_v2(cheminReel(chemin).constData(), &m_base, drapeaux, nullptr));
+        m_base, sqlite::api().open_v2(cheminReel(chemin).constData(), &m_base, drapeaux, nullptr));
 }
 
 int Base::ouvreTelQuel(const QString &chemin)
 {
     ferme();
+    if (!disponible())
+        return SQLITE_CANTOPEN;
     // A URI, so that the path's own characters ('?', '#', '%') stay part of the path.
     const QByteArray uri =
         QUrl::fromLocalFile(QString::fromUtf8(cheminReel(chemin))).toEncoded() + "?immutable=1";
     return apresOuverture(m_base,
-                          sqlite3_open_v2(uri.constData(), &m_base,
+                          sqlite::api().open_v2(uri.constData(), &m_base,
                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
                                               | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE
                                               | SQLITE_OPEN_NOFOLLOW,
@@ -70,14 +74,14 @@ int Base::ouvreTelQuel(const QString &chemin)
 void Base::ferme()
 {
     if (m_base)
-        sqlite3_close_v2(m_base);
+        sqlite::api().close_v2(m_base);
     m_base = nullptr;
 }
 
 void Base::fermeSansEcrire()
 {
     if (m_base)
-        sqlite3_db_config(m_base, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite::api().db_config(m_base, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     ferme();
 }
 
@@ -85,7 +89,7 @@ int Base::execute(const char *sql)
 {
     if (!m_base)
         return SQLITE_MISUSE;
-    return sqlite3_exec(m_base, sql, nullptr, nullptr, nullptr);
+    return sqlite::api().exec(m_base, sql, nullptr, nullptr, nullptr);
 }
 
 int64_t Base::entier(const char *sql, int64_t parDefaut)
@@ -106,12 +110,12 @@ QString Base::texte(const char *sql)
 
 QString Base::message() const
 {
-    return m_base ? QString::fromUtf8(sqlite3_errmsg(m_base)) : QString();
+    return m_base ? QString::fromUtf8(sqlite::api().errmsg(m_base)) : QString();
 }
 
 int Base::codeEtendu() const
 {
-    return m_base ? sqlite3_extended_errcode(m_base) : SQLITE_CANTOPEN;
+    return m_base ? sqlite::api().extended_errcode(m_base) : SQLITE_CANTOPEN;
 }
 
 Requete::~Requete()
@@ -124,44 +128,44 @@ int Requete::prepare(Base &base, const char *sql)
     finalise();
     if (!base.poignee())
         return SQLITE_MISUSE;
-    return sqlite3_prepare_v3(base.poignee(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_requete,
+    return sqlite::api().prepare_v3(base.poignee(), sql, -1, SQLITE_PREPARE_PERSISTENT, &m_requete,
                               nullptr);
 }
 
 void Requete::finalise()
 {
-    sqlite3_finalize(m_requete);
+    sqlite::api().finalize(m_requete);
     m_requete = nullptr;
 }
 
 Requete &Requete::lie(int i, int64_t valeur)
 {
-    sqlite3_bind_int64(m_requete, i, valeur);
+    sqlite::api().bind_int64(m_requete, i, valeur);
     return *this;
 }
 
 Requete &Requete::lieNul(int i)
 {
-    sqlite3_bind_null(m_requete, i);
+    sqlite::api().bind_null(m_requete, i);
     return *this;
 }
 
 Requete &Requete::lie(int i, const QString &valeur)
 {
     const QByteArray utf8 = valeur.toUtf8();
-    sqlite3_bind_text(m_requete, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    sqlite::api().bind_text(m_requete, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     return *this;
 }
 
 Requete &Requete::lie(int i, const QByteArray &valeur)
 {
-    sqlite3_bind_blob(m_requete, i, valeur.constData(), int(valeur.size()), SQLITE_TRANSIENT);
+    sqlite::api().bind_blob(m_requete, i, valeur.constData(), int(valeur.size()), SQLITE_TRANSIENT);
     return *this;
 }
 
 int Requete::avance()
 {
-    return m_requete ? sqlite3_step(m_requete) : SQLITE_MISUSE;
+    return m_requete ? sqlite::api().step(m_requete) : SQLITE_MISUSE;
 }
 
 int Requete::executeEtRemets()
@@ -175,35 +179,35 @@ int Requete::executeEtRemets()
 
 void Requete::remets()
 {
-    sqlite3_reset(m_requete);
-    sqlite3_clear_bindings(m_requete);
+    sqlite::api().reset(m_requete);
+    sqlite::api().clear_bindings(m_requete);
 }
 
 int Requete::colonnes() const
 {
-    return sqlite3_data_count(m_requete);
+    return sqlite::api().data_count(m_requete);
 }
 
 int64_t Requete::entier(int colonne) const
 {
-    return sqlite3_column_int64(m_requete, colonne);
+    return sqlite::api().column_int64(m_requete, colonne);
 }
 
 bool Requete::nul(int colonne) const
 {
-    return sqlite3_column_type(m_requete, colonne) == SQLITE_NULL;
+    return sqlite::api().column_type(m_requete, colonne) == SQLITE_NULL;
 }
 
 QString Requete::texte(int colonne) const
 {
-    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_requete, colonne));
-    return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_requete, colonne)) : QString();
+    const auto *t = reinterpret_cast<const char *>(sqlite::api().column_text(m_requete, colonne));
+    return t ? QString::fromUtf8(t, sqlite::api().column_bytes(m_requete, colonne)) : QString();
 }
 
 QByteArray Requete::octets(int colonne) const
 {
-    const auto *b = static_cast<const char *>(sqlite3_column_blob(m_requete, colonne));
-    return b ? QByteArray(b, sqlite3_column_bytes(m_requete, colonne)) : QByteArray();
+    const auto *b = static_cast<const char *>(sqlite::api().column_blob(m_requete, colonne));
+    return b ? QByteArray(b, sqlite::api().column_bytes(m_requete, colonne)) : QByteArray();
 }
 
 Colonne::Colonne(Base &base, const char *table, const char *colonne)
@@ -213,25 +217,25 @@ Colonne::Colonne(Base &base, const char *table, const char *colonne)
 
 Colonne::~Colonne()
 {
-    sqlite3_blob_close(m_blob);
+    sqlite::api().blob_close(m_blob);
 }
 
 std::optional<QByteArray> Colonne::octets(int64_t ligne, int64_t max)
 {
     // A handle that failed is spent: the next row opens a new one.
-    int code = m_blob ? sqlite3_blob_reopen(m_blob, ligne)
-                      : sqlite3_blob_open(m_base.poignee(), "main", m_table.constData(),
+    int code = m_blob ? sqlite::api().blob_reopen(m_blob, ligne)
+                      : sqlite::api().blob_open(m_base.poignee(), "main", m_table.constData(),
                                           m_colonne.constData(), ligne, 0, &m_blob);
     if (code != SQLITE_OK) {
-        sqlite3_blob_close(m_blob);
+        sqlite::api().blob_close(m_blob);
         m_blob = nullptr;
         return std::nullopt;
     }
-    const int taille = sqlite3_blob_bytes(m_blob);
+    const int taille = sqlite::api().blob_bytes(m_blob);
     if (taille < 0 || taille > max)
         return std::nullopt;
     QByteArray valeur(taille, Qt::Uninitialized);
-    if (taille > 0 && sqlite3_blob_read(m_blob, valeur.data(), taille, 0) != SQLITE_OK)
+    if (taille > 0 && sqlite::api().blob_read(m_blob, valeur.data(), taille, 0) != SQLITE_OK)
         return std::nullopt;
     return valeur;
 }

@@ -1,5 +1,6 @@
 #include "journal/Synchro.h"
 
+#include "journal/ApiSqlite.h"
 #include "journal/Pg.h"
 #include "journal/SchemaEcole.h"
 #include "journal/Sqlite.h"
@@ -217,8 +218,8 @@ bool Synchro::Fil::ouvreCache()
         dit(QStringLiteral("le cache du poste ne s'ouvre pas"), m_cache);
         return false;
     }
-    sqlite3_busy_timeout(m_base.poignee(), 5000);
-    sqlite3_extended_result_codes(m_base.poignee(), 1);
+    sqlite::api().busy_timeout(m_base.poignee(), 5000);
+    sqlite::api().extended_result_codes(m_base.poignee(), 1);
     m_base.execute("PRAGMA foreign_keys = ON");
     return true;
 }

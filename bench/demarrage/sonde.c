@@ -1,13 +1,15 @@
 /* Starts a program on an X server without a window manager and measures, from the start, the
  * time until its window of the given size (331 x 291 unless told) is mapped (its MapNotify)
- * and until it is painted (the pixel at (5, 5) of the window is aqua), then its resident
- * memory and its peak half a second later (SONDE_MEMOIRE_MS=N: N ms later).
+ * and until it is painted (the pixel at (5, 5) of the window is aqua), the processor time all
+ * its threads had until then, then its resident memory and its peak half a second later
+ * (SONDE_MEMOIRE_MS=N: N ms later).
  * usage: sonde [-t WIDTHxHEIGHT] PROGRAM [FOLDER [ARGUMENT...]];
- * prints "<ms to map> <ms to paint> <resident kB> <peak kB>". */
+ * prints "<ms to map> <ms to paint> <resident kB> <peak kB> <CPU ms to paint>". */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dirent.h>
 #include <poll.h>
 
 #include <signal.h>
@@ -39,6 +41,34 @@ static void residente(pid_t pid, long *kb, long *pic)
         sscanf(ligne, "VmHWM: %ld", pic);
     }
     fclose(f);
+}
+
+/* The time on a processor of all the program's threads so far, in ms (-1 where unknown): the
+ * first number of each thread's schedstat, in ns. Unlike the time to paint, a machine busy
+ * elsewhere hardly changes it. */
+static double processeur(pid_t pid)
+{
+    char chemin[64];
+    snprintf(chemin, sizeof chemin, "/proc/%d/task", (int)pid);
+    DIR *taches = opendir(chemin);
+    if (!taches)
+        return -1;
+    double ns = 0;
+    const struct dirent *e;
+    while ((e = readdir(taches))) {
+        if (e->d_name[0] == '.')
+            continue;
+        char fichier[sizeof chemin + sizeof e->d_name + 16];
+        snprintf(fichier, sizeof fichier, "%s/%s/schedstat", chemin, e->d_name);
+        FILE *f = fopen(fichier, "r");
+        unsigned long long n = 0;
+        if (f && fscanf(f, "%llu", &n) == 1)
+            ns += (double)n;
+        if (f)
+            fclose(f);
+    }
+    closedir(taches);
+    return ns / 1e6;
 }
 
 static int largeur = 331, hauteur = 291;
@@ -102,7 +132,7 @@ int main(int argc, char **argv)
         _exit(127);
     }
     Window fenetre = 0;
-    double carte = -1, fin = -1;
+    double carte = -1, fin = -1, temps = -1;
     while (maintenant() - debut < 20000) {
         while (XPending(d)) {
             XEvent e;
@@ -118,6 +148,7 @@ int main(int argc, char **argv)
         }
         if (fenetre && peinte(d, fenetre)) {
             fin = maintenant();
+            temps = processeur(pid);
             break;
         }
         // Wake on the next event (the map) at once, else look at the pixel again in 0.5 ms.
@@ -141,6 +172,6 @@ int main(int argc, char **argv)
         fprintf(stderr, "the window was not painted\n");
         return 1;
     }
-    printf("%.1f %.1f %ld %ld\n", carte - debut, fin - debut, kb, pic);
+    printf("%.1f %.1f %ld %ld %.2f\n", carte - debut, fin - debut, kb, pic, temps);
     return 0;
 }

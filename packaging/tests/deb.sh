@@ -31,7 +31,7 @@ check "a summary and a long description" test "$(champ Description | wc -l)" -gt
 depends=$(champ Depends)
 echo "Depends: $depends"
 noms=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for d in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 qt6-qpa-plugins \
+for d in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 libpq5 qt6-qpa-plugins \
          qt6-translations-l10n; do
     check "depends on $d" grep -Fxq "$d" <<<"$noms"
 done

@@ -43,6 +43,9 @@ done
 for l in "$source"/pictures/LICENSES/*; do
     check "licence installed: ${l##*/}" cmp -s "$l" "$u/share/doc/vistalou/LICENSES/${l##*/}"
 done
+# The notebook's printing module, in the game's own folder of the libraries' (multiarch or not).
+check "installed: the printing module" \
+    test -n "$(find "$u/lib" -path '*/games/vistalou/libvistalou_impression.so' -type f)"
 check "the picture set is installed whole and unchanged" \
     diff -r "$source/pictures/images" "$u/share/vistalou/images"
 check "608 pictures" test "$(find "$u/share/vistalou/images" -name '*.bmp' | wc -l)" -eq 608

@@ -729,6 +729,31 @@ def play_word(s, d, exercise, style, label):
         raise
 
 
+def case_no_library_taken_from_the_folder(s, d):
+    """Files named as the game's libraries in the folder it starts in are not loaded: the game
+    starts as without them, its first picture shown."""
+    cc = shutil.which("cc")
+    if not cc:
+        raise Skip("no C compiler to make the libraries")
+    folder = make_folder(s.source)
+    source = os.path.join(folder, "piege.c")
+    with open(source, "w", encoding="ascii") as f:
+        f.write('#include <stdio.h>\n'
+                '__attribute__((constructor)) static void piege(void)\n'
+                '{ fclose(fopen("piege-charge", "w")); }\n')
+    for name in ("libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6",
+                 "libQt6PrintSupport.so.6", "libsqlite3.so.0", "libxcb.so.1"):
+        run([cc, "-shared", "-fPIC", "-o", os.path.join(folder, name), source])
+    g = s.start(d, folder)
+    try:
+        v = g.shot("no_library_taken", until=lambda v: s.picture_at(v, CANARD))
+        check(s.picture_at(v, CANARD), "the picture of canard is not at (134, 50)")
+        check(not os.path.exists(os.path.join(folder, "piege-charge")),
+              "a library of the folder was loaded")
+    finally:
+        g.stop()
+
+
 def case_exercises_one_to_four(s, d):
     """A word played to the end in exercises 1 to 4, and Enter brings another word."""
     for exercise, style in ((1, 1), (2, 2), (3, 3), (4, 1)):
@@ -3286,6 +3311,7 @@ def check_server_words(school, pupil, per_pupil, per_computer, keys):
 
 CASES = [
     case_first_start,
+    case_no_library_taken_from_the_folder,
     case_exercises_one_to_four,
     case_exercise_five,
     case_challenge_trophy,
