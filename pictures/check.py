@@ -24,9 +24,10 @@ MAX_CATALOGUE = 1 << 20
 CATALOGUE_SIZE = 608
 
 MIN_SUBJECT = 44  # pixels, the larger side of the subject's bounding box
-# A comma is small by nature; drawn 44 pixels tall alone it would read as a
-# drop. (The full stop is shown on its written page, and is big enough.)
+# Punctuation marks are small by nature; drawing them 44 pixels tall would
+# make a point read as a ball.
 SMALL_ALLOWED = {
+    "POINT": "a full stop is one dot",
     "VIRGULE": "a comma is a dot with a short tail",
 }
 

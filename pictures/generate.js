@@ -325,17 +325,6 @@ function accent(kind) {
     `<g fill="#e53935" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round">${mark}</g>`;
 }
 
-function fullStop() {
-  // A page turned a little, its corner folded over, so it reads as paper and
-  // not as a card or a banknote.
-  const sheet = `<path d="M4 10 H50 L60 20 V56 H4 Z" fill="#fafafa" stroke="${OUTLINE}" stroke-width="2.4" stroke-linejoin="round"/>` +
-    `<path d="M50 10 V20 H60" fill="#cfd8dc" stroke="${OUTLINE}" stroke-width="2" stroke-linejoin="round"/>` +
-    '<path d="M7 26 H57 M7 44 H57" stroke="#90caf9" stroke-width="1.2"/>';
-  // Joined-up writing, no real letters: the dot is the one thing to read.
-  const writing = '<path d="M8 39 C10 31 13 30 13 36 C13 41 16 41 17 34 C18 29 21 30 20 36 C19 41 23 41 24 36 C25 31 28 31 28 36 C28 40 31 41 33 35 C34 31 37 32 36 37 C35 41 39 41 41 38" fill="none" stroke="#1a237e" stroke-width="2.2" stroke-linecap="round" stroke-linejoin="round"/>';
-  return `<g transform="rotate(-7 32 33)">${sheet}${writing}<circle cx="50" cy="36" r="7" fill="#111111"/></g>`;
-}
-
 function codeDrawn(drawing) {
   const [kind, arg = ''] = drawing.split(':');
   switch (kind) {
@@ -362,13 +351,11 @@ function codeDrawn(drawing) {
     }
     case 'accent': return accent(arg);
     case 'punct': {
-      // The full stop alone was a plain disc with no word: it is shown where a
-      // child meets it, big and black at the end of a written line on a sheet.
-      if (arg === 'point') return fullStop();
-      const glyph = { excl: '!', inter: '?', virgule: ',' }[arg];
-      const y = { excl: 54, inter: 54, virgule: 36 }[arg];
-      const size = { excl: 60, inter: 60, virgule: 100 }[arg];
-      return text(glyph, 32, y, size, '#e53935');
+      const glyph = { point: '.', excl: '!', inter: '?', virgule: ',' }[arg];
+      const y = { point: 40, excl: 54, inter: 54, virgule: 36 }[arg];
+      const size = { point: 110, excl: 60, inter: 60, virgule: 100 }[arg];
+      // The full stop is one dot: a thicker outline keeps its rim dark like the rest.
+      return text(glyph, 32, y, size, '#e53935', '', arg === 'point' ? 4 : 3);
     }
     case 'sign': {
       // The sign large between two small grey digits, so it reads as a sign
