@@ -133,6 +133,9 @@ std::optional<Classe> Classe::connecte(const QString &service, const QString &ro
         }
         return std::nullopt;
     }
+    // The notebook's statements read a few index ranges each; compiling them costs more than
+    // it saves (tens of milliseconds on every page).
+    c->commande("SET jit = off");
     const pg::Resultat r = c->execute("SELECT pg_has_role(current_user, 'vistalou_maitres', 'MEMBER')");
     if (!r.ok() || !r.booleen(0, 0)) {
         limite.manque();
