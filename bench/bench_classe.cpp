@@ -238,6 +238,8 @@ void ecrituresPendantLaLecture(ServeurPg &serveur, classe::Classe &c, int tours)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Each figure as it comes: the generation takes minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int nClasses = nombre("CLASSES", 10), nEleves = nombre("ELEVES", 30), nTours = nombre("TOURS", 7);
     ServeurPg serveur(true);
     pg::Connexion admin;
