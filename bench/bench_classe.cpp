@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -102,7 +103,9 @@ bool tours(pg::Connexion &c)
         " CROSS JOIN generate_series(date '2021-09-01', date '2026-06-30', interval '1 day') g(jour)"
         " CROSS JOIN LATERAL (SELECT g.jour::date AS d,"
         "  ((extract(epoch FROM g.jour + time '09:00') + e.id % 300 * 60) * 1000)::bigint AS debut"
-        "  WHERE random() < 0.9 + 0 * e.id) j"
+        // The day named in the draw: a condition on the pupil alone would be drawn once a
+        // pupil, and one pupil in ten would never play.
+        "  WHERE random() < 0.9 + 0 * extract(day FROM g.jour)) j"
         " CROSS JOIN LATERAL generate_series(1, 10 + (random() * 10)::int + 0 * j.debut) w"
         " CROSS JOIN LATERAL (SELECT j.d, j.debut, (20000 + random() * 100000)::bigint AS duree,"
         "  1 + (random() * 606)::int + w * 0 AS num,"
@@ -157,8 +160,14 @@ void pages(classe::Classe &c, int tours)
 void copies(classe::Classe &c, int tours)
 {
     const QList<journal::Enfant> eleves = c.eleves();
-    for (const auto &[nom, p] : {std::pair{"pupil's copy, school year", classe::anneeScolaire(2025)},
-                                 std::pair{"pupil's copy, five years", journal::Periode{QDate(2021, 9, 1), kAujourdhui}}}) {
+    using T = classe::Classe::Touches;
+    const journal::Periode annee = classe::anneeScolaire(2025);
+    const journal::Periode cinqAns{QDate(2021, 9, 1), kAujourdhui};
+    for (const auto &[nom, p, touches] :
+         {std::tuple{"pupil's copy, school year", annee, T::Fausses},
+          std::tuple{"pupil's copy, school year, every key", annee, T::Toutes},
+          std::tuple{"pupil's copy, five years", cinqAns, T::Fausses},
+          std::tuple{"pupil's copy, five years, every key", cinqAns, T::Toutes}}) {
         Serie s;
         qint64 octets = 0;
         for (int i = 0; i < tours; ++i) {
@@ -166,13 +175,18 @@ void copies(classe::Classe &c, int tours)
             const QString chemin = dossier.filePath(QStringLiteral("copie.sqlite"));
             QElapsedTimer t;
             t.start();
-            if (!c.copiePourCarnet(eleves[i % eleves.size()].id, p, chemin))
+            if (!c.copiePourCarnet(eleves[i % eleves.size()].id, p, chemin, touches))
                 qFatal("%s", qPrintable(c.erreur()));
             s.ajoute(t.nsecsElapsed() / 1e6);
-            octets = QFileInfo(chemin).size();
+            octets += QFileInfo(chemin).size();
+            // The family's questions find every word the server has.
+            const journal::IdEnfant id = eleves[i % eleves.size()].id;
+            const int mots = QuestionsJournal(chemin).resume(id, p).motsJoues;
+            if (mots == 0 || c.apercu(p, kAujourdhui).eleves.value(i % eleves.size()).motsJoues != mots)
+                std::printf("  pupil %lld: %d words in the copy\n", static_cast<long long>(id), mots), QFile::copy(chemin, QStringLiteral("/tmp/copie_%1.sqlite").arg(id));
         }
         s.affiche(nom, 100);
-        std::printf("  its file: %lld kB\n", octets / 1024);
+        std::printf("  its file: %lld kB on average\n", octets / 1024 / tours);
     }
 }
 

@@ -175,9 +175,11 @@ public:
     // Writes the pupil's words and keys of the period (and their name, picture, options and
     // list) as the only child of a new family journal at cheminSqlite, which must not exist:
     // the family notebook's QuestionsJournal then answers on it. The child's id in the file
-    // is the pupil's.
+    // is the pupil's. The family's page reads only the wrong keys (a tenth of them); every
+    // key is for an export of the copy (QuestionsJournal::parcoursTouches).
+    enum class Touches { Fausses, Toutes };
     bool copiePourCarnet(journal::IdEnfant eleve, const journal::Periode &periode,
-                         const QString &cheminSqlite);
+                         const QString &cheminSqlite, Touches touches = Touches::Fausses);
 
     // Pupils, in the chosen class. First names as the family's: 1 to 30 characters, trimmed.
     std::optional<journal::Enfant> ajouteEleve(const QString &prenom, int image);
@@ -233,7 +235,8 @@ private:
     QList<LigneEleve> lignes(const journal::Periode &periode);
     QList<MotRate> motsRates(const journal::Periode &periode);
     QList<LettreConfondue> lettres(const journal::Periode &periode);
-    bool copieMots(journal::IdEnfant eleve, const journal::Periode &periode, void *base);
+    bool copieMots(journal::IdEnfant eleve, const journal::Periode &periode, Touches touches,
+                   void *base);
     bool ajouteLignes(RapportImport &rapport);
     void jugeLigne(LigneImport &l, const QStringList &champs, const ImageParNom &image,
                    const QHash<QString, int> &classes, QHash<int, QHash<QString, bool>> &noms);

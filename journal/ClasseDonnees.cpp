@@ -110,7 +110,7 @@ bool remetsIndex(sqlite::Base &base, const QList<QByteArray> &index)
 
 } // namespace
 
-bool Classe::copieMots(IdEnfant eleve, const Periode &p, void *b)
+bool Classe::copieMots(IdEnfant eleve, const Periode &p, Touches touches, void *b)
 {
     sqlite::Base &base = *static_cast<sqlite::Base *>(b);
     const QList<pg::Valeur> v{eleve, du(p), au(p)};
@@ -125,7 +125,7 @@ bool Classe::copieMots(IdEnfant eleve, const Periode &p, void *b)
     const pg::Resultat t = m_c->execute(
         (QByteArrayLiteral("SELECT m.n, t.ordre, t.temps, t.tapee, t.attendue, t.juste, $1, m.jour,"
                            " m.num_mot FROM (") + mots + ") m JOIN vistalou.touches t ON t.mot = m.id"
-         " ORDER BY m.n, t.ordre").constData(), v);
+         + (touches == Touches::Fausses ? " AND t.juste = 0" : "") + " ORDER BY m.n, t.ordre").constData(), v);
     return insere(base, "INSERT INTO mots (id, enfant, debut, fin, num_mot, exercice, lettrage,"
                         " taille_mini, taille_maxi, accents, traits, repris, aides, erreurs, fausses,"
                         " complet, issue, serie, jour, dernier) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7,"
@@ -140,7 +140,8 @@ bool Classe::copieMots(IdEnfant eleve, const Periode &p, void *b)
                == SQLITE_OK;
 }
 
-bool Classe::copiePourCarnet(IdEnfant eleve, const Periode &p, const QString &chemin)
+bool Classe::copiePourCarnet(IdEnfant eleve, const Periode &p, const QString &chemin,
+                             Touches touches)
 {
     if (QFile::exists(chemin)) {
         m_erreur = QStringLiteral("Le fichier de la copie existe déjà.");
@@ -172,7 +173,7 @@ bool Classe::copiePourCarnet(IdEnfant eleve, const Periode &p, const QString &ch
                          " (SELECT coalesce(max(num), 607) FROM mots_ajoutes)") == SQLITE_OK
          && [&] {
                 const auto index = retireIndex(base);
-                return index && copieMots(eleve, p, &base) && remetsIndex(base, *index);
+                return index && copieMots(eleve, p, touches, &base) && remetsIndex(base, *index);
             }();
     m_c->commande(ok ? "COMMIT" : "ROLLBACK");
     ok = ok && base.execute("COMMIT") == SQLITE_OK;

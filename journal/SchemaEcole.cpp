@@ -189,6 +189,9 @@ const char *const kEtapes[] = {
     REVOKE ALL ON FUNCTION vistalou.compte_confusion() FROM PUBLIC;
     CREATE TRIGGER compte_confusion AFTER INSERT ON vistalou.touches
         FOR EACH ROW WHEN (NEW.juste = 0) EXECUTE FUNCTION vistalou.compte_confusion();
+    -- A pupil's wrong keys, for the family page's copy, without the right ones' pages.
+    CREATE INDEX touches_fausses ON vistalou.touches (mot) INCLUDE (ordre, temps, tapee, attendue)
+        WHERE juste = 0;
     )sql",
 };
 static_assert(std::size(kEtapes) == kVersion);

@@ -255,6 +255,21 @@ void TestClasse::laCopiePourLeCarnetDeLaFamille()
     QCOMPARE(difficiles.size(), 1);
     QCOMPARE(difficiles[0].nom, QStringLiteral("bateau"));
     QCOMPARE(q.exercices(m_lea, tout).plusHaut, 4);
+    // The page's copy holds the wrong keys; an export's, every key.
+    const auto touches = [&tout](QuestionsJournal &j, IdEnfant e) {
+        int n = 0;
+        j.parcoursTouches(e, tout, [&n](const MotJoue &, const Touche *t, int) {
+            n += t != nullptr;
+            return true;
+        });
+        return n;
+    };
+    QCOMPARE(touches(q, m_lea), 1);
+    const QString toutes = m_dossier.filePath(QStringLiteral("lea-toutes.sqlite"));
+    QVERIFY(c.copiePourCarnet(m_lea, anneeScolaire(2025), toutes, Classe::Touches::Toutes));
+    QuestionsJournal qt(toutes);
+    QCOMPARE(touches(qt, m_lea), 4);
+    QCOMPARE(qt.resume(m_lea, tout).secondes, 390);
     // Another class's pupil is not copied, and leaves no file.
     const QString autre = m_dossier.filePath(QStringLiteral("zoe.sqlite"));
     QVERIFY(!c.copiePourCarnet(m_zoe, anneeScolaire(2025), autre));
