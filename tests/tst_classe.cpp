@@ -64,6 +64,7 @@ private slots:
     void retireNeLaisseRienDeLEleve();
     void exporteEtDonneesEleve();
     void laFinDeLAnnee();
+    void laVersionDeuxGardeSesTours();
 
 private:
     // A word played, written to the server as the games write it, with its keys.
@@ -616,6 +617,33 @@ void TestClasse::laFinDeLAnnee()
     QCOMPARE(c.finAnnee(2024, SortAnnee::Effacer)->mots, 1);
     QCOMPARE(compte("mots", "eleve", m_lea), 0);
     QCOMPARE(compte("archives_mots", "eleve", m_lea), 3);
+}
+
+// A server of version 2 keeps its turns, and the wrong keys it already had are counted.
+void TestClasse::laVersionDeuxGardeSesTours()
+{
+    ServeurPg &serveur = m_ecole->serveur();
+    QVERIFY(serveur.creeBase(QStringLiteral("ancienne")));
+    pg::Connexion admin;
+    QVERIFY(admin.ouvre(serveur.conninfo(QStringLiteral("ancienne"))));
+    QString message;
+    QCOMPARE(schemaEcole::installe(admin, message, 2), schemaEcole::Resultat::Pret);
+    QVERIFY(admin.commande(
+        "INSERT INTO vistalou.classes (code, nom, role_jeux) VALUES ('cp', 'CP', 'x');"
+        " INSERT INTO vistalou.eleves (classe, prenom, image) SELECT id, 'Léo', 1 FROM vistalou.classes;"
+        " INSERT INTO vistalou.mots (id, eleve, poste, change, debut, jour, num_mot, nom, image,"
+        " exercice, lettrage, taille_mini, taille_maxi, accents, traits, repris, aides, erreurs,"
+        " fausses) SELECT gen_random_uuid(), id, 'p', 1, 0, 20260304, 5, 'os', 'os', 3, 0, 3, 8,"
+        " 1, 0, 0, 0, 2, 2 FROM vistalou.eleves;"
+        " INSERT INTO vistalou.touches SELECT id, k, k, 122, 115, (k = 3)::int FROM vistalou.mots,"
+        " generate_series(1, 3) k"));
+    QCOMPARE(schemaEcole::installe(admin, message), schemaEcole::Resultat::Pret);
+    QCOMPARE(schemaEcole::version(admin), 3);
+    const pg::Resultat r = admin.execute("SELECT jour, attendue, tapee, fois FROM vistalou.confusions");
+    QCOMPARE(r.lignes(), 1);
+    QCOMPARE(r.texte(0, 0) + u' ' + r.texte(0, 1) + u' ' + r.texte(0, 2) + u' ' + r.texte(0, 3),
+             QStringLiteral("20260304 115 122 2"));
+    QCOMPARE(admin.execute("SELECT count(*) FROM vistalou.touches").entier(0, 0), 3);
 }
 
 QTEST_GUILESS_MAIN(TestClasse)
