@@ -136,6 +136,63 @@ const char *const kEtapes[] = {
         ecartee timestamptz NOT NULL DEFAULT now()
     );
     )sql",
+    // 2 -> 3: which teacher's role teaches which class, and the school years set aside.
+    // archives_mots and archives_touches hold the turns of the years a teacher archived, as
+    // they were, with the year they belong to: the live tables keep only the years in play,
+    // and no game reads the archive.
+    R"sql(
+    CREATE TABLE vistalou.maitres (
+        role name NOT NULL,
+        classe integer NOT NULL REFERENCES vistalou.classes ON DELETE CASCADE,
+        PRIMARY KEY (role, classe)
+    );
+    CREATE INDEX maitres_classe ON vistalou.maitres (classe);
+    CREATE TABLE vistalou.archives_mots (
+        annee integer NOT NULL,
+        LIKE vistalou.mots INCLUDING DEFAULTS INCLUDING CONSTRAINTS,
+        PRIMARY KEY (id),
+        FOREIGN KEY (eleve) REFERENCES vistalou.eleves ON DELETE CASCADE
+    );
+    CREATE INDEX archives_mots_eleve ON vistalou.archives_mots (eleve, annee);
+    CREATE TABLE vistalou.archives_touches (
+        LIKE vistalou.touches INCLUDING DEFAULTS INCLUDING CONSTRAINTS,
+        PRIMARY KEY (mot, ordre),
+        FOREIGN KEY (mot) REFERENCES vistalou.archives_mots ON DELETE CASCADE
+    );
+    -- Wrong keys counted by pupil, day and pair of letters as the keys arrive, as the
+    -- family's journal counts them: the class page's letters over a school year read a few
+    -- rows a day, not every key of thirty pupils (a key's row is found by its word's random
+    -- id, one page each). The games' role never reads it: the trigger writes as the owner.
+    CREATE TABLE vistalou.confusions (
+        eleve bigint NOT NULL REFERENCES vistalou.eleves ON DELETE CASCADE,
+        jour integer NOT NULL,
+        attendue integer NOT NULL,
+        tapee integer NOT NULL,
+        fois integer NOT NULL,
+        PRIMARY KEY (eleve, jour, attendue, tapee)
+    );
+    INSERT INTO vistalou.confusions
+        SELECT m.eleve, m.jour, t.attendue, t.tapee, count(*)
+        FROM vistalou.touches t JOIN vistalou.mots m ON m.id = t.mot WHERE t.juste = 0
+        GROUP BY m.eleve, m.jour, t.attendue, t.tapee;
+    CREATE FUNCTION vistalou.compte_confusion() RETURNS trigger
+        LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+    BEGIN
+        INSERT INTO vistalou.confusions (eleve, jour, attendue, tapee, fois)
+            SELECT m.eleve, m.jour, NEW.attendue, NEW.tapee, 1
+            FROM vistalou.mots m WHERE m.id = NEW.mot
+            ON CONFLICT (eleve, jour, attendue, tapee)
+            DO UPDATE SET fois = vistalou.confusions.fois + 1;
+        RETURN NULL;
+    END
+    $$;
+    REVOKE ALL ON FUNCTION vistalou.compte_confusion() FROM PUBLIC;
+    CREATE TRIGGER compte_confusion AFTER INSERT ON vistalou.touches
+        FOR EACH ROW WHEN (NEW.juste = 0) EXECUTE FUNCTION vistalou.compte_confusion();
+    -- A pupil's wrong keys, for the family page's copy, without the right ones' pages.
+    CREATE INDEX touches_fausses ON vistalou.touches (mot) INCLUDE (ordre, temps, tapee, attendue)
+        WHERE juste = 0;
+    )sql",
 };
 static_assert(std::size(kEtapes) == kVersion);
 
@@ -209,6 +266,81 @@ const char *const kDroits = R"sql(
         USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
 )sql";
 
+// What a teacher's role may do, given after the games' rights: read and change the pupils,
+// lists, options and own words of the classes vistalou.maitres gives it, read their turns and
+// erase them, and nothing of any other class. Cascades from a pupil's row are the server's own
+// and need no right on the rows they take.
+const char *const kDroitsMaitres = R"sql(
+    REVOKE ALL ON ALL TABLES IN SCHEMA vistalou FROM vistalou_maitres;
+    REVOKE ALL ON ALL SEQUENCES IN SCHEMA vistalou FROM vistalou_maitres;
+    GRANT SELECT ON vistalou.version TO vistalou_maitres;
+    GRANT SELECT ON vistalou.maitres TO vistalou_maitres;
+    GRANT SELECT (id, code, nom) ON vistalou.classes TO vistalou_maitres;
+    GRANT SELECT, INSERT, DELETE ON vistalou.eleves TO vistalou_maitres;
+    GRANT UPDATE (classe, prenom, image, ordre) ON vistalou.eleves TO vistalou_maitres;
+    GRANT USAGE ON SEQUENCE vistalou.eleves_id_seq TO vistalou_maitres;
+    GRANT SELECT, INSERT, UPDATE, DELETE
+        ON vistalou.options, vistalou.listes, vistalou.mots_ajoutes TO vistalou_maitres;
+    GRANT SELECT, DELETE ON vistalou.mots, vistalou.touches, vistalou.confusions,
+        vistalou.presences, vistalou.parties_ecartees TO vistalou_maitres;
+    GRANT SELECT, INSERT, DELETE ON vistalou.archives_mots, vistalou.archives_touches
+        TO vistalou_maitres;
+
+    CREATE OR REPLACE FUNCTION vistalou.classes_du_maitre() RETURNS SETOF integer
+        LANGUAGE sql STABLE SET search_path = pg_catalog
+        AS $$ SELECT classe FROM vistalou.maitres WHERE role = current_user $$;
+    REVOKE ALL ON FUNCTION vistalou.classes_du_maitre() FROM PUBLIC;
+    GRANT EXECUTE ON FUNCTION vistalou.classes_du_maitre() TO vistalou_maitres;
+
+    ALTER TABLE vistalou.maitres ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE vistalou.classes ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE vistalou.archives_mots ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE vistalou.archives_touches ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE vistalou.confusions ENABLE ROW LEVEL SECURITY;
+    -- The games read the classes as before.
+    DROP POLICY IF EXISTS jeux ON vistalou.classes;
+    CREATE POLICY jeux ON vistalou.classes TO vistalou_jeux USING (true);
+
+    DROP POLICY IF EXISTS maitres ON vistalou.maitres;
+    CREATE POLICY maitres ON vistalou.maitres TO vistalou_maitres USING (role = current_user);
+    DROP POLICY IF EXISTS maitres ON vistalou.classes;
+    CREATE POLICY maitres ON vistalou.classes TO vistalou_maitres
+        USING (id IN (SELECT vistalou.classes_du_maitre()));
+    DROP POLICY IF EXISTS maitres ON vistalou.eleves;
+    CREATE POLICY maitres ON vistalou.eleves TO vistalou_maitres
+        USING (classe IN (SELECT vistalou.classes_du_maitre()));
+    DROP POLICY IF EXISTS maitres ON vistalou.mots_ajoutes;
+    CREATE POLICY maitres ON vistalou.mots_ajoutes TO vistalou_maitres
+        USING (classe IN (SELECT vistalou.classes_du_maitre()));
+    DROP POLICY IF EXISTS maitres ON vistalou.options;
+    CREATE POLICY maitres ON vistalou.options TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.listes;
+    CREATE POLICY maitres ON vistalou.listes TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.mots;
+    CREATE POLICY maitres ON vistalou.mots TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.touches;
+    CREATE POLICY maitres ON vistalou.touches TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.mots m WHERE m.id = mot));
+    DROP POLICY IF EXISTS maitres ON vistalou.confusions;
+    CREATE POLICY maitres ON vistalou.confusions TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.presences;
+    CREATE POLICY maitres ON vistalou.presences TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.parties_ecartees;
+    CREATE POLICY maitres ON vistalou.parties_ecartees TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.archives_mots;
+    CREATE POLICY maitres ON vistalou.archives_mots TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.archives_touches;
+    CREATE POLICY maitres ON vistalou.archives_touches TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.archives_mots m WHERE m.id = mot));
+)sql";
+
 bool etape(pg::Connexion &c, const char *sql, QString &message)
 {
     if (c.commande(sql))
@@ -265,7 +397,8 @@ Resultat installe(pg::Connexion &c, QString &message, int cible)
         resultat = Resultat::Echec;
     }
     // The rights name every table of the last version, and are given again each time.
-    if (resultat == Resultat::Pret && cible == kVersion && !etape(c, kDroits, message))
+    if (resultat == Resultat::Pret && cible == kVersion
+        && (!etape(c, kDroits, message) || !etape(c, kDroitsMaitres, message)))
         resultat = Resultat::Echec;
     if (resultat == Resultat::Pret && !c.commande("COMMIT")) {
         message = c.erreur();

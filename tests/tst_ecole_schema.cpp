@@ -318,8 +318,9 @@ void TestEcoleSchema::installeNeuf()
                  "SELECT string_agg(relname, ' ' ORDER BY relname) FROM pg_class c JOIN "
                  "pg_namespace n ON n.oid = c.relnamespace WHERE nspname = 'vistalou' AND "
                  "relkind = 'r'"), base),
-             QStringLiteral("classes eleves listes mots mots_ajoutes options parties_ecartees "
-                            "presences touches version"));
+             QStringLiteral("archives_mots archives_touches classes confusions eleves listes "
+                            "maitres mots mots_ajoutes options parties_ecartees presences touches "
+                            "version"));
     QCOMPARE(m_serveur->reponse(QStringLiteral("SELECT nspowner::regrole FROM pg_namespace "
                                                "WHERE nspname = 'vistalou'"), base), kAdmin);
 }
@@ -613,10 +614,11 @@ void TestEcoleSchema::unTourEntierRenvoyeNeCompteQuUneFois()
 // The command says which of the three it did.
 void TestEcoleSchema::installeEnCommandeDitCeQuIlFait()
 {
+    const QString v = QString::number(schemaEcole::kVersion);
     const QStringList attendus{
-        "neuve", "Schéma de l'école installé (version 2).",
-        "neuve", "Schéma de l'école déjà à jour (version 2).",
-        "ancienne", "Schéma de l'école mis à jour de la version 1 à la version 2.",
+        "neuve", "Schéma de l'école installé (version " + v + ").",
+        "neuve", "Schéma de l'école déjà à jour (version " + v + ").",
+        "ancienne", "Schéma de l'école mis à jour de la version 1 à la version " + v + ".",
     };
     for (qsizetype i = 0; i < attendus.size(); i += 2) {
         const Sortie s = lance({"--ecole-installe", "--service", "admin_" + attendus[i]}, {}, {});
@@ -625,7 +627,7 @@ void TestEcoleSchema::installeEnCommandeDitCeQuIlFait()
     }
     QCOMPARE(m_serveur->reponse(QStringLiteral("SELECT version FROM vistalou.version"),
                                 QStringLiteral("ancienne")),
-             QStringLiteral("2"));
+             v);
 }
 
 // Every check passes for a class's computer set up as the README says.
@@ -637,8 +639,9 @@ void TestEcoleSchema::verifieToutEstBon()
     QCOMPARE(lignes.size(), 6);
     for (const QString &l : lignes)
         QVERIFY2(l.startsWith(QStringLiteral("✓ ")), qPrintable(l));
+    const QByteArray version = "version " + QByteArray::number(schemaEcole::kVersion) + ", celle de ce jeu";
     for (const char *attendu : {"service « jeux_a », classe « pa », poste « poste-test »",
-                                "port " , "rôle « vistalou_jeux_pa »", "version 2, celle de ce jeu",
+                                "port " , "rôle « vistalou_jeux_pa »", version.constData(),
                                 "« pa » (CP A), 2 élève(s)", "est comme il faut",
                                 "par le socket local, sans TLS"})
         QVERIFY2(s.texte.contains(QString::fromUtf8(attendu)), qPrintable(s.texte));
@@ -666,8 +669,8 @@ void TestEcoleSchema::commandesRefusees_data()
     QTest::newRow("verify: server not running") << verifie << "arrete" << pa << 1
                                                 << "le serveur de l'école ne répond pas";
     QTest::newRow("verify: newer schema") << verifie << "jeux_future" << pa << 1
-                                          << "version 99, plus récente que celle de ce jeu (2) : "
-                                             "mettez le jeu à jour";
+                                          << QStringLiteral("version 99, plus récente que celle de ce jeu (%1) : "
+                                                            "mettez le jeu à jour").arg(schemaEcole::kVersion);
     QTest::newRow("verify: another program's database")
         << verifie << "jeux_autre" << pa << 1 << "cette base n'est pas celle de Vistalou ?";
     QTest::newRow("verify: class not in the table") << verifie << "jeux_a" << "absente" << 1
