@@ -1,6 +1,6 @@
 #include "carnet/Carnet.h"
 
-#include "carnet/ExportCsv.h"
+#include "journal/ExportCsv.h"
 #include "carnet/Graphiques.h"
 #include "carnet/ListeEnfant.h"
 #include "carnet/MotsPropres.h"

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "journal/Enregistrements.h"
+#include "journal/Pg.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -14,10 +16,6 @@
 #include <optional>
 
 class QIODevice;
-
-namespace pg {
-class Connexion;
-}
 
 // The teacher's side of the school's server: a teacher's own login role reads and changes the
 // rows of the classes they teach (vistalou.maitres), and row-level security keeps every other
@@ -92,6 +90,9 @@ struct Apercu {
     QList<LettreConfondue> lettres;          // most often confused first
     QString conseil;                         // in French, from the figures above only
 };
+
+// The page's sentence of advice, from its figures only.
+QString conseil(const Apercu &apercu);
 
 // A CSV import's line: what it asked and what was made of it.
 struct LigneImport {
@@ -220,6 +221,21 @@ public:
 
 private:
     explicit Classe(std::unique_ptr<pg::Connexion> c);
+    // Notes the server's refusal when !ok; ok.
+    bool reussit(bool ok);
+    // An UPDATE or DELETE of one pupil of the chosen class.
+    bool changeEleve(const char *sql, const QList<pg::Valeur> &valeurs);
+    bool ecritListe(std::optional<journal::IdEnfant> eleve, const journal::ListeMots &liste);
+    bool motValide(const journal::MotAjoute &mot);
+    // The class page's parts.
+    QList<LigneEleve> lignes(const journal::Periode &periode);
+    QList<MotRate> motsRates(const journal::Periode &periode);
+    QList<LettreConfondue> lettres(const journal::Periode &periode);
+    bool copieMots(journal::IdEnfant eleve, const journal::Periode &periode, void *base);
+    bool ajouteLignes(RapportImport &rapport);
+    void jugeLigne(LigneImport &l, const QStringList &champs, const ImageParNom &image,
+                   const QHash<QString, int> &classes, QHash<int, QHash<QString, bool>> &noms);
+
     std::unique_ptr<pg::Connexion> m_c;
     int m_classe = 0;
     QString m_erreur;

@@ -136,6 +136,33 @@ const char *const kEtapes[] = {
         ecartee timestamptz NOT NULL DEFAULT now()
     );
     )sql",
+    // 2 -> 3: which teacher's role teaches which class, and the school years set aside.
+    // archives_mots and archives_touches hold the turns of the years a teacher archived, as
+    // they were, with the year they belong to: the live tables keep only the years in play,
+    // and no game reads the archive.
+    R"sql(
+    CREATE TABLE vistalou.maitres (
+        role name NOT NULL,
+        classe integer NOT NULL REFERENCES vistalou.classes ON DELETE CASCADE,
+        PRIMARY KEY (role, classe)
+    );
+    CREATE INDEX maitres_classe ON vistalou.maitres (classe);
+    CREATE TABLE vistalou.archives_mots (
+        annee integer NOT NULL,
+        LIKE vistalou.mots INCLUDING DEFAULTS INCLUDING CONSTRAINTS,
+        PRIMARY KEY (id),
+        FOREIGN KEY (eleve) REFERENCES vistalou.eleves ON DELETE CASCADE
+    );
+    CREATE INDEX archives_mots_eleve ON vistalou.archives_mots (eleve, annee);
+    CREATE TABLE vistalou.archives_touches (
+        LIKE vistalou.touches INCLUDING DEFAULTS INCLUDING CONSTRAINTS,
+        PRIMARY KEY (mot, ordre),
+        FOREIGN KEY (mot) REFERENCES vistalou.archives_mots ON DELETE CASCADE
+    );
+    -- The class page's wrong keys, read by word without the right ones.
+    CREATE INDEX touches_fausses ON vistalou.touches (mot) INCLUDE (attendue, tapee)
+        WHERE juste = 0;
+    )sql",
 };
 static_assert(std::size(kEtapes) == kVersion);
 
@@ -204,6 +231,77 @@ const char *const kDroits = R"sql(
         USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
 )sql";
 
+// What a teacher's role may do, given after the games' rights: read and change the pupils,
+// lists, options and own words of the classes vistalou.maitres gives it, read their turns and
+// erase them, and nothing of any other class. Cascades from a pupil's row are the server's own
+// and need no right on the rows they take.
+const char *const kDroitsMaitres = R"sql(
+    REVOKE ALL ON ALL TABLES IN SCHEMA vistalou FROM vistalou_maitres;
+    REVOKE ALL ON ALL SEQUENCES IN SCHEMA vistalou FROM vistalou_maitres;
+    GRANT SELECT ON vistalou.version TO vistalou_maitres;
+    GRANT SELECT ON vistalou.maitres TO vistalou_maitres;
+    GRANT SELECT (id, code, nom) ON vistalou.classes TO vistalou_maitres;
+    GRANT SELECT, INSERT, DELETE ON vistalou.eleves TO vistalou_maitres;
+    GRANT UPDATE (classe, prenom, image, ordre) ON vistalou.eleves TO vistalou_maitres;
+    GRANT USAGE ON SEQUENCE vistalou.eleves_id_seq TO vistalou_maitres;
+    GRANT SELECT, INSERT, UPDATE, DELETE
+        ON vistalou.options, vistalou.listes, vistalou.mots_ajoutes TO vistalou_maitres;
+    GRANT SELECT, DELETE ON vistalou.mots, vistalou.touches, vistalou.presences,
+        vistalou.parties_ecartees TO vistalou_maitres;
+    GRANT SELECT, INSERT, DELETE ON vistalou.archives_mots, vistalou.archives_touches
+        TO vistalou_maitres;
+
+    CREATE OR REPLACE FUNCTION vistalou.classes_du_maitre() RETURNS SETOF integer
+        LANGUAGE sql STABLE SET search_path = pg_catalog
+        AS $$ SELECT classe FROM vistalou.maitres WHERE role = current_user $$;
+    REVOKE ALL ON FUNCTION vistalou.classes_du_maitre() FROM PUBLIC;
+    GRANT EXECUTE ON FUNCTION vistalou.classes_du_maitre() TO vistalou_maitres;
+
+    ALTER TABLE vistalou.maitres ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE vistalou.classes ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE vistalou.archives_mots ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE vistalou.archives_touches ENABLE ROW LEVEL SECURITY;
+    -- The games read the classes as before.
+    DROP POLICY IF EXISTS jeux ON vistalou.classes;
+    CREATE POLICY jeux ON vistalou.classes TO vistalou_jeux USING (true);
+
+    DROP POLICY IF EXISTS maitres ON vistalou.maitres;
+    CREATE POLICY maitres ON vistalou.maitres TO vistalou_maitres USING (role = current_user);
+    DROP POLICY IF EXISTS maitres ON vistalou.classes;
+    CREATE POLICY maitres ON vistalou.classes TO vistalou_maitres
+        USING (id IN (SELECT vistalou.classes_du_maitre()));
+    DROP POLICY IF EXISTS maitres ON vistalou.eleves;
+    CREATE POLICY maitres ON vistalou.eleves TO vistalou_maitres
+        USING (classe IN (SELECT vistalou.classes_du_maitre()));
+    DROP POLICY IF EXISTS maitres ON vistalou.mots_ajoutes;
+    CREATE POLICY maitres ON vistalou.mots_ajoutes TO vistalou_maitres
+        USING (classe IN (SELECT vistalou.classes_du_maitre()));
+    DROP POLICY IF EXISTS maitres ON vistalou.options;
+    CREATE POLICY maitres ON vistalou.options TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.listes;
+    CREATE POLICY maitres ON vistalou.listes TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.mots;
+    CREATE POLICY maitres ON vistalou.mots TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.touches;
+    CREATE POLICY maitres ON vistalou.touches TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.mots m WHERE m.id = mot));
+    DROP POLICY IF EXISTS maitres ON vistalou.presences;
+    CREATE POLICY maitres ON vistalou.presences TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.parties_ecartees;
+    CREATE POLICY maitres ON vistalou.parties_ecartees TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.archives_mots;
+    CREATE POLICY maitres ON vistalou.archives_mots TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
+    DROP POLICY IF EXISTS maitres ON vistalou.archives_touches;
+    CREATE POLICY maitres ON vistalou.archives_touches TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.archives_mots m WHERE m.id = mot));
+)sql";
+
 bool etape(pg::Connexion &c, const char *sql, QString &message)
 {
     if (c.commande(sql))
@@ -260,7 +358,8 @@ Resultat installe(pg::Connexion &c, QString &message, int cible)
         resultat = Resultat::Echec;
     }
     // The rights name every table of the last version, and are given again each time.
-    if (resultat == Resultat::Pret && cible == kVersion && !etape(c, kDroits, message))
+    if (resultat == Resultat::Pret && cible == kVersion
+        && (!etape(c, kDroits, message) || !etape(c, kDroitsMaitres, message)))
         resultat = Resultat::Echec;
     if (resultat == Resultat::Pret && !c.commande("COMMIT")) {
         message = c.erreur();

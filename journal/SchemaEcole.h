@@ -13,7 +13,7 @@ class Connexion;
 namespace schemaEcole {
 
 // The version this game speaks.
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 // The group roles the installation makes (NOLOGIN): each class's games role is a member of
 // the first, each teacher's role of the second.
 inline constexpr const char *kRoleJeux = "vistalou_jeux";

@@ -1,6 +1,6 @@
 #include "carnet/Carnet.h"
 #include "carnet/Conseils.h"
-#include "carnet/ExportCsv.h"
+#include "journal/ExportCsv.h"
 #include "carnet/EditeurMot.h"
 #include "carnet/Graphiques.h"
 #include "carnet/ListeEnfant.h"

@@ -1,4 +1,4 @@
-#include "carnet/ExportCsv.h"
+#include "journal/ExportCsv.h"
 
 #include <QIODevice>
 
