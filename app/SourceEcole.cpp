@@ -61,8 +61,10 @@ ReponseClasse ecrit(const QString &chemin, const std::function<bool(QIODevice &)
 
 } // namespace
 
-SourceEcole::SourceEcole(ConfigEcole config, std::function<QDate()> aujourdhui)
-    : m_config(std::move(config)), m_aujourdhui(std::move(aujourdhui))
+SourceEcole::SourceEcole(ConfigEcole config, std::function<QDate()> aujourdhui,
+                         classe::Connexions *limite)
+    : m_config(std::move(config)), m_aujourdhui(std::move(aujourdhui)),
+      m_limite(limite ? *limite : classe::Connexions::commune())
 {
 }
 
@@ -90,7 +92,7 @@ int SourceEcole::anneeScolaire() const
 ReponseClasse SourceEcole::connecte(const QString &role, const QString &motDePasse)
 {
     QString erreur;
-    m_classe = classe::Classe::connecte(m_config.service, role, motDePasse, erreur);
+    m_classe = classe::Classe::connecte(m_config.service, role, motDePasse, erreur, m_limite);
     if (!m_classe)
         return {false, erreur};
     const QList<classe::ClasseInfo> classes = m_classe->classes();
@@ -119,8 +121,8 @@ VueClasse SourceEcole::vue(PeriodeClasse periode)
     v.erreur = m_classe->erreur();
     v.conseil = a.conseil;
     for (const classe::LigneEleve &l : a.eleves) {
-        // As the family's notebook counts time: a day with any play is at least a minute.
-        const int minutes = l.secondes > 0 || l.motsJoues > 0 ? std::max(1, (l.secondes + 30) / 60) : 0;
+        // As the family's notebook counts time: any play is at least a minute, and no play none.
+        const int minutes = l.motsJoues > 0 ? std::max(1, (l.secondes + 30) / 60) : 0;
         v.eleves.append({l.eleve, l.prenom, std::max(l.image, 0), l.joursJoues, minutes,
                          l.motsFinis, l.exercicePlusHaut, !a.pasJoueSemaine.contains(l.eleve)});
     }

@@ -17,7 +17,9 @@
 class SourceEcole : public SourceClasse {
 public:
     // Today is a parameter so that tests see a fixed period.
-    explicit SourceEcole(ConfigEcole config, std::function<QDate()> aujourdhui = &QDate::currentDate);
+    // The wrong passwords are counted in limite (the program's own unless given).
+    explicit SourceEcole(ConfigEcole config, std::function<QDate()> aujourdhui = &QDate::currentDate,
+                         classe::Connexions *limite = nullptr);
     ~SourceEcole() override;
 
     ReponseClasse connecte(const QString &role, const QString &motDePasse) override;
@@ -36,6 +38,7 @@ public:
     ReponseClasse donneesEleve(int64_t eleve, const QString &chemin) override;
     ReponseClasse finAnneeEssai() override;
     ReponseClasse finAnnee() override;
+    QDate aujourdhui() override { return m_aujourdhui(); }
     QList<MotCarnet> mots() override;
     QImage image(int numMot) override;
     std::unique_ptr<SourceCarnet> sourceDeCopie(const QString &chemin) override;
@@ -51,6 +54,7 @@ private:
 
     ConfigEcole m_config;
     std::function<QDate()> m_aujourdhui;
+    classe::Connexions &m_limite;
     std::optional<classe::Classe> m_classe;
     QString m_nomClasse;
     // The class's own words' pictures, read with the class page for the window's thread.

@@ -253,7 +253,9 @@ void TCarnet::pageSeule()
     for (const char *nom : {"BoutonEnfants", "BoutonMotsPropres", "BoutonListe"})
         if (auto *b = findChild<QPushButton *>(QString::fromLatin1(nom)))
             b->hide();
+    // The copy holds the child and the period it was made for.
     m_enfants->setEnabled(false);
+    m_periode->setEnabled(false);
 }
 
 void TCarnet::choisisPeriode(Periode periode)

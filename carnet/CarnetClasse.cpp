@@ -57,6 +57,7 @@ TCarnetClasse::TCarnetClasse(SourceClasse &source, QWidget *parent)
     auto *racine = new QVBoxLayout(this);
     racine->addLayout(construitHaut());
     m_message = texteLong(this, "Message");
+    m_message->hide();
     racine->addWidget(m_message);
     racine->addWidget(construitPage(), 1);
     racine->addLayout(construitBoutonsEleves());
@@ -137,17 +138,18 @@ QWidget *TCarnetClasse::construitPage()
     colonnes->addLayout(gauche, 3);
 
     auto *droite = new QVBoxLayout;
-    const auto boite = [&](const QString &titre, QWidget *dedans) {
+    const auto boite = [&](const QString &titre, QWidget *dedans, int place) {
         auto *b = new QGroupBox(titre, page);
         (new QVBoxLayout(b))->addWidget(dedans);
-        droite->addWidget(b, 1);
+        droite->addWidget(b, place);
     };
     m_mots = listeCliquable(page, "MotsManques");
     m_lettres = listeCliquable(page, "LettresConfondues");
     m_conseil = texteLong(page, "Conseil");
-    boite(QStringLiteral("Les mots souvent manqués"), m_mots);
-    boite(QStringLiteral("Les lettres confondues"), m_lettres);
-    boite(QStringLiteral("Conseil"), m_conseil);
+    m_conseil->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    boite(QStringLiteral("Les mots souvent manqués"), m_mots, 3);
+    boite(QStringLiteral("Les lettres confondues"), m_lettres, 3);
+    boite(QStringLiteral("Conseil"), m_conseil, 1);
     colonnes->addLayout(droite, 2);
     connect(m_mots, &QListWidget::itemClicked, this, &TCarnetClasse::choisisConcernes);
     connect(m_lettres, &QListWidget::itemClicked, this, &TCarnetClasse::choisisConcernes);
@@ -332,6 +334,7 @@ void TCarnetClasse::dis(const QString &texte, bool erreur)
 {
     m_message->setStyleSheet(erreur ? QStringLiteral("color: #9a1c1c;") : QString());
     m_message->setText(texte);
+    m_message->setVisible(!texte.isEmpty());
 }
 
 void TCarnetClasse::closeEvent(QCloseEvent *e)

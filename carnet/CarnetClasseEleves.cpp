@@ -75,7 +75,8 @@ void TCarnetClasse::ouvreEleve(int64_t eleve)
             delete m_page;
             std::unique_ptr<SourceCarnet> copie = m_source.sourceDeCopie(chemin);
             SourceCarnet &s = *copie;
-            m_page = new TCarnet(s, this);
+            SourceClasse *classe = &m_source;
+            m_page = new TCarnet(s, this, [classe] { return classe->aujourdhui(); });
             new CopieEleve(dossier, std::move(copie), m_page);
             m_page->setAttribute(Qt::WA_DeleteOnClose);
             m_page->pageSeule();

@@ -105,6 +105,8 @@ public:
     virtual ReponseClasse finAnneeEssai() = 0;
     virtual ReponseClasse finAnnee() = 0;
 
+    // The day the periods end on.
+    virtual QDate aujourdhui() { return QDate::currentDate(); }
     // The words of the set and their pictures, on this computer.
     virtual QList<MotCarnet> mots() = 0;
     virtual QImage image(int numMot) = 0;

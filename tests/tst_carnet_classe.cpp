@@ -1,0 +1,286 @@
+// The class's notebook on a real PostgreSQL server: the teacher's login, the class page filled
+// with the server's figures, sorting, the pupils of a confused pair, a pupil's page, the
+// removal's confirmation and the import's report.
+
+#include "FixturesEcole.h"
+
+#include "app/SourceEcole.h"
+#include "carnet/CarnetClasse.h"
+#include "carnet/ConnexionMaitre.h"
+#include "carnet/ModeleClasse.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+constexpr const char *kMaitre = "maitre_cp_a";
+constexpr const char *kPasse = "mot-de-passe-du-maitre";
+// A Wednesday: the week began on Monday 16.
+const QDate kAujourdhui(2026, 11, 18);
+
+ConfigEcole configuration()
+{
+    ConfigEcole c;
+    c.service = QString::fromLatin1(Ecole::kService);
+    c.classe = QStringLiteral("cp_a");
+    c.poste = QStringLiteral("bureau");
+    return c;
+}
+
+} // namespace
+
+class TestCarnetClasse : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Ecole> m_ecole;
+    int64_t m_lea = 0, m_tom = 0, m_zoe = 0;
+    int m_mots = 0;
+
+    // A word played on the server as a computer sends it: seconds long, ended with the last
+    // letter shown or not, each wrong key (typed, expected) kept.
+    void joue(int64_t eleve, QDate jour, int numMot, const QString &nom, int secondes, bool fini,
+              int exercice, const QList<std::pair<char, char>> &fausses = {})
+    {
+        const int64_t debut = QDateTime(jour, QTime(10, 0)).toMSecsSinceEpoch() + 1000 * ++m_mots;
+        const int64_t fin = debut + 1000 * secondes;
+        QString touches;
+        for (qsizetype i = 0; i < fausses.size(); ++i)
+            touches += QStringLiteral(" UNION ALL SELECT id, %1, %2, %3, %4, 0 FROM m")
+                           .arg(i + 1).arg(debut + 100 * (i + 1))
+                           .arg(int(fausses[i].first)).arg(int(fausses[i].second));
+        const QString mot = QStringLiteral(
+            "WITH m AS (INSERT INTO vistalou.mots (id, eleve, poste, change, debut, jour, dernier,"
+            " fin, num_mot, nom, image, exercice, lettrage, taille_mini, taille_maxi, accents,"
+            " traits, repris, aides, erreurs, fausses, complet, issue, serie) VALUES"
+            " (gen_random_uuid(), %1, 'p1', 1, %2, %3, %4, %4, %5, '%6', 'IMG', %7, 1, 3, 8, 0, 0,"
+            " 0, 0, %8, %8, %9, 4, NULL) RETURNING id)")
+                                .arg(eleve).arg(debut).arg(jour.toString(QStringLiteral("yyyyMMdd")))
+                                .arg(fin).arg(numMot).arg(nom).arg(exercice).arg(fausses.size())
+                                .arg(fini ? QString::number(fin) : QStringLiteral("NULL"));
+        m_ecole->sql(touches.isEmpty()
+                         ? mot + QStringLiteral(" SELECT count(*) FROM m")
+                         : mot + QStringLiteral(" INSERT INTO vistalou.touches SELECT * FROM (")
+                               + touches.mid(11) + QStringLiteral(") t"));
+    }
+
+    std::unique_ptr<SourceEcole> source(classe::Connexions &limite)
+    {
+        return std::make_unique<SourceEcole>(configuration(), [] { return kAujourdhui; }, &limite);
+    }
+
+    // The notebook logged in, the class page read.
+    std::unique_ptr<TCarnetClasse> carnet(SourceEcole &s)
+    {
+        const ReponseClasse r = s.connecte(QString::fromLatin1(kMaitre), QString::fromLatin1(kPasse));
+        if (!r.fait)
+            qWarning("%s", qPrintable(r.message));
+        auto c = std::make_unique<TCarnetClasse>(s);
+        c->show();
+        if (!QTest::qWaitFor([&c] { return !c->occupe(); }, 20000))
+            qWarning("The class page did not come.");
+        return c;
+    }
+
+    QString cellule(const TCarnetClasse &c, int ligne, int colonne)
+    {
+        return c.table()->model()->index(ligne, colonne).data().toString();
+    }
+
+    int ligneDe(const TCarnetClasse &c, const QString &prenom)
+    {
+        for (int r = 0; r < c.table()->model()->rowCount(); ++r)
+            if (cellule(c, r, ModeleClasse::Prenom) == prenom)
+                return r;
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_ecole = std::make_unique<Ecole>();
+        QVERIFY2(m_ecole->erreur().isEmpty(), qPrintable(m_ecole->erreur()));
+        m_ecole->sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE vistalou_maitres;"
+                                    " INSERT INTO vistalou.maitres (role, classe) SELECT '%1', id"
+                                    " FROM vistalou.classes WHERE code IN ('cp_a', 'ce1')")
+                         .arg(QString::fromLatin1(kMaitre), QString::fromLatin1(kPasse)));
+        m_lea = m_ecole->ajouteEleve(QStringLiteral("cp_a"), QStringLiteral("Léa"), 12, 0);
+        m_tom = m_ecole->ajouteEleve(QStringLiteral("cp_a"), QStringLiteral("Tom"), 30, 1);
+        m_zoe = m_ecole->ajouteEleve(QStringLiteral("cp_a"), QStringLiteral("Zoé"), 40, 2);
+        QVERIFY(m_lea && m_tom && m_zoe);
+        // Léa: two days this week, three words (one missed, b typed d twice); Tom: one day, one
+        // missed word (b typed d); Zoé: only a fortnight ago.
+        joue(m_lea, QDate(2026, 11, 16), 25, QStringLiteral("bateau"), 90, true, 3, {{'d', 'b'}, {'d', 'b'}});
+        joue(m_lea, QDate(2026, 11, 18), 26, QStringLiteral("lune"), 60, true, 4);
+        joue(m_lea, QDate(2026, 11, 18), 27, QStringLiteral("sel"), 30, false, 4);
+        joue(m_tom, QDate(2026, 11, 17), 25, QStringLiteral("bateau"), 120, true, 2, {{'d', 'b'}});
+        joue(m_zoe, QDate(2026, 11, 4), 26, QStringLiteral("lune"), 300, true, 5);
+    }
+
+    // The login: the right password opens, a wrong one says so and closes, and after five
+    // wrong ones even the right one waits (the limiter's message shown).
+    void connexion_data()
+    {
+        QTest::addColumn<int>("manques");
+        QTest::addColumn<QString>("passe");
+        QTest::addColumn<bool>("ouvre");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("juste") << 0 << QString::fromLatin1(kPasse) << true << QString();
+        QTest::newRow("faux") << 0 << QStringLiteral("faux") << false << QStringLiteral("refusé");
+        QTest::newRow("cinq faux") << 5 << QString::fromLatin1(kPasse) << false
+                                   << QStringLiteral("attendez une minute");
+    }
+    void connexion()
+    {
+        QFETCH(int, manques);
+        QFETCH(QString, passe);
+        QFETCH(bool, ouvre);
+        QFETCH(QString, message);
+        classe::Connexions limite([] { return int64_t(1000); });
+        auto s = source(limite);
+        for (int i = 0; i < manques; ++i)
+            QVERIFY(!s->connecte(QString::fromLatin1(kMaitre), QStringLiteral("faux")).fait);
+        ConnexionMaitre dialogue(*s);
+        QString dit;
+        dialogue.avertis = [&dit](const QString &texte) { dit = texte; };
+        dialogue.show();
+        QCOMPARE(dialogue.motDePasse()->echoMode(), QLineEdit::Password);
+        dialogue.role()->setText(QString::fromLatin1(kMaitre));
+        dialogue.motDePasse()->setText(passe);
+        QTest::mouseClick(dialogue.seConnecter(), Qt::LeftButton);
+        // The password leaves the field as soon as it is sent.
+        QVERIFY(dialogue.motDePasse()->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogue.isVisible(), 20000);
+        QCOMPARE(dialogue.result() == QDialog::Accepted, ouvre);
+        QVERIFY2(message.isEmpty() ? dit.isEmpty() : dit.contains(message), qPrintable(dit));
+    }
+
+    // The table shows the server's figures for the period; a header sorts; the pupils who did
+    // not play this week are named; the confused pair selects its pupils.
+    void pageDeLaClasse()
+    {
+        classe::Connexions limite;
+        auto s = source(limite);
+        auto c = carnet(*s);
+        QCOMPARE(c->table()->model()->rowCount(), 3);
+        const int lea = ligneDe(*c, QStringLiteral("Léa"));
+        const int tom = ligneDe(*c, QStringLiteral("Tom"));
+        const int zoe = ligneDe(*c, QStringLiteral("Zoé"));
+        QVERIFY(lea >= 0 && tom >= 0 && zoe >= 0);
+        const QStringList attendu[] = {{"Léa", "2", "3", "2", "4"}, {"Tom", "1", "2", "1", "2"},
+                                       {"Zoé", "0", "0", "0", "—"}};
+        for (int col = 0; col < ModeleClasse::NbColonnes; ++col) {
+            QCOMPARE(cellule(*c, lea, col), attendu[0][col]);
+            QCOMPARE(cellule(*c, tom, col), attendu[1][col]);
+            QCOMPARE(cellule(*c, zoe, col), attendu[2][col]);
+        }
+        QVERIFY2(c->pasJoue()->text().contains(QStringLiteral("Zoé")), qPrintable(c->pasJoue()->text()));
+        QVERIFY(!c->pasJoue()->text().contains(QStringLiteral("Tom")));
+
+        // Sorted by words finished, most first, as numbers.
+        c->table()->sortByColumn(ModeleClasse::MotsFinis, Qt::DescendingOrder);
+        QCOMPARE(cellule(*c, 0, ModeleClasse::Prenom), QStringLiteral("Léa"));
+        QCOMPARE(cellule(*c, 2, ModeleClasse::Prenom), QStringLiteral("Zoé"));
+
+        QCOMPARE(c->lettres()->count(), 1);
+        QVERIFY(c->lettres()->item(0)->text().contains(QStringLiteral("2 élèves")));
+        QListWidget *l = c->lettres();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+        QList<int64_t> choisis = c->elevesChoisis();
+        std::sort(choisis.begin(), choisis.end());
+        QCOMPARE(choisis, (QList<int64_t>{m_lea, m_tom}));
+        QVERIFY(!c->conseil()->text().isEmpty());
+
+        // The month holds Zoé's word.
+        c->choisisPeriode(PeriodeClasse::TrenteJours);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        QCOMPARE(cellule(*c, ligneDe(*c, QStringLiteral("Zoé")), ModeleClasse::Minutes), QStringLiteral("5"));
+
+        c->resize(1100, 640);
+        c->choisisPeriode(PeriodeClasse::Semaine);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        const QString image = QStringLiteral(VISTALOU_TEST_SORTIE "/carnet_classe.png");
+        QVERIFY(c->grab().save(image));
+    }
+
+    // A double-click opens the family's page on the pupil's rows, read only.
+    void pageEleve()
+    {
+        classe::Connexions limite;
+        auto s = source(limite);
+        auto c = carnet(*s);
+        const int lea = ligneDe(*c, QStringLiteral("Léa"));
+        QTableView *t = c->table();
+        const QPoint ici = t->visualRect(t->model()->index(lea, 0)).center();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, ici);
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, ici);
+        QTRY_VERIFY_WITH_TIMEOUT(c->pageEleve() != nullptr, 20000);
+        TCarnet *page = c->pageEleve();
+        QCOMPARE(page->fiche().prenom, QStringLiteral("Léa"));
+        QCOMPARE(page->fiche().motsFinis(), 2);
+        QVERIFY(page->windowTitle().contains(QStringLiteral("Léa")));
+        QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("BoutonEnfants"))->isVisible());
+        const QImage vue = page->grab().toImage();
+        QVERIFY(vue.save(QStringLiteral(VISTALOU_TEST_SORTIE "/carnet_classe_eleve.png")));
+    }
+
+    // Removing asks first, saying that everything goes from the server and every computer;
+    // a no keeps the pupil, a yes erases them on the server.
+    void retraitConfirme()
+    {
+        const int64_t max = m_ecole->ajouteEleve(QStringLiteral("cp_a"), QStringLiteral("Max"), 50, 3);
+        joue(max, QDate(2026, 11, 18), 26, QStringLiteral("lune"), 20, true, 1);
+        classe::Connexions limite;
+        auto s = source(limite);
+        auto c = carnet(*s);
+        QString question;
+        bool oui = false;
+        c->confirme = [&](const QString &q) { question = q; return oui; };
+        c->retireEleve(max);
+        QVERIFY(question.contains(QStringLiteral("Max")));
+        QVERIFY(question.contains(QStringLiteral("serveur")) && question.contains(QStringLiteral("chaque ordinateur")));
+        QTRY_VERIFY(!c->occupe());
+        const QString compte = QStringLiteral("SELECT count(*) FROM vistalou.eleves WHERE id = %1").arg(max);
+        QCOMPARE(m_ecole->sql(compte).trimmed(), QStringLiteral("1"));
+        oui = true;
+        c->retireEleve(max);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && c->table()->model()->rowCount() == 3, 20000);
+        QCOMPARE(m_ecole->sql(compte).trimmed(), QStringLiteral("0"));
+        QCOMPARE(m_ecole->sql(QStringLiteral("SELECT count(*) FROM vistalou.mots WHERE eleve = %1").arg(max)).trimmed(),
+                 QStringLiteral("0"));
+    }
+
+    // A file of pupils: the good lines added, the report naming each refused line and why.
+    void importCsv()
+    {
+        QTemporaryDir d;
+        const QString fichier = d.filePath(QStringLiteral("eleves.csv"));
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("prénom;image\nInès;12\n;5\nNoé;pas-une-image\n");
+        f.close();
+        classe::Connexions limite;
+        auto s = source(limite);
+        auto c = carnet(*s);
+        QString titre, rapport;
+        c->informe = [&](const QString &t, const QString &texte) { titre = t; rapport = texte; };
+        c->importe(fichier);
+        QTRY_VERIFY_WITH_TIMEOUT(!rapport.isEmpty(), 20000);
+        QVERIFY2(rapport.contains(QStringLiteral("1 élève ajouté")), qPrintable(rapport));
+        QVERIFY2(rapport.contains(QStringLiteral("ligne 3")) && rapport.contains(QStringLiteral("ligne 4")),
+                 qPrintable(rapport));
+        QVERIFY(!rapport.contains(QStringLiteral("ligne 2")));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && ligneDe(*c, QStringLiteral("Inès")) >= 0, 20000);
+        m_ecole->sql(QStringLiteral("DELETE FROM vistalou.eleves WHERE prenom = 'Inès'"));
+    }
+};
+
+QTEST_MAIN(TestCarnetClasse)
+#include "tst_carnet_classe.moc"
