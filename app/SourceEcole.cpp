@@ -61,6 +61,89 @@ ReponseClasse ecrit(const QString &chemin, const std::function<bool(QIODevice &)
 
 } // namespace
 
+// The class's words and lists for the family's dialogs, on the teacher's connection.
+class SourceEcole::Mots : public SourceCarnet {
+public:
+    explicit Mots(SourceEcole &ecole) : m_ecole(ecole) {}
+
+    QList<EnfantCarnet> enfants() override
+    {
+        QList<EnfantCarnet> liste;
+        if (m_ecole.m_classe)
+            for (const journal::Enfant &e : m_ecole.m_classe->eleves())
+                liste.append({e.id, e.prenom, std::max(e.image, 0)});
+        return liste;
+    }
+    FicheCarnet fiche(int64_t, QDate, QDate) override { return {}; }
+    QDate premierJour(int64_t) override { return {}; }
+    QStringList enteteExport() override { return {}; }
+    bool parcoursExport(int64_t, const std::function<bool(const QStringList &)> &) override
+    {
+        return false;
+    }
+    QList<MotCarnet> mots() override { return m_ecole.mots(); }
+    QImage image(int numMot) override { return m_ecole.image(numMot); }
+    bool ajouteEnfant(const QString &, int) override { return false; }
+    bool renommeEnfant(int64_t, const QString &) override { return false; }
+    bool changeImage(int64_t, int) override { return false; }
+    bool retireEnfant(int64_t) override { return false; }
+
+    QList<MotPropreCarnet> motsPropres() override
+    {
+        QList<MotPropreCarnet> liste;
+        if (!m_ecole.m_classe)
+            return liste;
+        QHash<int, QImage> images;
+        for (const journal::MotAjoute &m : m_ecole.m_classe->motsAjoutes()) {
+            liste.append({m.numMot, m.mot, imageDuMotAjoute(m.image), m.prononciation});
+            images.insert(m.numMot, liste.back().image);
+        }
+        const std::lock_guard garde(m_ecole.m_verrou);
+        m_ecole.m_imagesPropres = std::move(images);
+        return liste;
+    }
+    std::optional<int> ajouteMotPropre(const MotPropreCarnet &mot) override
+    {
+        if (!m_ecole.m_classe || mot.image.isNull())
+            return std::nullopt;
+        return m_ecole.m_classe->ajouteMot(versJournal(mot));
+    }
+    bool modifieMotPropre(const MotPropreCarnet &mot) override
+    {
+        return m_ecole.m_classe && !mot.image.isNull() && m_ecole.m_classe->modifieMot(versJournal(mot));
+    }
+    bool retireMotPropre(int numMot) override
+    {
+        return m_ecole.m_classe && m_ecole.m_classe->retireMot(numMot);
+    }
+    ChoixMots liste(int64_t enfant) override
+    {
+        if (!m_ecole.m_classe)
+            return {};
+        // The class's list: the first pupil's, which a choice for the class gives everyone.
+        if (enfant == 0) {
+            const QList<journal::Enfant> eleves = m_ecole.m_classe->eleves();
+            return eleves.isEmpty() ? ChoixMots{} : choixDe(m_ecole.m_classe->liste(eleves.front().id));
+        }
+        return choixDe(m_ecole.m_classe->liste(enfant));
+    }
+    bool changeListe(int64_t enfant, const ChoixMots &choix) override
+    {
+        if (!m_ecole.m_classe)
+            return false;
+        return enfant == 0 ? m_ecole.m_classe->changeListe(listeDe(choix))
+                           : m_ecole.m_classe->changeListe(enfant, listeDe(choix));
+    }
+    QString souci() override { return m_ecole.m_classe ? m_ecole.m_classe->erreur() : QString(); }
+
+private:
+    static journal::MotAjoute versJournal(const MotPropreCarnet &mot)
+    {
+        return {mot.numMot, mot.mot, octetsDuMotAjoute(mot.image), mot.prononciation};
+    }
+    SourceEcole &m_ecole;
+};
+
 SourceEcole::SourceEcole(ConfigEcole config, std::function<QDate()> aujourdhui,
                          classe::Connexions *limite)
     : m_config(std::move(config)), m_aujourdhui(std::move(aujourdhui)),
@@ -262,6 +345,13 @@ QImage SourceEcole::image(int numMot)
 std::unique_ptr<SourceCarnet> SourceEcole::sourceDeCopie(const QString &chemin)
 {
     return std::make_unique<SourceCopie>(QFileInfo(chemin).path());
+}
+
+SourceCarnet *SourceEcole::motsDeLaClasse()
+{
+    if (!m_mots)
+        m_mots = std::make_unique<Mots>(*this);
+    return m_mots.get();
 }
 
 int SourceEcole::imageParNom(const QString &nom)

@@ -42,12 +42,16 @@ public:
     QList<MotCarnet> mots() override;
     QImage image(int numMot) override;
     std::unique_ptr<SourceCarnet> sourceDeCopie(const QString &chemin) override;
+    // Its children are the pupils, and the child 0 the whole class: a list chosen for it is
+    // every pupil's.
+    SourceCarnet *motsDeLaClasse() override;
 
     // A picture's name in a file of pupils: a catalogue word's picture code or its name, in
     // any case; -1 when none is.
     static int imageParNom(const QString &nom);
 
 private:
+    class Mots;
     ReponseClasse reponse(bool fait);
     journal::Periode periodeDe(PeriodeClasse p) const;
     int anneeScolaire() const;
@@ -60,4 +64,5 @@ private:
     // The class's own words' pictures, read with the class page for the window's thread.
     std::mutex m_verrou;
     QHash<int, QImage> m_imagesPropres;
+    std::unique_ptr<Mots> m_mots;
 };

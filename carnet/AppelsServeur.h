@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
+#include <optional>
 
 // The server's calls of a window, off its thread: one at a time, in the order made, each
 // answer handed back on the window's thread. The window shows that it waits while one runs.
@@ -33,6 +35,22 @@ public:
         if (m_enCours++ == 0)
             emit occupeChange(true);
         veille->setFuture(QtConcurrent::run(&m_fil, std::move(travail)));
+    }
+
+    // The same, waited for: the window repaints meanwhile and takes no input. For the
+    // family's dialogs, which ask their source and wait.
+    template <class R>
+    R attends(std::function<R()> travail)
+    {
+        std::optional<R> reponse;
+        QEventLoop boucle;
+        lance<R>(std::move(travail), [&reponse, &boucle](const R &r) {
+            reponse = r;
+            boucle.quit();
+        });
+        if (!reponse)
+            boucle.exec(QEventLoop::ExcludeUserInputEvents);
+        return *reponse;
     }
 
 signals:

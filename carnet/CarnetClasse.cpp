@@ -169,10 +169,10 @@ QLayout *TCarnetClasse::construitBoutonsEleves()
     };
     bouton(QStringLiteral("&Ajouter un élève…"), "AjouterEleve", &TCarnetClasse::demandeAjout);
     bouton(QStringLiteral("&Renommer…"), "Renommer", &TCarnetClasse::demandeRenommage);
-    bouton(QStringLiteral("Changer l'&image…"), "ChangerImage", &TCarnetClasse::demandeImage);
+    bouton(QStringLiteral("Changer l'ima&ge…"), "ChangerImage", &TCarnetClasse::demandeImage);
     bouton(QStringLiteral("Changer de &classe…"), "Deplacer", &TCarnetClasse::demandeDeplacement);
     bouton(QStringLiteral("Re&tirer l'élève…"), "RetirerEleve", &TCarnetClasse::demandeRetrait);
-    bouton(QStringLiteral("Données de l'élè&ve…"), "DonneesEleve", &TCarnetClasse::demandeDonnees);
+    bouton(QStringLiteral("&Données de l'élève…"), "DonneesEleve", &TCarnetClasse::demandeDonnees);
     bas->addStretch(1);
     auto *importer = new QPushButton(QStringLiteral("I&mporter des élèves…"), this);
     importer->setObjectName(QStringLiteral("Importer"));
@@ -189,11 +189,33 @@ QLayout *TCarnetClasse::construitBoutonsClasse()
     auto *exporter = new QPushButton(QStringLiteral("E&xporter…"), this);
     exporter->setObjectName(QStringLiteral("Exporter"));
     exporter->setToolTip(QStringLiteral("Les mots joués par la classe sur la période, en CSV"));
-    m_parTouche = new QCheckBox(QStringLiteral("Une ligne par &touche"), this);
+    m_parTouche = new QCheckBox(QStringLiteral("Une ligne par to&uche"), this);
     m_parTouche->setObjectName(QStringLiteral("UneLigneParTouche"));
     auto *imprimer = new QPushButton(QStringLiteral("&Imprimer…"), this);
     imprimer->setObjectName(QStringLiteral("Imprimer"));
     imprimer->setToolTip(QStringLiteral("Une page pour la classe, puis une page par élève, en PDF"));
+    auto *motsClasse = new QPushButton(QStringLiteral("Les mots de la c&lasse…"), this);
+    motsClasse->setObjectName(QStringLiteral("MotsClasse"));
+    motsClasse->setToolTip(QStringLiteral("Les mots que le jeu tire pour toute la classe : tous, "
+                                          "des thèmes, ses mots à soi ou des mots choisis"));
+    auto *motsEleve = new QPushButton(QStringLiteral("Les mots de l'élè&ve…"), this);
+    motsEleve->setObjectName(QStringLiteral("MotsEleve"));
+    auto *propres = new QPushButton(QStringLiteral("Les mots à s&oi…"), this);
+    propres->setObjectName(QStringLiteral("MotsPropres"));
+    propres->setToolTip(QStringLiteral("Les mots de la classe avec leurs images : le nom de "
+                                       "l'école, de la maîtresse…"));
+    const bool mots = m_source.motsDeLaClasse() != nullptr;
+    for (QPushButton *b : {motsClasse, motsEleve, propres}) {
+        b->setVisible(mots);
+        bas->addWidget(b);
+        m_actions << b;
+    }
+    connect(motsClasse, &QPushButton::clicked, this, [this] { gereListe(0); });
+    connect(motsEleve, &QPushButton::clicked, this, [this] {
+        if (const int64_t e = eleveCourant())
+            gereListe(e);
+    });
+    connect(propres, &QPushButton::clicked, this, &TCarnetClasse::gereMotsPropres);
     auto *fin = new QPushButton(QStringLiteral("Fin de l'a&nnée…"), this);
     fin->setObjectName(QStringLiteral("FinAnnee"));
     auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);

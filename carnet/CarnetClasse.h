@@ -59,6 +59,9 @@ public:
     void imprime(const QString &chemin = {});
     void donneesEleve(int64_t eleve, const QString &chemin = {});
     void finAnnee();
+    // The words drawn for the whole class (eleve 0) or one pupil; the class's own words.
+    void gereListe(int64_t eleve);
+    void gereMotsPropres();
 
     // The teacher's answers: message boxes unless replaced (tests answer here).
     std::function<bool(const QString &question)> confirme;

@@ -3,7 +3,10 @@
 #include "carnet/AppelsServeur.h"
 #include "carnet/Carnet.h"
 #include "carnet/CarnetClasse.h"
+#include "carnet/ListeEnfant.h"
 #include "carnet/ModeleClasse.h"
+#include "carnet/MotsPropres.h"
+#include "carnet/SourceDistante.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -148,6 +151,34 @@ void TCarnetClasse::retireEleve(int64_t eleve)
     SourceClasse *s = &m_source;
     change([s, eleve] { return s->retireEleve(eleve); },
            QStringLiteral("%1 a été retiré de la classe et de l'école.").arg(qui));
+}
+
+void TCarnetClasse::gereListe(int64_t eleve)
+{
+    SourceCarnet *mots = m_source.motsDeLaClasse();
+    if (!mots || occupe())
+        return;
+    SourceDistante distante(*mots, *m_appels);
+    DialogueListe dialogue(distante, eleve, eleve ? prenom(eleve) : QStringLiteral("la classe"), this);
+    dialogue.exec();
+    if (dialogue.change()) {
+        dis(QString());
+        emit classeChangee();
+    }
+}
+
+void TCarnetClasse::gereMotsPropres()
+{
+    SourceCarnet *mots = m_source.motsDeLaClasse();
+    if (!mots || occupe())
+        return;
+    SourceDistante distante(*mots, *m_appels);
+    DialogueMotsPropres dialogue(distante, this);
+    dialogue.exec();
+    if (dialogue.change()) {
+        emit classeChangee();
+        recharge();
+    }
 }
 
 void TCarnetClasse::demandeAjout()

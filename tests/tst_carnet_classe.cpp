@@ -7,7 +7,10 @@
 #include "app/SourceEcole.h"
 #include "carnet/CarnetClasse.h"
 #include "carnet/ConnexionMaitre.h"
+#include "carnet/ListeEnfant.h"
 #include "carnet/ModeleClasse.h"
+#include "carnet/MotsPropres.h"
+#include "carnet/SourceDistante.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -279,6 +282,38 @@ private slots:
         QVERIFY(!rapport.contains(QStringLiteral("ligne 2")));
         QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && ligneDe(*c, QStringLiteral("Inès")) >= 0, 20000);
         m_ecole->sql(QStringLiteral("DELETE FROM vistalou.eleves WHERE prenom = 'Inès'"));
+    }
+
+    // The family's dialogs on the class: a list chosen for the class is every pupil's on the
+    // server, one chosen for a pupil theirs alone, and an own word goes to the class's words.
+    void motsDeLaClasse()
+    {
+        classe::Connexions limite;
+        auto s = source(limite);
+        QVERIFY(s->connecte(QString::fromLatin1(kMaitre), QString::fromLatin1(kPasse)).fait);
+        AppelsServeur appels;
+        SourceDistante distante(*s->motsDeLaClasse(), appels);
+        const ChoixMots themes{false, {QStringLiteral("animaux")}, false, {}};
+        DialogueListe classe(distante, 0, QStringLiteral("la classe"));
+        classe.confirme = [](const QString &) { return true; };
+        classe.montreChoix(themes);
+        QVERIFY(classe.enregistre());
+        const ChoixMots deux{false, {}, false, {25, 26}};
+        DialogueListe tom(distante, m_tom, QStringLiteral("Tom"));
+        tom.confirme = [](const QString &) { return true; };
+        tom.montreChoix(deux);
+        QVERIFY(tom.enregistre());
+        QCOMPARE(distante.liste(m_lea), themes);
+        QCOMPARE(distante.liste(m_zoe), themes);
+        QCOMPARE(distante.liste(m_tom), deux);
+
+        DialogueMotsPropres propres(distante);
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(propres.ajoute({0, QStringLiteral("Maîtresse"), image, {}}));
+        QCOMPARE(m_ecole->sql(QStringLiteral("SELECT mot FROM vistalou.mots_ajoutes m JOIN vistalou.classes c"
+                                             " ON c.id = m.classe WHERE c.code = 'cp_a'")).trimmed(),
+                 QStringLiteral("Maîtresse"));
     }
 };
 
