@@ -12,10 +12,13 @@
 #include "carnet/MotsPropres.h"
 #include "carnet/SourceDistante.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -201,9 +204,12 @@ private slots:
         QCOMPARE(choisis, (QList<int64_t>{m_lea, m_tom}));
         QVERIFY(!c->conseil()->text().isEmpty());
 
-        // The month holds Zoé's word.
+        // The month holds Zoé's word; the window says that it waits meanwhile.
         c->choisisPeriode(PeriodeClasse::TrenteJours);
+        QVERIFY(c->findChild<QProgressBar *>(QStringLiteral("Occupe"))->isVisible());
+        QVERIFY(!c->findChild<QPushButton *>(QStringLiteral("RetirerEleve"))->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        QVERIFY(!c->findChild<QProgressBar *>(QStringLiteral("Occupe"))->isVisible());
         QCOMPARE(cellule(*c, ligneDe(*c, QStringLiteral("Zoé")), ModeleClasse::Minutes), QStringLiteral("5"));
 
         c->resize(1100, 640);
@@ -282,6 +288,55 @@ private slots:
         QVERIFY(!rapport.contains(QStringLiteral("ligne 2")));
         QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && ligneDe(*c, QStringLiteral("Inès")) >= 0, 20000);
         m_ecole->sql(QStringLiteral("DELETE FROM vistalou.eleves WHERE prenom = 'Inès'"));
+    }
+
+    // The files: the class's CSV (a row a key when asked), the PDF (the class's page, then a
+    // page a pupil at least), a pupil's data, and the end of the year's question with the
+    // server's counts (answered no: nothing goes).
+    void fichiers()
+    {
+        classe::Connexions limite;
+        auto s = source(limite);
+        auto c = carnet(*s);
+        QTemporaryDir d;
+        const auto lis = [](const QString &chemin) {
+            QFile f(chemin);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        c->exporte(d.filePath(QStringLiteral("mots.csv")));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        c->uneLigneParTouche()->setChecked(true);
+        c->exporte(d.filePath(QStringLiteral("touches.csv")));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        const QString mots = lis(d.filePath(QStringLiteral("mots.csv")));
+        const QString touches = lis(d.filePath(QStringLiteral("touches.csv")));
+        QVERIFY2(mots.contains(QStringLiteral("bateau")), qPrintable(c->message()->text()));
+        QVERIFY(touches.count(u'\n') > mots.count(u'\n'));
+
+        const QString pdf = d.filePath(QStringLiteral("classe.pdf"));
+        c->imprime(pdf);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        QVERIFY2(lis(pdf).startsWith(QStringLiteral("%PDF")), qPrintable(c->message()->text()));
+        QProcess info;
+        info.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(info.waitForFinished(20000));
+        const QString texte = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(texte.contains(QStringLiteral("Carnet de la classe")), qPrintable(texte));
+        for (const char *qui : {"Carnet de Léa", "Carnet de Tom", "Carnet de Zoé"})
+            QVERIFY2(texte.contains(QString::fromUtf8(qui)), qui);
+
+        const QString json = d.filePath(QStringLiteral("lea.json"));
+        c->donneesEleve(m_lea, json);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        QVERIFY(lis(json).contains(QStringLiteral("Léa")));
+
+        QString question;
+        c->confirme = [&question](const QString &q) { question = q; return false; };
+        c->finAnnee();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        QVERIFY2(question.contains(QStringLiteral("3 élève(s)")) && question.contains(QStringLiteral("5 mot(s)")),
+                 qPrintable(question));
+        QCOMPARE(m_ecole->sql(QStringLiteral("SELECT count(*) FROM vistalou.mots")).trimmed(), QStringLiteral("5"));
     }
 
     // The family's dialogs on the class: a list chosen for the class is every pupil's on the
