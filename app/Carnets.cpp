@@ -47,7 +47,7 @@ void Carnets::ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &fam
     voix.setSuspendue(false);
 }
 
-bool Carnets::ouvreClasse(const ConfigEcole &ecole, QWidget *parent)
+bool Carnets::ouvreClasse(const ConfigEcole &ecole, QWidget *parent, QWidget **ouvert)
 {
     SourceEcole source(ecole);
     if (!ConnexionMaitre::demande(source, parent))
@@ -57,8 +57,12 @@ bool Carnets::ouvreClasse(const ConfigEcole &ecole, QWidget *parent)
         carnet.setWindowModality(Qt::ApplicationModal);
     QEventLoop boucle;
     QObject::connect(&carnet, &TCarnetClasse::ferme, &boucle, &QEventLoop::quit);
+    if (ouvert)
+        *ouvert = &carnet;
     carnet.show();
     boucle.exec();
+    if (ouvert)
+        *ouvert = nullptr;
     return true;
 }
 
@@ -87,7 +91,7 @@ int Carnets::seul(InstanceUnique &instance)
     });
     QString erreur;
     if (const std::optional<ConfigEcole> ecole = ConfigEcole::lis(erreur)) {
-        ouvreClasse(*ecole, nullptr);
+        ouvreClasse(*ecole, nullptr, &carnetOuvert);
         return 0;
     }
     if (!DialogueQuestionAdulte::demande(nullptr))

@@ -20,7 +20,8 @@ void ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voi
                    const std::optional<ConfigEcole> &ecole = std::nullopt);
 // The class's notebook behind the teacher's login, over parent (none: alone); false when the
 // teacher did not log in.
-bool ouvreClasse(const ConfigEcole &ecole, QWidget *parent);
+// ouvert, when given, follows the window shown (for viensDevant).
+bool ouvreClasse(const ConfigEcole &ecole, QWidget *parent, QWidget **ouvert = nullptr);
 // vistalou --carnet: the notebook alone; the program's exit status. It holds the folder as a
 // game does: a later start brings it forward, and a game is told that it cannot play.
 int seul(InstanceUnique &instance);

@@ -115,6 +115,7 @@ QWidget *TCarnetClasse::construitPage()
     colonnes->setContentsMargins(0, 0, 0, 0);
     auto *gauche = new QVBoxLayout;
     m_modele = new ModeleClasse(this);
+    m_modele->image = [this](int n) { return m_source.image(n); };
     m_tri = new QSortFilterProxyModel(this);
     m_tri->setSourceModel(m_modele);
     m_tri->setSortRole(Qt::UserRole);
@@ -127,6 +128,7 @@ QWidget *TCarnetClasse::construitPage()
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->setIconSize(QSize(32, 32));
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->setToolTip(QStringLiteral("Un double-clic ouvre le carnet de l'élève"));
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {

@@ -2,6 +2,8 @@
 
 #include "carnet/TexteFiche.h"
 
+#include <QPixmap>
+
 namespace {
 
 QString eleves(qsizetype n)
@@ -15,6 +17,12 @@ void ModeleClasse::setEleves(const QList<EleveClasse> &eleves)
 {
     beginResetModel();
     m_eleves = eleves;
+    m_icones.clear();
+    for (const EleveClasse &e : eleves)
+        if (image && !m_icones.contains(e.image)) {
+            const QImage im = image(e.image);
+            m_icones.insert(e.image, im.isNull() ? QIcon() : QIcon(QPixmap::fromImage(im)));
+        }
     endResetModel();
 }
 
@@ -35,6 +43,8 @@ QVariant ModeleClasse::data(const QModelIndex &index, int role) const
     const EleveClasse &e = m_eleves[index.row()];
     if (role == kRoleId)
         return QVariant::fromValue<qint64>(e.id);
+    if (role == Qt::DecorationRole)
+        return index.column() == Prenom ? QVariant(m_icones.value(e.image)) : QVariant();
     if (role == Qt::TextAlignmentRole)
         return index.column() == Prenom ? QVariant() : QVariant(Qt::AlignCenter);
     if (role != Qt::DisplayRole && role != Qt::UserRole)

@@ -3,6 +3,10 @@
 #include "carnet/SourceClasse.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
+
+#include <functional>
 
 // The class's pupils with their figures, one row each, for a table the teacher sorts: each
 // column sorts on its value (Qt::UserRole), numbers as numbers.
@@ -16,6 +20,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setEleves(const QList<EleveClasse> &eleves);
+    // Each pupil's picture beside their name.
+    std::function<QImage(int numMot)> image;
     const QList<EleveClasse> &eleves() const { return m_eleves; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -26,6 +32,7 @@ public:
 
 private:
     QList<EleveClasse> m_eleves;
+    QHash<int, QIcon> m_icones;
 };
 
 // Who has not played this week, under the table.
