@@ -347,12 +347,15 @@ std::optional<int> Classe::ajouteMot(const MotAjoute &mot)
 {
     if (!motValide(mot))
         return std::nullopt;
-    // The next index never given in the class (no added word and no turn names it); once
-    // 999 is reached, the first that no word or turn of the class names.
+    // The index after every one the class's words, turns and lists name; once 999 is
+    // reached, the first that none of them names.
     const pg::Resultat r = m_c->execute(
         "WITH pris AS (SELECT num FROM vistalou.mots_ajoutes WHERE classe = $1"
         "  UNION SELECT DISTINCT m.num_mot FROM vistalou.mots m JOIN vistalou.eleves e"
-        "  ON e.id = m.eleve WHERE e.classe = $1 AND m.num_mot >= 608),"
+        "  ON e.id = m.eleve WHERE e.classe = $1 AND m.num_mot >= 608"
+        "  UNION SELECT n FROM (SELECT (jsonb_array_elements_text(l.mots::jsonb))::int AS n"
+        "  FROM vistalou.listes l JOIN vistalou.eleves e ON e.id = l.eleve WHERE e.classe = $1) x"
+        "  WHERE n >= 608),"
         " libre AS (SELECT CASE WHEN coalesce(max(num), 607) < 999 THEN coalesce(max(num), 607) + 1"
         "  ELSE (SELECT min(n) FROM generate_series(608, 999) n WHERE n NOT IN (SELECT num FROM pris))"
         "  END AS n FROM pris)"

@@ -43,10 +43,11 @@ QString eleves(int n)
 QList<LigneEleve> Classe::lignes(const Periode &p)
 {
     // Time as the family's notebook counts it: each word from its start to its last key or
-    // end, at most the ceiling.
+    // end, at most the ceiling (least() skips a NULL: a pupil with no word has none).
     const pg::Resultat r = m_c->execute(
         "SELECT e.id, e.prenom, e.image, count(DISTINCT m.jour),"
-        " coalesce(sum(greatest(0, least(coalesce(m.dernier, m.debut) - m.debut, $4))), 0),"
+        " coalesce(sum(greatest(0, least(coalesce(m.dernier, m.debut) - m.debut, $4)))"
+        "  FILTER (WHERE m.id IS NOT NULL), 0),"
         " count(m.id), count(m.complet), coalesce(max(m.exercice), 0)"
         " FROM vistalou.eleves e LEFT JOIN vistalou.mots m"
         "  ON m.eleve = e.id AND m.jour BETWEEN $2 AND $3"

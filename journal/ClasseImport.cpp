@@ -64,7 +64,7 @@ QString cle(const QString &prenom) { return prenom.toCaseFolded(); }
 bool estEntete(const QStringList &c)
 {
     const QString premier = c.value(0).trimmed().toCaseFolded();
-    return premier == QLatin1String("prénom") || premier == QLatin1String("prenom");
+    return premier == u"prénom" || premier == u"prenom";
 }
 
 } // namespace
