@@ -3,6 +3,7 @@
 #include "app/Famille.h"
 #include "app/MotsAjoutes.h"
 #include "app/SourceJournal.h"
+#include "carnet/ModeleClasse.h"
 #include "game/Catalogue.h"
 #include "game/Cp1252.h"
 #include "journal/Journal.h"
@@ -313,14 +314,14 @@ ReponseClasse SourceEcole::finAnneeEssai()
     if (!compte)
         return reponse(false);
     return {true, QStringLiteral("La fin de l'année scolaire %1-%2 range aux archives de l'école "
-                                 "ce que la classe a joué cette année : %3 élève(s), %4 mot(s), "
-                                 "%5 touche(s). Le carnet de la classe ne les montrera plus ; "
-                                 "les élèves, leurs parties et leurs listes restent.")
+                                 "ce que la classe a joué cette année : %3, %4, %5. Le carnet de "
+                                 "la classe ne les montrera plus ; les élèves, leurs parties et "
+                                 "leurs listes restent.")
                       .arg(annee)
                       .arg(annee + 1)
-                      .arg(compte->eleves)
-                      .arg(compte->mots)
-                      .arg(compte->touches)};
+                      .arg(nombre(compte->eleves, QStringLiteral("élève"), QStringLiteral("élèves")),
+                           nombre(compte->mots, QStringLiteral("mot joué"), QStringLiteral("mots joués")),
+                           nombre(compte->touches, QStringLiteral("touche"), QStringLiteral("touches")))};
 }
 
 ReponseClasse SourceEcole::finAnnee()

@@ -131,7 +131,8 @@ QWidget *TCarnetClasse::construitPage()
     m_table->setIconSize(QSize(32, 32));
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->setToolTip(QStringLiteral("Un double-clic ouvre le carnet de l'élève"));
-    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+    // A double-click or Return.
+    connect(m_table, &QTableView::activated, this, [this](const QModelIndex &i) {
         ouvreEleve(i.data(ModeleClasse::kRoleId).toLongLong());
     });
     m_pasJoue = texteLong(page, "PasJoue");

@@ -18,11 +18,10 @@ namespace {
 
 QString ligneEleve(const EleveClasse &e)
 {
-    QString l = QStringLiteral("%1 : %2 jour(s) joué(s), %3 minute(s), %4 mot(s) fini(s)")
-                    .arg(e.prenom)
-                    .arg(e.joursJoues)
-                    .arg(e.minutes)
-                    .arg(e.motsFinis);
+    QString l = QStringLiteral("%1 : %2, %3, %4")
+                    .arg(e.prenom, nombre(e.joursJoues, QStringLiteral("jour joué"), QStringLiteral("jours joués")),
+                         nombre(e.minutes, QStringLiteral("minute"), QStringLiteral("minutes")),
+                         nombre(e.motsFinis, QStringLiteral("mot fini"), QStringLiteral("mots finis")));
     if (e.exerciceAtteint > 0)
         l += QStringLiteral(", exercice %1 atteint").arg(e.exerciceAtteint);
     return l + u'.';
@@ -52,10 +51,11 @@ PageRapport pageDeLaClasse(const VueClasse &v)
     return page;
 }
 
-// The report's copies: one journal file a pupil, in one folder that goes with the report.
+// The report's pages, each read from the pupil's copy (one journal file a pupil, in a folder
+// that goes with the report).
 struct Copies {
     ReponseClasse reponse;
-    QList<std::pair<int64_t, QString>> fichiers;
+    QList<FicheCarnet> fiches;
 };
 
 } // namespace
@@ -138,7 +138,7 @@ void TCarnetClasse::imprime(const QString &chemin)
                 c.reponse = s->copiePourCarnet(e.id, p, f);
                 if (!c.reponse.fait)
                     break;
-                c.fichiers.append({e.id, f});
+                c.fiches.append(s->sourceDeCopie(f)->fiche(e.id, vue.debut, vue.fin));
             }
             return c;
         },
@@ -148,10 +148,7 @@ void TCarnetClasse::imprime(const QString &chemin)
                                                 : c.reponse.message, true);
                 return;
             }
-            QList<FicheCarnet> fiches;
-            for (const auto &[id, f] : c.fichiers)
-                fiches.append(m_source.sourceDeCopie(f)->fiche(id, vue.debut, vue.fin));
-            const bool fait = ecritRapport(fichier, pageDeLaClasse(vue), fiches,
+            const bool fait = ecritRapport(fichier, pageDeLaClasse(vue), c.fiches,
                                            [this](int n) { return m_source.image(n); });
             dis(fait ? QStringLiteral("Le carnet de la classe est dans %1.").arg(fichier)
                      : QStringLiteral("Le fichier %1 ne peut pas être écrit.").arg(fichier),

@@ -4,11 +4,16 @@
 
 #include <QPixmap>
 
+QString nombre(qint64 n, const QString &singulier, const QString &pluriel)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(n <= 1 ? singulier : pluriel);
+}
+
 namespace {
 
 QString eleves(qsizetype n)
 {
-    return n == 1 ? QStringLiteral("1 élève") : QStringLiteral("%1 élèves").arg(n);
+    return nombre(n, QStringLiteral("élève"), QStringLiteral("élèves"));
 }
 
 } // namespace

@@ -35,6 +35,8 @@ private:
     QHash<int, QIcon> m_icones;
 };
 
+// A count with its noun, singular up to 1 as French says it: "0 mot", "1 mot", "2 mots".
+QString nombre(qint64 n, const QString &singulier, const QString &pluriel);
 // Who has not played this week, under the table.
 QString textePasJoue(const VueClasse &vue);
 // A word or pair of letters in the class's lists: "chat : 12 fois, 3 élèves".

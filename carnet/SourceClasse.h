@@ -14,7 +14,7 @@
 #include <utility>
 
 // What the class's notebook reads and changes on the school's server, given by the program.
-// Every call but image(), mots() and sourceDeCopie() waits for the network: the notebook makes
+// Every call but image(), mots(), aujourdhui() and sourceDeCopie() waits for the network: the notebook makes
 // them off its window's thread, one at a time, and shows what they answer once they return.
 
 enum class PeriodeClasse { Semaine, TrenteJours, AnneeScolaire };
@@ -110,7 +110,8 @@ public:
     // The words of the set and their pictures, on this computer.
     virtual QList<MotCarnet> mots() = 0;
     virtual QImage image(int numMot) = 0;
-    // The family notebook's source on a copy made by copiePourCarnet.
+    // The family notebook's source on a copy made by copiePourCarnet, used on the thread that
+    // made it.
     virtual std::unique_ptr<SourceCarnet> sourceDeCopie(const QString &chemin) = 0;
     // The class's words and lists as the family's dialogs change them (its children are the
     // pupils); none when the server keeps none.

@@ -313,7 +313,8 @@ private slots:
         QVERIFY2(mots.contains(QStringLiteral("bateau")), qPrintable(c->message()->text()));
         QVERIFY(touches.count(u'\n') > mots.count(u'\n'));
 
-        const QString pdf = d.filePath(QStringLiteral("classe.pdf"));
+        // Kept beside the screenshots, for a person to look at.
+        const QString pdf = QStringLiteral(VISTALOU_TEST_SORTIE "/carnet_classe.pdf");
         c->imprime(pdf);
         QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
         QVERIFY2(lis(pdf).startsWith(QStringLiteral("%PDF")), qPrintable(c->message()->text()));
@@ -334,7 +335,7 @@ private slots:
         c->confirme = [&question](const QString &q) { question = q; return false; };
         c->finAnnee();
         QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
-        QVERIFY2(question.contains(QStringLiteral("3 élève(s)")) && question.contains(QStringLiteral("5 mot(s)")),
+        QVERIFY2(question.contains(QStringLiteral("3 élèves")) && question.contains(QStringLiteral("5 mots joués")),
                  qPrintable(question));
         QCOMPARE(m_ecole->sql(QStringLiteral("SELECT count(*) FROM vistalou.mots")).trimmed(), QStringLiteral("5"));
     }
