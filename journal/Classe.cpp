@@ -133,6 +133,9 @@ std::optional<Classe> Classe::connecte(const QString &service, const QString &ro
         }
         return std::nullopt;
     }
+    // The notebook's statements read a few index ranges each; compiling them costs more than
+    // it saves (tens of milliseconds on every page).
+    c->commande("SET jit = off");
     const pg::Resultat r = c->execute("SELECT pg_has_role(current_user, 'vistalou_maitres', 'MEMBER')");
     if (!r.ok() || !r.booleen(0, 0)) {
         limite.manque();
@@ -210,14 +213,19 @@ std::optional<Enfant> Classe::ajouteEleve(const QString &prenom, int image)
     return Enfant{r.entier(0, 0), *p, image, int(r.entier(0, 1)), false};
 }
 
-bool Classe::changeEleve(const char *sql, const QList<pg::Valeur> &valeurs)
+bool Classe::changeUne(const char *sql, const QList<pg::Valeur> &valeurs, const QString &absente)
 {
     const pg::Resultat r = m_c->execute(sql, valeurs);
     if (r.ok() && r.touchees() == 0) {
-        m_erreur = QStringLiteral("Cet élève n'est pas dans la classe.");
+        m_erreur = absente;
         return false;
     }
     return reussit(r.ok());
+}
+
+bool Classe::changeEleve(const char *sql, const QList<pg::Valeur> &valeurs)
+{
+    return changeUne(sql, valeurs, QStringLiteral("Cet élève n'est pas dans la classe."));
 }
 
 bool Classe::renomme(IdEnfant eleve, const QString &prenom)
@@ -373,29 +381,19 @@ std::optional<int> Classe::ajouteMot(const MotAjoute &mot)
 
 bool Classe::modifieMot(const MotAjoute &mot)
 {
-    if (!motValide(mot))
-        return false;
-    const pg::Resultat r = m_c->execute(
-        "UPDATE vistalou.mots_ajoutes SET mot = $3, image = $4, prononciation = $5"
-        " WHERE classe = $1 AND num = $2",
-        {int64_t(m_classe), int64_t(mot.numMot), mot.mot.trimmed(), mot.image, mot.prononciation});
-    if (r.ok() && r.touchees() == 0) {
-        m_erreur = QStringLiteral("Ce mot n'est pas dans la classe.");
-        return false;
-    }
-    return reussit(r.ok());
+    return motValide(mot)
+           && changeUne("UPDATE vistalou.mots_ajoutes SET mot = $3, image = $4, prononciation = $5"
+                        " WHERE classe = $1 AND num = $2",
+                        {int64_t(m_classe), int64_t(mot.numMot), mot.mot.trimmed(), mot.image,
+                         mot.prononciation},
+                        QStringLiteral("Ce mot n'est pas dans la classe."));
 }
 
 bool Classe::retireMot(int numMot)
 {
-    const pg::Resultat r = m_c->execute(
-        "DELETE FROM vistalou.mots_ajoutes WHERE classe = $1 AND num = $2",
-        {int64_t(m_classe), int64_t(numMot)});
-    if (r.ok() && r.touchees() == 0) {
-        m_erreur = QStringLiteral("Ce mot n'est pas dans la classe.");
-        return false;
-    }
-    return reussit(r.ok());
+    return changeUne("DELETE FROM vistalou.mots_ajoutes WHERE classe = $1 AND num = $2",
+                     {int64_t(m_classe), int64_t(numMot)},
+                     QStringLiteral("Ce mot n'est pas dans la classe."));
 }
 
 } // namespace classe

@@ -223,7 +223,9 @@ private:
     explicit Classe(std::unique_ptr<pg::Connexion> c);
     // Notes the server's refusal when !ok; ok.
     bool reussit(bool ok);
-    // An UPDATE or DELETE of one pupil of the chosen class.
+    // An UPDATE or DELETE of one row; absente when it finds none.
+    bool changeUne(const char *sql, const QList<pg::Valeur> &valeurs, const QString &absente);
+    // The same of one pupil of the chosen class.
     bool changeEleve(const char *sql, const QList<pg::Valeur> &valeurs);
     bool ecritListe(std::optional<journal::IdEnfant> eleve, const journal::ListeMots &liste);
     bool motValide(const journal::MotAjoute &mot);

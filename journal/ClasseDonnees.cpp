@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 using namespace journal;
@@ -78,6 +80,34 @@ QString caractere(const pg::Resultat &r, int i, int c)
     return u == 0 ? QString() : QString::fromUcs4(&u, 1);
 }
 
+// The indexes of the words and keys, set aside while the rows go in and made again after:
+// built once on years of rows, they cost a third of what they cost row by row. Their text is
+// the schema's own, so the file stays exactly the game's.
+std::optional<QList<QByteArray>> retireIndex(sqlite::Base &base)
+{
+    QList<QByteArray> noms, index;
+    sqlite::Requete q;
+    if (q.prepare(base, "SELECT name, sql FROM sqlite_schema WHERE type = 'index'"
+                        " AND sql IS NOT NULL AND tbl_name IN ('mots', 'touches')") != SQLITE_OK)
+        return std::nullopt;
+    while (q.avance() == SQLITE_ROW) {
+        noms << q.texte(0).toUtf8();
+        index << q.texte(1).toUtf8();
+    }
+    q.finalise();
+    for (const QByteArray &nom : noms)
+        if (base.execute(("DROP INDEX \"" + nom + "\"").constData()) != SQLITE_OK)
+            return std::nullopt;
+    return index;
+}
+
+bool remetsIndex(sqlite::Base &base, const QList<QByteArray> &index)
+{
+    return std::all_of(index.begin(), index.end(), [&base](const QByteArray &sql) {
+        return base.execute(sql.constData()) == SQLITE_OK;
+    });
+}
+
 } // namespace
 
 bool Classe::copieMots(IdEnfant eleve, const Periode &p, void *b)
@@ -140,7 +170,10 @@ bool Classe::copiePourCarnet(IdEnfant eleve, const Periode &p, const QString &ch
                                 " WHERE classe = $1", {int64_t(m_classe)}), "itbt")
          && base.execute("UPDATE indices_mots SET dernier ="
                          " (SELECT coalesce(max(num), 607) FROM mots_ajoutes)") == SQLITE_OK
-         && copieMots(eleve, p, &base);
+         && [&] {
+                const auto index = retireIndex(base);
+                return index && copieMots(eleve, p, &base) && remetsIndex(base, *index);
+            }();
     m_c->commande(ok ? "COMMIT" : "ROLLBACK");
     ok = ok && base.execute("COMMIT") == SQLITE_OK;
     if (!ok && enfant.ok() && enfant.lignes() == 0)
