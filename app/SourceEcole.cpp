@@ -198,6 +198,9 @@ VueClasse SourceEcole::vue(PeriodeClasse periode)
     VueClasse v;
     if (!m_classe)
         return v;
+    for (const classe::ClasseInfo &c : m_classe->classes())
+        v.classes.append({c.id, c.nom});
+    v.classeId = m_classe->classeChoisie();
     const classe::Apercu a = m_classe->apercu(periodeDe(periode), m_aujourdhui());
     v.classe = m_nomClasse;
     v.debut = a.periode.du;
@@ -220,6 +223,16 @@ VueClasse SourceEcole::vue(PeriodeClasse periode)
     const std::lock_guard garde(m_verrou);
     m_imagesPropres = std::move(images);
     return v;
+}
+
+ReponseClasse SourceEcole::choisisClasse(int classe)
+{
+    if (!m_classe || !m_classe->choisisClasse(classe))
+        return reponse(false);
+    for (const classe::ClasseInfo &c : m_classe->classes())
+        if (c.id == classe)
+            m_nomClasse = c.nom;
+    return {true, {}};
 }
 
 ReponseClasse SourceEcole::copiePourCarnet(int64_t eleve, PeriodeClasse periode,

@@ -24,6 +24,7 @@ public:
 
     ReponseClasse connecte(const QString &role, const QString &motDePasse) override;
     VueClasse vue(PeriodeClasse periode) override;
+    ReponseClasse choisisClasse(int classe) override;
     ReponseClasse copiePourCarnet(int64_t eleve, PeriodeClasse periode,
                                   const QString &chemin) override;
     ReponseClasse ajouteEleve(const QString &prenom, int image) override;

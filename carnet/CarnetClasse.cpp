@@ -91,6 +91,11 @@ QLayout *TCarnetClasse::construitHaut()
     m_periode->setObjectName(QStringLiteral("ChoixPeriode"));
     m_periode->addItems({QStringLiteral("Cette semaine"), QStringLiteral("30 derniers jours"),
                          QStringLiteral("Année scolaire")});
+    m_classes = new QComboBox(this);
+    m_classes->setObjectName(QStringLiteral("ChoixClasse"));
+    m_classes->hide();
+    connect(m_classes, &QComboBox::activated, this,
+            [this](int i) { choisisClasse(m_classes->itemData(i).toInt()); });
     auto *label = new QLabel(QStringLiteral("&Période :"), this);
     label->setBuddy(m_periode);
     m_occupe = new QProgressBar(this);
@@ -100,6 +105,7 @@ QLayout *TCarnetClasse::construitHaut()
     m_occupe->setMaximumWidth(220);
     m_occupe->hide();
     haut->addWidget(m_nomClasse);
+    haut->addWidget(m_classes);
     haut->addStretch(1);
     haut->addWidget(m_occupe);
     haut->addWidget(label);
@@ -237,6 +243,19 @@ QLayout *TCarnetClasse::construitBoutonsClasse()
     return bas;
 }
 
+void TCarnetClasse::choisisClasse(int classe)
+{
+    SourceClasse *s = &m_source;
+    m_appels->lance<ReponseClasse>([s, classe] { return s->choisisClasse(classe); },
+                                   [this](const ReponseClasse &r) {
+        if (!r.fait)
+            dis(r.message, true);
+        else
+            dis(QString());
+        recharge();
+    });
+}
+
 void TCarnetClasse::choisisPeriode(PeriodeClasse periode)
 {
     m_periode->setCurrentIndex(int(periode));
@@ -259,6 +278,7 @@ void TCarnetClasse::occupeChange(bool occupe)
     for (QWidget *w : m_actions)
         w->setEnabled(!occupe);
     m_periode->setEnabled(!occupe);
+    m_classes->setEnabled(!occupe);
     if (occupe)
         setCursor(Qt::BusyCursor);
     else
@@ -279,8 +299,18 @@ void TCarnetClasse::montre(const VueClasse &vue)
     m_vue = vue;
     if (!vue.erreur.isEmpty())
         dis(vue.erreur, true);
-    m_nomClasse->setText(vue.classe.isEmpty() ? QString()
-                                              : QStringLiteral("Classe : %1").arg(vue.classe));
+    m_nomClasse->setText(vue.classe.isEmpty() ? QString() : QStringLiteral("Classe :"));
+    {
+        // A teacher of one class reads its name; of several, chooses among them.
+        const QSignalBlocker bloque(m_classes);
+        m_classes->clear();
+        for (const auto &[id, nom] : vue.classes)
+            m_classes->addItem(nom, id);
+        m_classes->setCurrentIndex(m_classes->findData(vue.classeId));
+        m_classes->setVisible(vue.classes.size() > 1);
+        if (vue.classes.size() <= 1 && !vue.classe.isEmpty())
+            m_nomClasse->setText(QStringLiteral("Classe : %1").arg(vue.classe));
+    }
     m_modele->setEleves(vue.eleves);
     m_pasJoue->setText(textePasJoue(vue));
     montreListes(vue);

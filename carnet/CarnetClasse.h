@@ -34,6 +34,9 @@ public:
     ~TCarnetClasse() override;
 
     void choisisPeriode(PeriodeClasse periode);
+    // Another of the teacher's classes.
+    void choisisClasse(int classe);
+    QComboBox *classes() const { return m_classes; }
     PeriodeClasse periode() const;
     // Asks the server for the class again.
     void recharge();
@@ -115,6 +118,7 @@ private:
     QPointer<TCarnet> m_page;
 
     QLabel *m_nomClasse = nullptr;
+    QComboBox *m_classes = nullptr;
     QComboBox *m_periode = nullptr;
     QProgressBar *m_occupe = nullptr;
     QLabel *m_message = nullptr;

@@ -48,6 +48,9 @@ struct ConfusionClasse {
 
 struct VueClasse {
     QString classe;
+    // Every class the teacher teaches (ids and names), and the one shown.
+    QList<std::pair<int, QString>> classes;
+    int classeId = 0;
     QDate debut;
     QDate fin;
     QList<EleveClasse> eleves;
@@ -82,6 +85,8 @@ public:
     // row: wait a minute). The password is not kept once the connection is made.
     virtual ReponseClasse connecte(const QString &role, const QString &motDePasse) = 0;
     virtual VueClasse vue(PeriodeClasse periode) = 0;
+    // Another of the teacher's classes for the calls that follow.
+    virtual ReponseClasse choisisClasse(int classe) = 0;
     // The pupil's rows for the period into a journal file of the family's kind at chemin.
     virtual ReponseClasse copiePourCarnet(int64_t eleve, PeriodeClasse periode,
                                           const QString &chemin) = 0;

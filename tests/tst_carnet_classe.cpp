@@ -13,6 +13,7 @@
 #include "carnet/SourceDistante.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +289,28 @@ private slots:
         QVERIFY(!rapport.contains(QStringLiteral("ligne 2")));
         QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && ligneDe(*c, QStringLiteral("Inès")) >= 0, 20000);
         m_ecole->sql(QStringLiteral("DELETE FROM vistalou.eleves WHERE prenom = 'Inès'"));
+    }
+
+    // A teacher of two classes chooses between them; a pupil moved goes with their words.
+    void autreClasse()
+    {
+        classe::Connexions limite;
+        auto s = source(limite);
+        auto c = carnet(*s);
+        QComboBox *classes = c->classes();
+        QVERIFY(classes->isVisible());
+        QCOMPARE(classes->count(), 2);
+        QCOMPARE(classes->currentText(), QStringLiteral("cp_a"));
+        const int ce1 = classes->itemData(classes->findText(QStringLiteral("ce1"))).toInt();
+        const int cpa = classes->currentData().toInt();
+        c->deplaceEleve(m_tom, ce1);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && ligneDe(*c, QStringLiteral("Tom")) < 0, 20000);
+        c->choisisClasse(ce1);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && classes->currentText() == QStringLiteral("ce1"), 20000);
+        QCOMPARE(c->table()->model()->rowCount(), 1);
+        QCOMPARE(cellule(*c, 0, ModeleClasse::MotsFinis), QStringLiteral("1"));
+        c->deplaceEleve(m_tom, cpa);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && c->table()->model()->rowCount() == 0, 20000);
     }
 
     // The files: the class's CSV (a row a key when asked), the PDF (the class's page, then a
