@@ -4,6 +4,7 @@
 
 #include "FixturesEcole.h"
 
+#include "app/Carnets.h"
 #include "app/SourceEcole.h"
 #include "carnet/CarnetClasse.h"
 #include "carnet/ConnexionMaitre.h"
@@ -12,6 +13,7 @@
 #include "carnet/MotsPropres.h"
 #include "carnet/SourceDistante.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -24,6 +26,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -167,6 +170,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialogue.isVisible(), 20000);
         QCOMPARE(dialogue.result() == QDialog::Accepted, ouvre);
         QVERIFY2(message.isEmpty() ? dit.isEmpty() : dit.contains(message), qPrintable(dit));
+    }
+
+    // The program's way in: the login first, then the class's notebook, until it is closed.
+    void ouvertureAlEcole()
+    {
+        bool connecte = false, ferme = false;
+        QTimer minuterie;
+        minuterie.setInterval(20);
+        connect(&minuterie, &QTimer::timeout, this, [&] {
+            auto *login = qobject_cast<ConnexionMaitre *>(QApplication::activeModalWidget());
+            if (login && !connecte && login->seConnecter()->isEnabled()) {
+                login->role()->setText(QString::fromLatin1(kMaitre));
+                login->motDePasse()->setText(QString::fromLatin1(kPasse));
+                QTest::mouseClick(login->seConnecter(), Qt::LeftButton);
+                connecte = true;
+            }
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *c = qobject_cast<TCarnetClasse *>(w); c && c->isVisible() && !c->occupe()) {
+                    QCOMPARE(c->windowTitle(), QStringLiteral("Carnet de la classe — Vistalou ?"));
+                    QVERIFY(c->table()->model()->rowCount() > 0);
+                    ferme = c->close();
+                }
+        });
+        minuterie.start();
+        QVERIFY(Carnets::ouvreClasse(configuration(), nullptr));
+        QVERIFY(connecte && ferme);
     }
 
     // The table shows the server's figures for the period; a header sorts; the pupils who did
