@@ -267,11 +267,12 @@ int main(int argc, char **argv)
         pg::Connexion m;
         m.ouvre(QStringLiteral("service=ecole user=maitre_0 password=") + kPasse);
         m.commande("SET jit = off");
-        const QByteArray q = qgetenv("EXPLIQUE");
-        const pg::Resultat r = m.execute(("EXPLAIN (ANALYZE, BUFFERS) " + q).constData());
-        for (int i = 0; i < r.lignes(); ++i)
-            std::printf("%s\n", qPrintable(r.texte(i, 0)));
-        std::printf("%s\n", qPrintable(m.erreur()));
+        for (const QByteArray &q : qgetenv("EXPLIQUE").split('|')) {
+            const pg::Resultat r = m.execute(("EXPLAIN (ANALYZE) " + q).constData());
+            for (int i = 0; i < r.lignes(); ++i)
+                std::printf("%s\n", qPrintable(r.texte(i, 0)));
+            std::printf("%s\n", qPrintable(m.erreur()));
+        }
         return 0;
     }
     pages(c, nTours);

@@ -102,10 +102,9 @@ QList<MotRate> Classe::motsRates(const Periode &p)
 QList<LettreConfondue> Classe::lettres(const Periode &p)
 {
     const pg::Resultat r = m_c->execute(
-        "SELECT t.attendue, t.tapee, m.eleve, count(*) FROM vistalou.mots m"
-        " JOIN vistalou.eleves e ON e.id = m.eleve JOIN vistalou.touches t ON t.mot = m.id"
-        " WHERE e.classe = $1 AND m.jour BETWEEN $2 AND $3 AND t.juste = 0"
-        " GROUP BY t.attendue, t.tapee, m.eleve",
+        "SELECT c.attendue, c.tapee, c.eleve, sum(c.fois) FROM vistalou.confusions c"
+        " JOIN vistalou.eleves e ON e.id = c.eleve"
+        " WHERE e.classe = $1 AND c.jour BETWEEN $2 AND $3 GROUP BY c.attendue, c.tapee, c.eleve",
         {int64_t(m_classe), du(p), au(p)});
     QList<LettreConfondue> liste;
     if (!reussit(r.ok()))

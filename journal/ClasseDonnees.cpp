@@ -303,8 +303,12 @@ std::optional<FinAnnee> Classe::finAnnee(int annee, SortAnnee sort)
                                                 " ON m.id = t.mot WHERE $4::int IS NOT NULL AND ")
                               + annee_).constData(), v).ok();
     }
+    // The year's wrong keys as counted go with them.
     ok = ok && m_c->execute((QByteArrayLiteral("DELETE FROM vistalou.mots m WHERE $4::int IS NOT NULL AND ")
-                             + annee_).constData(), v).ok();
+                             + annee_).constData(), v).ok()
+         && m_c->execute("DELETE FROM vistalou.confusions c WHERE $4::int IS NOT NULL AND c.eleve IN"
+                         " (SELECT id FROM vistalou.eleves WHERE classe = $1) AND c.jour BETWEEN $2 AND $3",
+                         v).ok();
     ok = reussit(ok && m_c->commande("COMMIT"));
     if (!ok)
         m_c->commande("ROLLBACK");

@@ -159,9 +159,36 @@ const char *const kEtapes[] = {
         PRIMARY KEY (mot, ordre),
         FOREIGN KEY (mot) REFERENCES vistalou.archives_mots ON DELETE CASCADE
     );
-    -- The class page's wrong keys, read by word without the right ones.
-    CREATE INDEX touches_fausses ON vistalou.touches (mot) INCLUDE (attendue, tapee)
-        WHERE juste = 0;
+    -- Wrong keys counted by pupil, day and pair of letters as the keys arrive, as the
+    -- family's journal counts them: the class page's letters over a school year read a few
+    -- rows a day, not every key of thirty pupils (a key's row is found by its word's random
+    -- id, one page each). The games' role never reads it: the trigger writes as the owner.
+    CREATE TABLE vistalou.confusions (
+        eleve bigint NOT NULL REFERENCES vistalou.eleves ON DELETE CASCADE,
+        jour integer NOT NULL,
+        attendue integer NOT NULL,
+        tapee integer NOT NULL,
+        fois integer NOT NULL,
+        PRIMARY KEY (eleve, jour, attendue, tapee)
+    );
+    INSERT INTO vistalou.confusions
+        SELECT m.eleve, m.jour, t.attendue, t.tapee, count(*)
+        FROM vistalou.touches t JOIN vistalou.mots m ON m.id = t.mot WHERE t.juste = 0
+        GROUP BY m.eleve, m.jour, t.attendue, t.tapee;
+    CREATE FUNCTION vistalou.compte_confusion() RETURNS trigger
+        LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+    BEGIN
+        INSERT INTO vistalou.confusions (eleve, jour, attendue, tapee, fois)
+            SELECT m.eleve, m.jour, NEW.attendue, NEW.tapee, 1
+            FROM vistalou.mots m WHERE m.id = NEW.mot
+            ON CONFLICT (eleve, jour, attendue, tapee)
+            DO UPDATE SET fois = vistalou.confusions.fois + 1;
+        RETURN NULL;
+    END
+    $$;
+    REVOKE ALL ON FUNCTION vistalou.compte_confusion() FROM PUBLIC;
+    CREATE TRIGGER compte_confusion AFTER INSERT ON vistalou.touches
+        FOR EACH ROW WHEN (NEW.juste = 0) EXECUTE FUNCTION vistalou.compte_confusion();
     )sql",
 };
 static_assert(std::size(kEtapes) == kVersion);
@@ -246,8 +273,8 @@ const char *const kDroitsMaitres = R"sql(
     GRANT USAGE ON SEQUENCE vistalou.eleves_id_seq TO vistalou_maitres;
     GRANT SELECT, INSERT, UPDATE, DELETE
         ON vistalou.options, vistalou.listes, vistalou.mots_ajoutes TO vistalou_maitres;
-    GRANT SELECT, DELETE ON vistalou.mots, vistalou.touches, vistalou.presences,
-        vistalou.parties_ecartees TO vistalou_maitres;
+    GRANT SELECT, DELETE ON vistalou.mots, vistalou.touches, vistalou.confusions,
+        vistalou.presences, vistalou.parties_ecartees TO vistalou_maitres;
     GRANT SELECT, INSERT, DELETE ON vistalou.archives_mots, vistalou.archives_touches
         TO vistalou_maitres;
 
@@ -261,6 +288,7 @@ const char *const kDroitsMaitres = R"sql(
     ALTER TABLE vistalou.classes ENABLE ROW LEVEL SECURITY;
     ALTER TABLE vistalou.archives_mots ENABLE ROW LEVEL SECURITY;
     ALTER TABLE vistalou.archives_touches ENABLE ROW LEVEL SECURITY;
+    ALTER TABLE vistalou.confusions ENABLE ROW LEVEL SECURITY;
     -- The games read the classes as before.
     DROP POLICY IF EXISTS jeux ON vistalou.classes;
     CREATE POLICY jeux ON vistalou.classes TO vistalou_jeux USING (true);
@@ -288,6 +316,9 @@ const char *const kDroitsMaitres = R"sql(
     DROP POLICY IF EXISTS maitres ON vistalou.touches;
     CREATE POLICY maitres ON vistalou.touches TO vistalou_maitres
         USING (EXISTS (SELECT 1 FROM vistalou.mots m WHERE m.id = mot));
+    DROP POLICY IF EXISTS maitres ON vistalou.confusions;
+    CREATE POLICY maitres ON vistalou.confusions TO vistalou_maitres
+        USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));
     DROP POLICY IF EXISTS maitres ON vistalou.presences;
     CREATE POLICY maitres ON vistalou.presences TO vistalou_maitres
         USING (EXISTS (SELECT 1 FROM vistalou.eleves e WHERE e.id = eleve));

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QUuid>
 
 using namespace journal;
 using namespace classe;
@@ -35,7 +36,8 @@ struct Frappe {
 const QList<QPair<QString, QString>> kTablesEleve = {
     {"eleves", "id"}, {"options", "eleve"}, {"listes", "eleve"}, {"mots", "eleve"},
     {"touches", "(SELECT eleve FROM vistalou.mots m WHERE m.id = mot)"},
-    {"presences", "eleve"}, {"parties_ecartees", "eleve"}, {"archives_mots", "eleve"},
+    {"confusions", "eleve"}, {"presences", "eleve"}, {"parties_ecartees", "eleve"},
+    {"archives_mots", "eleve"},
     {"archives_touches", "(SELECT eleve FROM vistalou.archives_mots m WHERE m.id = mot)"}};
 
 } // namespace
@@ -351,8 +353,19 @@ void TestClasse::chaqueRoleASaPortee()
     QCOMPARE(jeux.souci(), pg::Souci::Droits);
     QVERIFY(!jeux.execute("SELECT count(*) FROM vistalou.maitres").ok());
     QVERIFY(!jeux.execute("SELECT count(*) FROM vistalou.archives_mots").ok());
-    // The games still read their class.
+    QVERIFY(!jeux.execute("SELECT count(*) FROM vistalou.confusions").ok());
+    // The games still read their class, and their wrong keys are counted for the class page.
     QCOMPARE(jeux.execute("SELECT count(*) FROM vistalou.eleves").entier(0, 0), 4);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QVERIFY2(jeux.commande("INSERT INTO vistalou.mots (id, eleve, poste, change, debut, jour, num_mot,"
+                           " nom, image, exercice, lettrage, taille_mini, taille_maxi, accents, traits,"
+                           " repris, aides, erreurs, fausses) VALUES ($1, $2, 'p', 1, 0, 20260304, 5,"
+                           " 'os', 'os', 3, 0, 3, 8, 1, 0, 0, 0, 1, 1)", {id, m_hugo}),
+             qPrintable(jeux.erreur()));
+    QVERIFY2(jeux.commande("INSERT INTO vistalou.touches VALUES ($1, 1, 0, 122, 115, 0),"
+                           " ($1, 2, 1, 122, 115, 0), ($1, 3, 2, 115, 115, 1)", {id}),
+             qPrintable(jeux.erreur()));
+    QCOMPARE(compte("confusions", "fois = 2 AND attendue = 115 AND tapee = 122 AND eleve", m_hugo), 1);
 }
 
 void TestClasse::lesEleves()
@@ -579,6 +592,8 @@ void TestClasse::laFinDeLAnnee()
     QCOMPARE(m_ecole->sql("SELECT count(*) FROM vistalou.archives_mots WHERE annee = 2025").toInt(), 6);
     QCOMPARE(m_ecole->sql("SELECT count(*) FROM vistalou.archives_touches").toInt(), 10);
     QCOMPARE(c.compteFinAnnee(2025)->mots, 0);
+    QCOMPARE(m_ecole->sql(QStringLiteral("SELECT count(*) FROM vistalou.confusions WHERE eleve <> %1")
+                              .arg(m_zoe)).toInt(), 0);
     QCOMPARE(c.apercu(anneeScolaire(2025), kAujourdhui).eleves[0].motsJoues, 0);
     // Zoé's class and Léa's last year are untouched.
     QCOMPARE(compte("mots", "eleve", m_zoe), 1);
