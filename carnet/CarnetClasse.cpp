@@ -3,17 +3,13 @@
 #include "carnet/AppelsServeur.h"
 #include "carnet/Carnet.h"
 #include "carnet/ModeleClasse.h"
-#include "carnet/Rapport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -22,10 +18,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 

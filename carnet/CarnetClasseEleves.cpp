@@ -8,8 +8,6 @@
 #include "carnet/MotsPropres.h"
 #include "carnet/SourceDistante.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QTemporaryDir>

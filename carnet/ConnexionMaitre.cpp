@@ -62,15 +62,24 @@ bool ConnexionMaitre::occupe() const
 
 void ConnexionMaitre::connecte()
 {
-    if (occupe() || m_role->text().trimmed().isEmpty())
+    if (occupe())
         return;
+    if (m_role->text().trimmed().isEmpty() || m_motDePasse->text().isEmpty()) {
+        (m_role->text().trimmed().isEmpty() ? m_role : m_motDePasse)->setFocus();
+        return;
+    }
     const QString role = m_role->text().trimmed();
     QString passe = m_motDePasse->text();
     // The field forgets it at once; the copy lives until the server has it.
     m_motDePasse->clear();
     SourceClasse *source = &m_source;
-    m_appels->lance<ReponseClasse>([source, role, passe] { return source->connecte(role, passe); },
-                                   [this](const ReponseClasse &r) { repond(r); });
+    m_appels->lance<ReponseClasse>(
+        [source, role, passe]() mutable {
+            const ReponseClasse r = source->connecte(role, passe);
+            passe.fill(u'\0');
+            return r;
+        },
+        [this](const ReponseClasse &r) { repond(r); });
 }
 
 void ConnexionMaitre::repond(const ReponseClasse &reponse)
