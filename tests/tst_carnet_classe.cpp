@@ -296,27 +296,48 @@ private slots:
                  QStringLiteral("0"));
     }
 
-    // A file of pupils: the good lines added, the report naming each refused line and why.
+    // A file of pupils: the good lines added, the report naming each refused line and why; a
+    // file too big or missing refused whole, with the reason.
+    void importCsv_data()
+    {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QStringList>("dit");
+        QTest::addColumn<QStringList>("taitPas");
+        QTest::addColumn<bool>("ajoute");
+        QTest::newRow("lignes refusées")
+            << QByteArray("prénom;image\nInès;12\n;5\nNoé;pas-une-image\n")
+            << QStringList{"1 élève ajouté", "ligne 3", "ligne 4"} << QStringList{"ligne 2"} << true;
+        QTest::newRow("trop gros") << QByteArray(classe::Classe::kOctetsCsvMax + 1, 'a')
+                                   << QStringList{"1 Mo"} << QStringList{"ajouté"} << false;
+        QTest::newRow("absent") << QByteArray() << QStringList{"ne peut pas être lu"}
+                                << QStringList{"ajouté"} << false;
+    }
     void importCsv()
     {
+        QFETCH(QByteArray, contenu);
+        QFETCH(QStringList, dit);
+        QFETCH(QStringList, taitPas);
+        QFETCH(bool, ajoute);
         QTemporaryDir d;
         const QString fichier = d.filePath(QStringLiteral("eleves.csv"));
-        QFile f(fichier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("prénom;image\nInès;12\n;5\nNoé;pas-une-image\n");
-        f.close();
+        if (!contenu.isEmpty()) {
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contenu);
+        }
         classe::Connexions limite;
         auto s = source(limite);
         auto c = carnet(*s);
-        QString titre, rapport;
-        c->informe = [&](const QString &t, const QString &texte) { titre = t; rapport = texte; };
+        QString rapport;
+        c->informe = [&](const QString &, const QString &texte) { rapport = texte; };
         c->importe(fichier);
         QTRY_VERIFY_WITH_TIMEOUT(!rapport.isEmpty(), 20000);
-        QVERIFY2(rapport.contains(QStringLiteral("1 élève ajouté")), qPrintable(rapport));
-        QVERIFY2(rapport.contains(QStringLiteral("ligne 3")) && rapport.contains(QStringLiteral("ligne 4")),
-                 qPrintable(rapport));
-        QVERIFY(!rapport.contains(QStringLiteral("ligne 2")));
-        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe() && ligneDe(*c, QStringLiteral("Inès")) >= 0, 20000);
+        for (const QString &texte : dit)
+            QVERIFY2(rapport.contains(texte), qPrintable(rapport));
+        for (const QString &texte : taitPas)
+            QVERIFY2(!rapport.contains(texte), qPrintable(rapport));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->occupe(), 20000);
+        QCOMPARE(ligneDe(*c, QStringLiteral("Inès")) >= 0, ajoute);
         m_ecole->sql(QStringLiteral("DELETE FROM vistalou.eleves WHERE prenom = 'Inès'"));
     }
 
