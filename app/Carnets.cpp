@@ -3,8 +3,11 @@
 #include "app/Famille.h"
 #include "app/General.h"
 #include "app/InstanceUnique.h"
+#include "app/SourceEcole.h"
 #include "app/SourceJournal.h"
 #include "carnet/Carnet.h"
+#include "carnet/CarnetClasse.h"
+#include "carnet/ConnexionMaitre.h"
 #include "carnet/QuestionAdulte.h"
 #include "journal/Journal.h"
 #include "voix/Voix.h"
@@ -14,12 +17,17 @@
 
 // The notebook over the game, modal: the game waits while an adult reads it or changes the
 // children, and takes the changed children up when it closes. Behind the adults' question.
-void Carnets::ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix &voix)
+void Carnets::ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &famille, Voix &voix,
+                            const std::optional<ConfigEcole> &ecole)
 {
     if (QApplication::activeModalWidget())
         return;
     voix.setSuspendue(true);
-    if (DialogueQuestionAdulte::demande(&cadre)) {
+    if (ecole) {
+        // The class follows the server: the game's cache takes up what the teacher changed.
+        if (ouvreClasse(*ecole, &cadre))
+            famille.recharge();
+    } else if (DialogueQuestionAdulte::demande(&cadre)) {
         journal.attendsOuverture();
         SourceJournal source(journal);
         // The game waits behind the notebook: the voice is the notebook's "Écouter".
@@ -39,7 +47,27 @@ void Carnets::ouvreSurLeJeu(TCadreGeneral &cadre, Journal &journal, Famille &fam
     voix.setSuspendue(false);
 }
 
-// vistalou --carnet: the notebook alone, behind the adults' question.
+bool Carnets::ouvreClasse(const ConfigEcole &ecole, QWidget *parent, QWidget **ouvert)
+{
+    SourceEcole source(ecole);
+    if (!ConnexionMaitre::demande(source, parent))
+        return false;
+    TCarnetClasse carnet(source, parent);
+    if (parent)
+        carnet.setWindowModality(Qt::ApplicationModal);
+    QEventLoop boucle;
+    QObject::connect(&carnet, &TCarnetClasse::ferme, &boucle, &QEventLoop::quit);
+    if (ouvert)
+        *ouvert = &carnet;
+    carnet.show();
+    boucle.exec();
+    if (ouvert)
+        *ouvert = nullptr;
+    return true;
+}
+
+// vistalou --carnet: the notebook alone, behind the adults' question (the teacher's login
+// at school).
 void Carnets::viensDevant(QWidget *fenetre)
 {
     if (QWidget *modale = QApplication::activeModalWidget())
@@ -61,6 +89,11 @@ int Carnets::seul(InstanceUnique &instance)
         return demande == InstanceUnique::Demande::Carnet ? InstanceUnique::Reponse::Faite
                                                           : InstanceUnique::Reponse::CarnetSeul;
     });
+    QString erreur;
+    if (const std::optional<ConfigEcole> ecole = ConfigEcole::lis(erreur)) {
+        ouvreClasse(*ecole, nullptr, &carnetOuvert);
+        return 0;
+    }
     if (!DialogueQuestionAdulte::demande(nullptr))
         return 0;
     Journal journal;

@@ -581,7 +581,7 @@ void TCadreGeneral::param()
     std::optional<ReglagesEnfant> choix;
     enSilence([this, muet, &carnet, &choix] {
         choix = TOKBottomDlgParam::montre(this, m_jeu.reglages(), muet,
-                                          ouvreCarnet ? &carnet : nullptr);
+                                          ouvreCarnet ? &carnet : nullptr, carnetDeClasse);
     });
     if (choix)
         changeReglages(*choix);

@@ -53,6 +53,8 @@ public:
 
     // Opens the parents' notebook, asked for from the parameters dialog; none when not given.
     std::function<void()> ouvreCarnet;
+    // At school the notebook is the class's, the teacher's.
+    bool carnetDeClasse = false;
     // Takes up the game that lecture reads into a fresh state (false beeps), as at the start:
     // another child's game, with their options when given (otherwise those in force).
     void reprendsPartie(const std::function<bool(EtatJeu &)> &lecture,

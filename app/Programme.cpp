@@ -121,8 +121,9 @@ void Programme::brancheVoix()
 
 void Programme::brancheCarnet()
 {
+    m_cadre.carnetDeClasse = m_ecole.has_value();
     m_cadre.ouvreCarnet = [this] {
-        Carnets::ouvreSurLeJeu(m_cadre, m_journal, *m_famille, m_voix);
+        Carnets::ouvreSurLeJeu(m_cadre, m_journal, *m_famille, m_voix, m_ecole);
     };
 }
 

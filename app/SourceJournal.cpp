@@ -159,6 +159,11 @@ bool SourceJournal::parcoursExport(int64_t enfant,
 
 QList<MotCarnet> SourceJournal::mots()
 {
+    return motsDuCatalogue();
+}
+
+QList<MotCarnet> SourceJournal::motsDuCatalogue()
+{
     QList<MotCarnet> liste;
     const QList<QByteArray> &catalogue = catalogueEmbarque();
     // Entry 0 is never drawn, and has no picture of its own.

@@ -28,6 +28,8 @@ public:
     bool parcoursExport(int64_t enfant,
                         const std::function<bool(const QStringList &)> &ligne) override;
     QList<MotCarnet> mots() override;
+    // The words of the set, for choosing a child's picture.
+    static QList<MotCarnet> motsDuCatalogue();
     QImage image(int numMot) override;
     bool ajouteEnfant(const QString &prenom, int image) override;
     bool ajouteEnfant(const QString &prenom, int image, const ReglagesAge &age) override;

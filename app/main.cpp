@@ -26,9 +26,14 @@ int appelleLaPremiere(InstanceUnique &instance, OptionsLancement::Suite suite)
                                                : InstanceUnique::Demande::Devant)) {
         case InstanceUnique::Reponse::Faite:
             return 0;
-        case InstanceUnique::Reponse::CarnetSeul:
-            message = "le carnet des parents est ouvert dans ce dossier ; fermez-le pour jouer.";
+        case InstanceUnique::Reponse::CarnetSeul: {
+            // At school the notebook alone is the class's.
+            QString erreur;
+            message = ConfigEcole::lis(erreur)
+                ? "le carnet de la classe est ouvert dans ce dossier ; fermez-le pour jouer."
+                : "le carnet des parents est ouvert dans ce dossier ; fermez-le pour jouer.";
             break;
+        }
         case InstanceUnique::Reponse::Aucune:
             message = "le jeu ouvert dans ce dossier ne répond pas.";
             break;

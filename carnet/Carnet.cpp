@@ -227,6 +227,16 @@ void TCarnet::choisisEnfant(int64_t id)
         m_enfants->setCurrentIndex(i);
 }
 
+void TCarnet::pageSeule()
+{
+    for (const char *nom : {"BoutonEnfants", "BoutonMotsPropres", "BoutonListe"})
+        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(nom)))
+            b->hide();
+    // The copy holds the child and the period it was made for.
+    m_enfants->setEnabled(false);
+    m_periode->setEnabled(false);
+}
+
 void TCarnet::choisisPeriode(Periode periode)
 {
     m_periode->setCurrentIndex(int(periode));
@@ -628,7 +638,14 @@ bool DialogueEnfants::retire(int64_t id, bool confirme)
 
 // ---- The picture chooser
 
-ChoixImage::ChoixImage(SourceCarnet &source, int choisie, QWidget *parent) : QDialog(parent)
+ChoixImage::ChoixImage(SourceCarnet &source, int choisie, QWidget *parent)
+    : ChoixImage(source.mots(), [&source](int n) { return source.image(n); }, choisie, parent)
+{
+}
+
+ChoixImage::ChoixImage(const QList<MotCarnet> &mots, const std::function<QImage(int numMot)> &image,
+                       int choisie, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("ChoixImage"));
     setWindowTitle(QStringLiteral("Choisir une image"));
@@ -645,8 +662,10 @@ ChoixImage::ChoixImage(SourceCarnet &source, int choisie, QWidget *parent) : QDi
     m_grille->setResizeMode(QListView::Adjust);
     m_grille->setMovement(QListView::Static);
     m_grille->setUniformItemSizes(true);
-    for (const MotCarnet &m : source.mots()) {
-        auto *item = new QListWidgetItem(icone(source, m.numMot), m.nom, m_grille);
+    for (const MotCarnet &m : mots) {
+        const QImage im = image(m.numMot);
+        auto *item = new QListWidgetItem(im.isNull() ? QIcon() : QIcon(QPixmap::fromImage(im)),
+                                         m.nom, m_grille);
         item->setData(Qt::UserRole, m.numMot);
         if (m.numMot == choisie)
             m_grille->setCurrentItem(item);

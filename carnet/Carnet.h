@@ -37,6 +37,8 @@ public:
                      std::function<QDate()> aujourdhui = &QDate::currentDate);
 
     void choisisEnfant(int64_t id);
+    // One child's page alone, read only: a pupil's page of the class's notebook, on a copy.
+    void pageSeule();
     void choisisPeriode(Periode periode);
     // The words of the child shown.
     void gereListe();
@@ -140,6 +142,8 @@ class ChoixImage : public QDialog {
 
 public:
     ChoixImage(SourceCarnet &source, int choisie, QWidget *parent = nullptr);
+    ChoixImage(const QList<MotCarnet> &mots, const std::function<QImage(int numMot)> &image,
+               int choisie, QWidget *parent = nullptr);
     int image() const;
     void cherche(const QString &texte);
     QListWidget *grille() const { return m_grille; }

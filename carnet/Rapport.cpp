@@ -141,8 +141,10 @@ void dessineFiche(QPainter &p, Page &page, const FicheCarnet &f,
 
 } // namespace
 
-bool ecritRapport(QPagedPaintDevice &appareil, const QList<FicheCarnet> &fiches,
-                  const std::function<QImage(int numMot)> &image)
+namespace {
+
+bool ecrit(QPagedPaintDevice &appareil, const PageRapport *premiere,
+           const QList<FicheCarnet> &fiches, const std::function<QImage(int numMot)> &image)
 {
     QPainter p;
     if (!p.begin(&appareil))
@@ -153,16 +155,24 @@ bool ecritRapport(QPagedPaintDevice &appareil, const QList<FicheCarnet> &fiches,
     police.setStyleStrategy(QFont::PreferNoShaping);
     Page page(p, appareil, police);
     const int cote = 64 * appareil.logicalDpiX() / 96;
+    if (premiere) {
+        page.titre(premiere->titre, 18);
+        page.espace(8);
+        for (const QString &l : premiere->paragraphes) {
+            page.texte(l);
+            page.espace(4);
+        }
+    }
     for (int i = 0; i < fiches.size(); ++i) {
-        if (i > 0)
+        if (i > 0 || premiere)
             page.nouvelle();
         dessineFiche(p, page, fiches[i], image, cote);
     }
     return p.end();
 }
 
-bool ecritRapport(const QString &chemin, const QList<FicheCarnet> &fiches,
-                  const std::function<QImage(int numMot)> &image)
+bool ecritPdf(const QString &chemin, const QString &titre, const PageRapport *premiere,
+              const QList<FicheCarnet> &fiches, const std::function<QImage(int numMot)> &image)
 {
     {
         // QPdfWriter says nothing of a file it could not open.
@@ -173,8 +183,30 @@ bool ecritRapport(const QString &chemin, const QList<FicheCarnet> &fiches,
     QPdfWriter pdf(chemin);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(150);
-    pdf.setTitle(fiches.size() == 1 ? QStringLiteral("Carnet de %1").arg(fiches[0].prenom)
-                                    : QStringLiteral("Carnet des parents"));
+    pdf.setTitle(titre);
     pdf.setCreator(QStringLiteral("Vistalou ?"));
-    return ecritRapport(pdf, fiches, image);
+    return ecrit(pdf, premiere, fiches, image);
+}
+
+} // namespace
+
+bool ecritRapport(QPagedPaintDevice &appareil, const QList<FicheCarnet> &fiches,
+                  const std::function<QImage(int numMot)> &image)
+{
+    return ecrit(appareil, nullptr, fiches, image);
+}
+
+bool ecritRapport(const QString &chemin, const QList<FicheCarnet> &fiches,
+                  const std::function<QImage(int numMot)> &image)
+{
+    return ecritPdf(chemin,
+                    fiches.size() == 1 ? QStringLiteral("Carnet de %1").arg(fiches[0].prenom)
+                                       : QStringLiteral("Carnet des parents"),
+                    nullptr, fiches, image);
+}
+
+bool ecritRapport(const QString &chemin, const PageRapport &premiere,
+                  const QList<FicheCarnet> &fiches, const std::function<QImage(int numMot)> &image)
+{
+    return ecritPdf(chemin, premiere.titre, &premiere, fiches, image);
 }

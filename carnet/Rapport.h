@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +20,14 @@ bool ecritRapport(QPagedPaintDevice &appareil, const QList<FicheCarnet> &fiches,
 // The same as a PDF file; false when the file cannot be written.
 bool ecritRapport(const QString &chemin, const QList<FicheCarnet> &fiches,
                   const std::function<QImage(int numMot)> &image);
+// A first page before the children's (the class's, in the class's notebook): its title and
+// paragraphs; the document takes its title.
+struct PageRapport {
+    QString titre;
+    QStringList paragraphes;
+};
+bool ecritRapport(const QString &chemin, const PageRapport &premiere,
+                  const QList<FicheCarnet> &fiches, const std::function<QImage(int numMot)> &image);
 inline bool ecritRapport(const QString &chemin, const FicheCarnet &fiche,
                          const std::function<QImage(int numMot)> &image)
 {

@@ -239,12 +239,15 @@ void TOKBottomDlgParam::signaleSansSon()
     LabelSansSon->show();
 }
 
-void TOKBottomDlgParam::proposeCarnet()
+void TOKBottomDlgParam::proposeCarnet(bool classe)
 {
     if (BoutonCarnet)
         return;
-    BoutonCarnet = new QPushButton(QStringLiteral("Carnet des parents"), this);
-    BoutonCarnet->setToolTip(QStringLiteral("Pour les adultes : comment chaque enfant joue"));
+    BoutonCarnet = new QPushButton(classe ? QStringLiteral("Carnet de la classe")
+                                          : QStringLiteral("Carnet des parents"),
+                                   this);
+    BoutonCarnet->setToolTip(classe ? QStringLiteral("Pour l'enseignant : comment chaque élève joue")
+                                    : QStringLiteral("Pour les adultes : comment chaque enfant joue"));
     placeControle(BoutonCarnet, "BoutonCarnet", {176, 226, 137, 25});
     setTabOrder(MaskMaxi, BoutonCarnet);
     // What the adult changed here is kept, as OK keeps it, before the notebook opens.
@@ -257,11 +260,11 @@ void TOKBottomDlgParam::proposeCarnet()
 
 std::optional<ReglagesEnfant> TOKBottomDlgParam::montre(QWidget *proprietaire,
                                                   const ReglagesEnfant &actuels, bool sansSon,
-                                                  bool *carnet)
+                                                  bool *carnet, bool classe)
 {
     TOKBottomDlgParam dialogue(actuels, proprietaire, sansSon);
     if (carnet)
-        dialogue.proposeCarnet();
+        dialogue.proposeCarnet(classe);
     dialogue.exec();
     if (carnet)
         *carnet = dialogue.carnetDemande();

@@ -60,12 +60,14 @@ public:
     // Makes a dialog owned by the owner, fills it and shows it modally; the settings chosen
     // with OK, none when it was cancelled. With carnet given, the dialog offers "Carnet des
     // parents", which keeps the choices as OK does and leaves *carnet true.
+    // At school (classe), the notebook is the teacher's "Carnet de la classe".
     static std::optional<ReglagesEnfant> montre(QWidget *proprietaire, const ReglagesEnfant &actuels,
-                                          bool sansSon = false, bool *carnet = nullptr);
+                                          bool sansSon = false, bool *carnet = nullptr,
+                                          bool classe = false);
 
     // Shows the button that asks for the parents' notebook, below the OK and Cancel pictures,
     // where the dialog has room: it does not grow.
-    void proposeCarnet();
+    void proposeCarnet(bool classe = false);
     bool carnetDemande() const { return m_carnetDemande; }
     QPushButton *BoutonCarnet = nullptr;
 

@@ -827,6 +827,13 @@ void TestOutils::notebookButtonKeepsTheChoices()
     QVERIFY(carnet);
     QVERIFY(choix);
     QVERIFY(!choix->Traits);
+    // At school the button names the teacher's notebook, and its name fits.
+    TOKBottomDlgParam ecole(reglagesDeDepart());
+    ecole.proposeCarnet(true);
+    QCOMPARE(ecole.BoutonCarnet->text(), QStringLiteral("Carnet de la classe"));
+    QVERIFY(ecole.BoutonCarnet->toolTip().contains(QStringLiteral("élève")));
+    QVERIFY(ecole.BoutonCarnet->fontMetrics().horizontalAdvance(ecole.BoutonCarnet->text())
+            < ecole.BoutonCarnet->width());
 }
 
 // Shown at the middle of the screen, wherever its owner is.
