@@ -2770,15 +2770,15 @@ SCHOOL_BASE = "ecole"
 SCHOOL_SERVICE = "vistalou"
 
 
-def school_schema(source):
-    """The server's schema as the game's sources install it: the roles, every step in order,
-    the version, then the rights."""
-    with open(os.path.join(source, "journal", "SchemaEcole.cpp"), encoding="utf-8") as f:
-        blocks = re.findall(r'R"sql\((.*?)\)sql"', f.read(), re.S)
-    check(len(blocks) >= 3, "SchemaEcole.cpp: no roles, steps and rights found")
-    roles, steps, rights = blocks[0], blocks[1:-1], blocks[-1]
-    return ("BEGIN;\n" + roles + "".join(steps)
-            + "UPDATE vistalou.version SET version = %d;\n" % len(steps) + rights + "COMMIT;\n")
+def install_school(s, pg):
+    """The server's schema installed as the administrator installs it: the game's own
+    command, with a service for the server's superuser."""
+    services = pg.write_services({"admin": {
+        "host": pg.socket_dir, "port": str(pg.port), "dbname": SCHOOL_BASE, "user": "vistalou"}})
+    env = dict(os.environ, PGSERVICEFILE=services, QT_QPA_PLATFORM="offscreen")
+    done = subprocess.run([s.program, "--ecole-installe", "--service", "admin"], env=env,
+                          capture_output=True, text=True, timeout=60)
+    check(done.returncode == 0, "--ecole-installe: %s%s" % (done.stdout, done.stderr))
 
 
 def quoted(text):
@@ -2801,7 +2801,7 @@ class School:
         try:
             self.pg.start()
             self.pg.create_database(SCHOOL_BASE)
-            self.sql(school_schema(s.source))
+            install_school(s, self.pg)
             role = "vistalou_jeux_" + classe
             password = os.urandom(12).hex()
             self.sql("CREATE ROLE %s LOGIN PASSWORD %s IN ROLE vistalou_jeux;"
