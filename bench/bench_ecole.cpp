@@ -24,6 +24,9 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 
+#include <csignal>
+
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -94,7 +97,18 @@ struct Tenues {
     QMap<QString, qint64> plusLongue;
     qint64 laPlusLongue = 0;
     QString quand;
+    // Of the calls over 0.5 ms: those that slept (waited for a lock held elsewhere), and
+    // those only taken off their processor.
+    int bloquees = 0, preemptees = 0;
 };
+
+// The calling thread's context switches so far: voluntary, involuntary.
+std::pair<long, long> commutations()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {u.ru_nvcsw, u.ru_nivcsw};
+}
 
 // What was played, by pupil and word start: the keys typed.
 using Joues = QMap<QString, int>;
@@ -214,9 +228,11 @@ void Banc::ouvrePostes()
 
 template<class F> void Banc::tiens(Poste &p, const char *quoi, F &&appel)
 {
+    const std::pair<long, long> avant = commutations();
     const Horloge::time_point t0 = Horloge::now();
     appel();
     const Horloge::time_point t1 = Horloge::now();
+    const std::pair<long, long> apres = commutations();
     while (Horloge::now() - t1 < std::chrono::microseconds(10)) {
     }
     const qint64 ns = std::chrono::nanoseconds(t1 - t0).count();
@@ -225,6 +241,10 @@ template<class F> void Banc::tiens(Poste &p, const char *quoi, F &&appel)
     t.ns.push_back(ns);
     qint64 &plus = t.plusLongue[QString::fromLatin1(quoi)];
     plus = std::max(plus, ns);
+    if (ns > 500000) {
+        t.bloquees += apres.first > avant.first;
+        t.preemptees += apres.first == avant.first && apres.second > avant.second;
+    }
     if (ns > t.laPlusLongue) {
         t.laPlusLongue = ns;
         t.quand = QStringLiteral("%1 on %2, %3 s into the run%4")
@@ -348,6 +368,8 @@ void Banc::pilote()
         m_tenues.temoin.insert(m_tenues.temoin.end(), t.temoin.begin(), t.temoin.end());
         for (auto c = t.plusLongue.cbegin(); c != t.plusLongue.cend(); ++c)
             m_tenues.plusLongue[c.key()] = std::max(m_tenues.plusLongue.value(c.key()), c.value());
+        m_tenues.bloquees += t.bloquees;
+        m_tenues.preemptees += t.preemptees;
         if (t.laPlusLongue > m_tenues.laPlusLongue) {
             m_tenues.laPlusLongue = t.laPlusLongue;
             m_tenues.quand = t.quand;
@@ -433,9 +455,10 @@ void Banc::rapportTenues()
     QStringList parAppel;
     for (auto t = m_tenues.plusLongue.cbegin(); t != m_tenues.plusLongue.cend(); ++t)
         parAppel << QStringLiteral("%1 %2").arg(t.key()).arg(us(t.value()), 0, 'f', 1);
-    std::printf("  longest by call, µs: %s; %lld calls over 0.5 ms, %lld over 1 ms\n",
-                qPrintable(parAppel.join(QStringLiteral(", "))),
+    std::printf("  longest by call, µs: %s\n", qPrintable(parAppel.join(QStringLiteral(", "))));
+    std::printf("  %lld calls over 0.5 ms (%d slept on a lock, %d were only preempted), %lld over 1 ms\n",
                 qint64(std::count_if(v.begin(), v.end(), [](qint64 n) { return n > 500000; })),
+                m_tenues.bloquees, m_tenues.preemptees,
                 qint64(std::count_if(v.begin(), v.end(), [](qint64 n) { return n > 1000000; })));
     const std::vector<qint64> &t = m_tenues.temoin;
     std::printf("  a 10 µs spin timed alike, beyond its 10 µs: 99th %.1f µs, 99.9th %.1f µs, longest %.1f µs\n",
@@ -525,9 +548,15 @@ int Banc::lance()
         ? 0 : 1;
 }
 
-// A school's server for the start-up benchmark, until this program is ended.
+// A school's server for the start-up benchmark, until this program is told to end (SIGTERM
+// or SIGINT): then the server stops and its folder goes.
 int serveurSeul(const QString &dossier)
 {
+    sigset_t fin;
+    sigemptyset(&fin);
+    sigaddset(&fin, SIGTERM);
+    sigaddset(&fin, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &fin, nullptr);
     Ecole ecole;
     if (!ecole.erreur().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(ecole.erreur()));
@@ -548,9 +577,9 @@ int serveurSeul(const QString &dossier)
     env.close();
     std::printf("ready\n");
     std::fflush(stdout);
-    // Ended by a signal: the server's watcher stops it and removes its folder.
-    for (;;)
-        pause();
+    int signal = 0;
+    sigwait(&fin, &signal);
+    return 0;
 }
 
 int main(int argc, char **argv)
