@@ -1,13 +1,15 @@
 // A class at work on its school's server: 30 computers in this process, each its own journal
-// (its own cache folder and computer name) and its own pupil, playing as the game does, a key
-// every 300 ms (some wrong), the word complete and ended after its letters, the saved game
-// written after each word, then the next word; the real private PostgreSQL 15 server (its
-// durable settings) stopped dead (pg_ctl stop -m immediate) for 30 s in the middle, then
-// started again. At the end every outbox drains, and the figures come:
+// (its own cache folder and computer name) and its own pupil, its window a thread of its own
+// playing as the game does, a key every 300 ms (15 % wrong), the word complete and ended after
+// its letters, the saved game written after each word, then the next word; the real private
+// PostgreSQL 15 server (its durable settings) stopped dead (pg_ctl stop -m immediate) for 30 s
+// in the middle, then started again. The link's settings are the game's own (a look at the
+// outbox every second, tries at the server 1, 2, 4... s apart). At the end every outbox
+// drains, and the figures come:
 // - the words and keys played against those on the server: lost and duplicated, each 0;
 // - the longest time a journal's call for a turn held its caller, the window's thread in the
-//   game, and its 99th percentile; beside it the same loop timing a copy of 40 bytes, what
-//   this machine's scheduling alone adds;
+//   game, and its 99th percentile; whether a long one slept or was only preempted; beside it
+//   a spin of 10 µs timed alike, what this machine's scheduling alone adds;
 // - the server's time for each transaction of an outbox (BEGIN to COMMIT's answer), and the
 //   delay from a key's call to its commit on the server (track_commit_timestamp);
 // - the outboxes' largest size during the outage, how soon each computer was back, the
@@ -16,7 +18,7 @@
 // usage: bench_ecole [seconds]  (600 unless told, or DUREE=s; ARRET=s the outage, 30;
 //        ELEVES=n the computers, 30)
 //        bench_ecole --serveur FOLDER: a school's server with one class of 30 pupils, running
-//        until this program ends; FOLDER gets ecole.conf and env (PGSERVICEFILE, PGPASSFILE),
+//        until SIGTERM or SIGINT; FOLDER gets ecole.conf and env (PGSERVICEFILE, PGPASSFILE),
 //        for bench/demarrage_ecole.sh.
 
 #include "FixturesEcole.h"
@@ -87,7 +89,8 @@ double cpuServeur(const ServeurPg &serveur)
 QString charge()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QString();
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2)
+                                       : QString();
 }
 
 // Times of the journal's calls, each beside a spin of 10 µs timed the same way on the same
@@ -197,8 +200,8 @@ bool Banc::prepare()
 // Each computer as the game opens it: the class in the cache, then its pupil taken.
 void Banc::ouvrePostes()
 {
-    const QStringList ids = m_ecole->sql(QStringLiteral("SELECT string_agg(id::text, ' ' ORDER BY id)"
-                                                        " FROM vistalou.eleves")).split(u' ');
+    const QStringList ids = m_ecole->sql(QStringLiteral(
+        "SELECT string_agg(id::text, ' ' ORDER BY id) FROM vistalou.eleves")).split(u' ');
     for (int i = 0; i < m_nombre; ++i) {
         auto p = std::make_unique<Poste>();
         p->dossier = std::make_unique<QTemporaryDir>();
@@ -263,7 +266,8 @@ void Banc::tick(Poste &p)
         p.nomMot = kMots[int(p.hasard() % kMots.size())];
         p.lettre = p.fausses = p.touches = 0;
         p.debut = maintenant.toMSecsSinceEpoch();
-        tiens(p, "poseMot", [&] { p.mot = j.poseMot(motPose(p.eleve, 1 + int(p.hasard() % 600), p.nomMot, 3, maintenant)); });
+        const MotPose pose = motPose(p.eleve, 1 + int(p.hasard() % 600), p.nomMot, 3, maintenant);
+        tiens(p, "poseMot", [&] { p.mot = j.poseMot(pose); });
         p.joues[cle(p.eleve, p.debut)] = 0;
         return;
     }
@@ -406,8 +410,9 @@ void Banc::compare(QString &sortie)
     QMap<QString, QList<int>> serveur;
     int inacheves = 0;
     for (const QString &l : m_ecole->sql(QStringLiteral(
-             "SELECT m.eleve, m.debut, (SELECT count(*) FROM vistalou.touches t WHERE t.mot = m.id),"
-             " m.fin IS NULL FROM vistalou.mots m")).split(u'\n', Qt::SkipEmptyParts)) {
+             "SELECT m.eleve, m.debut, (SELECT count(*) FROM vistalou.touches t"
+             " WHERE t.mot = m.id), m.fin IS NULL FROM vistalou.mots m"))
+             .split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList c = l.split(u'|');
         serveur[c[0] + u'|' + c[1]].append(c[2].toInt());
         inacheves += c[3] == QLatin1String("t");
@@ -432,7 +437,8 @@ void Banc::compare(QString &sortie)
     int partiesFausses = 0;
     for (auto &p : m_postes)
         partiesFausses += m_ecole->sql(QStringLiteral("SELECT encode(partie, 'escape') FROM"
-                                                      " vistalou.eleves WHERE id = %1").arg(p->eleve))
+                                                      " vistalou.eleves WHERE id = %1")
+                                           .arg(p->eleve))
             != QString::fromLatin1(QByteArray::number(p->debut).rightJustified(40, '0'));
     qint64 mots = 0;
     for (const QList<int> &s : serveur)
@@ -448,20 +454,22 @@ void Banc::compare(QString &sortie)
 void Banc::rapportTenues()
 {
     const std::vector<qint64> &v = m_tenues.ns;
-    std::printf("journal calls on the window's thread, %zu: median %.1f µs, 99th %.1f µs, 99.9th %.1f µs,"
-                " longest %.1f µs (%s)\n",
+    std::printf("journal calls on the window's thread, %zu: median %.1f µs, 99th %.1f µs,"
+                " 99.9th %.1f µs, longest %.1f µs (%s)\n",
                 v.size(), us(centile(v, 0.5)), us(centile(v, 0.99)), us(centile(v, 0.999)),
                 us(centile(v, 1.0)), qPrintable(m_tenues.quand));
     QStringList parAppel;
     for (auto t = m_tenues.plusLongue.cbegin(); t != m_tenues.plusLongue.cend(); ++t)
         parAppel << QStringLiteral("%1 %2").arg(t.key()).arg(us(t.value()), 0, 'f', 1);
     std::printf("  longest by call, µs: %s\n", qPrintable(parAppel.join(QStringLiteral(", "))));
-    std::printf("  %lld calls over 0.5 ms (%d slept on a lock, %d were only preempted), %lld over 1 ms\n",
+    std::printf("  %lld calls over 0.5 ms (%d slept on a lock, %d were only preempted),"
+                " %lld over 1 ms\n",
                 qint64(std::count_if(v.begin(), v.end(), [](qint64 n) { return n > 500000; })),
                 m_tenues.bloquees, m_tenues.preemptees,
                 qint64(std::count_if(v.begin(), v.end(), [](qint64 n) { return n > 1000000; })));
     const std::vector<qint64> &t = m_tenues.temoin;
-    std::printf("  a 10 µs spin timed alike, beyond its 10 µs: 99th %.1f µs, 99.9th %.1f µs, longest %.1f µs\n",
+    std::printf("  a 10 µs spin timed alike, beyond its 10 µs: 99th %.1f µs, 99.9th %.1f µs,"
+                " longest %.1f µs\n",
                 us(centile(t, 0.99)), us(centile(t, 0.999)), us(centile(t, 1.0)));
 }
 
@@ -499,12 +507,15 @@ void Banc::rapportDelais()
         " AS commit FROM vistalou.touches t) SELECT count(*), round(percentile_disc(0.5) WITHIN"
         " GROUP (ORDER BY commit - temps)), round(percentile_disc(0.99) WITHIN GROUP (ORDER BY"
         " commit - temps)), round(max(commit - temps)) FROM d WHERE %1");
-    const QString enMarche = QStringLiteral("commit < %1 OR temps > %2").arg(m_arreteMs).arg(m_revenuMs);
+    const QString enMarche =
+        QStringLiteral("commit < %1 OR temps > %2").arg(m_arreteMs).arg(m_revenuMs);
     const QStringList a = m_ecole->sql(requete.arg(enMarche)).split(u'|');
-    const QStringList b = m_ecole->sql(requete.arg(QStringLiteral("NOT (%1)").arg(enMarche))).split(u'|');
+    const QStringList b =
+        m_ecole->sql(requete.arg(QStringLiteral("NOT (%1)").arg(enMarche))).split(u'|');
     std::printf("from a key's call to its commit on the server, %s keys sent while it was up:"
                 " median %s ms, 99th %s ms, longest %s ms\n",
-                qPrintable(a.value(0)), qPrintable(a.value(1)), qPrintable(a.value(2)), qPrintable(a.value(3)));
+                qPrintable(a.value(0)), qPrintable(a.value(1)), qPrintable(a.value(2)),
+                qPrintable(a.value(3)));
     std::printf("  %s keys held back by the outage: median %s ms, longest %s ms\n",
                 qPrintable(b.value(0)), qPrintable(b.value(1)), qPrintable(b.value(3)));
 }
@@ -593,7 +604,8 @@ int main(int argc, char **argv)
         duree = args[1].toInt();
     if (duree <= 0)
         duree = 600;
-    const int arret = qEnvironmentVariableIsSet("ARRET") ? qEnvironmentVariableIntValue("ARRET") : 30;
+    const int arret =
+        qEnvironmentVariableIsSet("ARRET") ? qEnvironmentVariableIntValue("ARRET") : 30;
     const int eleves = qEnvironmentVariableIntValue("ELEVES") ?: 30;
     Banc banc(duree, arret, eleves);
     return banc.lance();
