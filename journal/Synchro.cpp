@@ -109,6 +109,11 @@ private:
                const QString &pour);
     void compte();
     bool echec();
+    void mesure(Horloge::time_point debut, int mots)
+    {
+        if (m_reglages.envoiFait)
+            m_reglages.envoiFait(Horloge::now() - debut, mots);
+    }
 
     const ConfigEcole m_config;
     const QString m_cache;
@@ -632,6 +637,7 @@ bool Synchro::Fil::envoieMots()
     m_base.execute("COMMIT");
     if (lot.isEmpty())
         return true;
+    const Horloge::time_point debut = Horloge::now();
     if (!m_pg.commande("BEGIN"))
         return !echec();
     for (const MotAEnvoyer &m : lot) {
@@ -645,6 +651,7 @@ bool Synchro::Fil::envoieMots()
     }
     if (!m_pg.commande("COMMIT"))
         return !echec();
+    mesure(debut, int(lot.size()));
     marqueEnvoyes(lot);
     if (lot.size() == kMotsParEnvoi)
         reveille();
@@ -717,6 +724,7 @@ bool Synchro::Fil::envoieParties()
             parties.append({r.entier(0), r.entier(1), r.entier(2), r.entier(3), r.octets(4)});
     }
     for (const Partie &p : parties) {
+        const Horloge::time_point debut = Horloge::now();
         if (!m_pg.commande("BEGIN"))
             return !echec();
         const pg::Resultat s = m_pg.execute("SELECT partie, coalesce(partie_quand, -1), partie_poste"
@@ -740,6 +748,7 @@ bool Synchro::Fil::envoieParties()
         }
         if (!ok || !m_pg.commande("COMMIT"))
             return !echec();
+        mesure(debut, 0);
         if (existe && quandServeur != p.base)
             qWarning("vistalou : École : la partie de l'élève %lld a été écrite sur deux postes "
                      "pendant que le serveur était absent ; la plus récente (poste %s) est "
@@ -791,6 +800,7 @@ bool Synchro::Fil::envoieOptions()
     }
     if (lot.isEmpty())
         return true;
+    const Horloge::time_point debut = Horloge::now();
     if (!m_pg.commande("BEGIN"))
         return !echec();
     for (const Options &o : lot)
@@ -802,6 +812,7 @@ bool Synchro::Fil::envoieOptions()
             return !echec();
     if (!m_pg.commande("COMMIT"))
         return !echec();
+    mesure(debut, 0);
     sqlite::Requete fait;
     bool ok = m_base.execute("BEGIN IMMEDIATE") == SQLITE_OK
         && fait.prepare(m_base, "DELETE FROM envoi_options WHERE enfant = ?1 AND change = ?2")

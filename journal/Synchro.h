@@ -4,6 +4,7 @@
 #include "journal/Enregistrements.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,10 @@ public:
         // Waits between two tries at reaching the server, growing to the last.
         int repriseMs = 1000;
         int repriseMaxMs = 30000;
+        // For the benchmark: called on the link's thread after each transaction of the outbox
+        // that the server committed, with its time from BEGIN to COMMIT's answer and the
+        // words it carried (0 for a saved game or options).
+        std::function<void(std::chrono::nanoseconds, int mots)> envoiFait;
     };
     // What taking a pupil found: free (or the server not reached: play goes on), or playing on
     // another computer, named.
