@@ -281,6 +281,20 @@ const Schemas &schemasDuJeu(Sorte sorte)
     return ecole;
 }
 
+// The file's version and application id, as its header says.
+bool litEntete(sqlite::Base &base, int &version, int &application)
+{
+    sqlite::Requete lecture;
+    if (lecture.prepare(base, "SELECT (SELECT user_version FROM pragma_user_version),"
+                              " (SELECT application_id FROM pragma_application_id)")
+            != SQLITE_OK
+        || lecture.avance() != SQLITE_ROW)
+        return false;
+    version = int(lecture.entier(0));
+    application = int(lecture.entier(1));
+    return true;
+}
+
 } // namespace
 
 bool conforme(sqlite::Base &base, int version, int &code, Sorte sorte)
@@ -314,19 +328,11 @@ Resultat metAJour(sqlite::Base &base, int &code, int cible, Sorte sorte)
         return Resultat::Echec;
     }
     // Read first, without a write lock: an up-to-date journal needs no transaction.
-    sqlite::Requete lecture;
-    if (lecture.prepare(base, "SELECT (SELECT user_version FROM pragma_user_version),"
-                              " (SELECT application_id FROM pragma_application_id),"
-                              " (SELECT count(*) FROM sqlite_schema)")
-            != SQLITE_OK
-        || lecture.avance() != SQLITE_ROW) {
+    int version = 0, application = 0;
+    if (!litEntete(base, version, application)) {
         code = base.codeEtendu();
         return Resultat::Echec;
     }
-    int version = int(lecture.entier(0));
-    int application = int(lecture.entier(1));
-    bool sansTables = lecture.entier(2) == 0;
-    lecture.finalise();
     if (version == cible && application == notreApplication)
         return Resultat::Pret;
 
@@ -337,7 +343,7 @@ Resultat metAJour(sqlite::Base &base, int &code, int cible, Sorte sorte)
     // Another game may have done it between the read and the lock.
     version = int(base.entier("PRAGMA user_version", -1));
     application = int(base.entier("PRAGMA application_id", -1));
-    sansTables = vide(base);
+    const bool sansTables = vide(base);
     Resultat resultat = Resultat::Pret;
     if (!sansTables && application != notreApplication)
         resultat = Resultat::Etranger;

@@ -95,12 +95,14 @@ private:
     void traiteDemande();
     Prise prendsSurServeur(IdEnfant id);
     void tire();
+    bool ecritMotsAjoutes(const pg::Resultat &mots);
     bool ecritCopie(const pg::Resultat &eleves, const pg::Resultat &options,
                     const pg::Resultat &listes, const pg::Resultat *mots);
     void envoie();
     bool envoieMots();
     bool envoieParties();
     bool envoieOptions();
+    QList<MotAEnvoyer> motsAEnvoyer();
     bool envoieMot(const MotAEnvoyer &m);
     void marqueEnvoyes(const QList<MotAEnvoyer> &lot);
     void prendsPartie(IdEnfant enfant, int64_t change, const std::optional<QByteArray> &autre,
@@ -528,7 +530,7 @@ bool Synchro::Fil::ecritCopie(const pg::Resultat &eleves, const pg::Resultat &op
 {
     if (m_base.execute("BEGIN IMMEDIATE") != SQLITE_OK)
         return false;
-    sqlite::Requete enfant, serveur, retire, option, liste, mot;
+    sqlite::Requete enfant, serveur, retire, option, liste;
     bool ok = m_base.execute("UPDATE poste SET copie = 1; DELETE FROM listes;"
                              " DELETE FROM options WHERE enfant NOT IN"
                              " (SELECT enfant FROM envoi_options)") == SQLITE_OK
@@ -549,9 +551,7 @@ bool Synchro::Fil::ecritCopie(const pg::Resultat &eleves, const pg::Resultat &op
                " enfant = ?1) AND EXISTS (SELECT 1 FROM enfants WHERE id = ?1)") == SQLITE_OK
         && liste.prepare(m_base, "INSERT INTO listes (enfant, tous, themes, propres, mots)"
                                  " SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS"
-                                 " (SELECT 1 FROM enfants WHERE id = ?1)") == SQLITE_OK
-        && mot.prepare(m_base, "INSERT INTO mots_ajoutes (num, mot, image, prononciation)"
-                               " VALUES (?1, ?2, ?3, ?4)") == SQLITE_OK;
+                                 " (SELECT 1 FROM enfants WHERE id = ?1)") == SQLITE_OK;
     QJsonArray ids;
     for (int i = 0; ok && i < eleves.lignes(); ++i) {
         ids.append(qint64(eleves.entier(i, 0)));
@@ -567,15 +567,8 @@ bool Synchro::Fil::ecritCopie(const pg::Resultat &eleves, const pg::Resultat &op
     for (int i = 0; ok && i < listes.lignes(); ++i)
         ok = lance(liste, {listes.entier(i, 0), int64_t(listes.booleen(i, 1)), listes.texte(i, 2),
                            int64_t(listes.booleen(i, 3)), listes.texte(i, 4)});
-    if (ok && mots) {
-        ok = m_base.execute("DELETE FROM mots_ajoutes") == SQLITE_OK;
-        for (int i = 0; ok && i < mots->lignes(); ++i)
-            ok = lance(mot, {mots->entier(i, 0), mots->texte(i, 1), mots->octets(i, 2),
-                             mots->texte(i, 3)});
-        ok = ok && m_base.execute("UPDATE indices_mots SET dernier = max(dernier,"
-                                  " (SELECT coalesce(max(num), 607) FROM mots_ajoutes))") == SQLITE_OK;
-    }
-    ok = ok && m_base.execute("UPDATE poste SET copie = 0") == SQLITE_OK
+    ok = ok && (!mots || ecritMotsAjoutes(*mots))
+        && m_base.execute("UPDATE poste SET copie = 0") == SQLITE_OK
         && m_base.execute("COMMIT") == SQLITE_OK;
     if (!ok) {
         qWarning("vistalou : École : la copie de la classe n'a pas pu être écrite dans le cache (%s)",
@@ -583,6 +576,20 @@ bool Synchro::Fil::ecritCopie(const pg::Resultat &eleves, const pg::Resultat &op
         m_base.execute("ROLLBACK");
     }
     return ok;
+}
+
+// The class's own words in place of those the cache had, in the copy's transaction.
+bool Synchro::Fil::ecritMotsAjoutes(const pg::Resultat &mots)
+{
+    sqlite::Requete mot;
+    bool ok = m_base.execute("DELETE FROM mots_ajoutes") == SQLITE_OK
+        && mot.prepare(m_base, "INSERT INTO mots_ajoutes (num, mot, image, prononciation)"
+                               " VALUES (?1, ?2, ?3, ?4)") == SQLITE_OK;
+    for (int i = 0; ok && i < mots.lignes(); ++i)
+        ok = lance(mot, {mots.entier(i, 0), mots.texte(i, 1), mots.octets(i, 2), mots.texte(i, 3)});
+    return ok
+        && m_base.execute("UPDATE indices_mots SET dernier = max(dernier,"
+                          " (SELECT coalesce(max(num), 607) FROM mots_ajoutes))") == SQLITE_OK;
 }
 
 // --- The outbox, sent
@@ -594,7 +601,9 @@ void Synchro::Fil::envoie()
 }
 
 
-bool Synchro::Fil::envoieMots()
+// The words still to send, oldest first, with their keys the server has not had, read in one
+// snapshot of the cache.
+QList<MotAEnvoyer> Synchro::Fil::motsAEnvoyer()
 {
     QList<MotAEnvoyer> lot;
     sqlite::Requete r, t;
@@ -609,7 +618,7 @@ bool Synchro::Fil::envoieMots()
         || t.prepare(m_base, "SELECT ordre, temps, tapee, attendue, juste FROM touches"
                              " WHERE mot = ?1 AND ordre >= ?2 ORDER BY ordre") != SQLITE_OK) {
         m_base.execute("COMMIT");
-        return true;
+        return lot;
     }
     while (r.avance() == SQLITE_ROW) {
         MotAEnvoyer m;
@@ -635,6 +644,12 @@ bool Synchro::Fil::envoieMots()
     r.finalise();
     t.finalise();
     m_base.execute("COMMIT");
+    return lot;
+}
+
+bool Synchro::Fil::envoieMots()
+{
+    const QList<MotAEnvoyer> lot = motsAEnvoyer();
     if (lot.isEmpty())
         return true;
     const Horloge::time_point debut = Horloge::now();
