@@ -2349,6 +2349,14 @@ def x_windows(d, name):
     return r.stdout.split()
 
 
+def window_box(d, wid):
+    """A window's place and size on the screen."""
+    info = dict(line.strip().partition(":")[::2] for line in d.x("xwininfo", "-id", wid)
+                .splitlines() if ":" in line)
+    return tuple(int(info[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                                "Width", "Height"))
+
+
 def open_notebook(s, d, folder, name):
     """vistalou --carnet in the folder, the adults' question answered ("trois fois quatre",
     the question the suite fixes), and a screenshot of the notebook's window; closed with its
@@ -2364,12 +2372,7 @@ def open_notebook(s, d, folder, name):
         d.x("xdotool", "key", "--delay", "40", "1", "2", "Return")
         wid = wait_for("the notebook", lambda: (x_windows(d, "^Carnet des parents — ") or [None])[0],
                        timeout=15)
-        info = {}
-        for line in d.x("xwininfo", "-id", wid).splitlines():
-            key, _, value = line.strip().partition(":")
-            info[key] = value.strip()
-        x, y = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
-        w, h = int(info["Width"]), int(info["Height"])
+        x, y, w, h = window_box(d, wid)
         shot = wait_for("the notebook's chart", lambda: (lambda v: v if any(
             v.pixel(i, j) == NOTEBOOK_BAR for i in range(x, x + w, 2)
             for j in range(y, y + h, 2)) else None)(
@@ -3309,6 +3312,173 @@ def check_server_words(school, pupil, per_pupil, per_computer, keys):
     check(typed == str(keys), "%s keys on the server, %d typed" % (typed, keys))
 
 
+# ---------------------------------------------------------------------------------------------
+# The class's notebook, behind the teacher's login.
+
+TEACHER = "maitre_cp_a"
+CLASS_PAGE = "^Carnet de la classe — "
+
+
+def theme_words(source, code):
+    """The catalogue indices of a theme's words, from the bundled themes."""
+    found = set()
+    with open(os.path.join(source, "assets", "themes.tsv"), encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 3 and fields[0].isdigit() and code in fields[2].split(","):
+                found.add(int(fields[0]))
+    return found
+
+
+def shows_colour(shot, box, colour, size=8):
+    """Whether the colour fills the top and bottom rows of a size-wide square inside the box
+    (a pupil's picture in the table)."""
+    x0, y0, w, h = box
+    for j in range(y0, y0 + h - size, size // 2):
+        for i in range(x0, x0 + w - size, size // 2):
+            if shot.pixel(i, j) == colour and all(
+                    shot.pixel(i + a, j + b) == colour for a in range(size) for b in (0, size - 1)):
+                return True
+    return False
+
+
+def class_page(s, d, env, folder, password, name, pictures):
+    """vistalou --carnet on a school computer: the teacher's name and password typed in the
+    login dialog (the password through xdotool's input, on no command line), then the class
+    page once its table shows the pupils' pictures and nothing moves on it any more. Gives
+    the process, the page's window and its screenshot."""
+    proc = subprocess.Popen([s.program, "--carnet"], cwd=folder, env=dict(d.env, **env),
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        window_of(d, "^Carnet de la classe$", "the teacher's login")
+        adult_types(d, TEACHER)
+        adult_keys(d, "Tab")
+        subprocess.run(["xdotool", "type", "--delay", "80", "--file", "-"], input=password,
+                       env=d.env, text=True, check=True, stdout=subprocess.DEVNULL)
+        adult_keys(d, "Return")
+        wid = window_of(d, CLASS_PAGE, "the class page")
+        path = os.path.join(d.out, name + ".png")
+        last = [None]
+
+        def settled():
+            shot, box = d.screenshot(path), window_box(d, wid)
+            still = last[0] == shot.raw
+            last[0] = shot.raw
+            return still and all(shows_colour(shot, box, picture_color(p)) for p in pictures) \
+                and (shot, box)
+        shot, box = wait_for("%s: the pupils' pictures in the table" % name, settled, step=0.5)
+        return proc, wid, shot, box
+    except BaseException:
+        proc.kill()
+        proc.wait(5)
+        raise
+
+
+def close_class_page(d, proc, wid):
+    window_of(d, CLASS_PAGE, "the class page")
+    adult_keys(d, "alt+f")
+    try:
+        proc.wait(15)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(5)
+        raise Failure("the class page did not close with Fermer")
+
+
+def give_theme(d):
+    """"Les mots de la classe…": a selection, the first theme (the animals) ticked, saved."""
+    adult_keys(d, "alt+l")
+    dialog = window_of(d, "^Les mots de la classe$", "the class's list")
+    adult_keys(d, "alt+u", "alt+h", "Home", "space")
+    d.screenshot(os.path.join(d.out, "class_list_animals.png"))
+    adult_keys(d, "alt+e")
+    wait_for("the class's list to close",
+             lambda: dialog not in x_windows(d, "^Les mots de la classe$"), timeout=15)
+
+
+def play_until_listed(s, g, school, env, animals):
+    """The game copies the class's list into its cache; the word on the screen finished,
+    the next ones are the theme's."""
+    cache = school.cache(env)
+
+    def copied():
+        # The game writes its cache meanwhile: a busy file is read again.
+        try:
+            with contextlib.closing(sqlite3.connect("file:%s?mode=ro" % cache, uri=True)) as db:
+                return db.execute("SELECT count(*) FROM listes WHERE themes LIKE '%animaux%'"
+                                  " AND NOT tous").fetchone()[0] == 2
+        except sqlite3.OperationalError:
+            return False
+    wait_for("the class's list in the game's cache", copied, timeout=45, step=0.5)
+    g.activate()
+    finish_word(s, g, "tom_before_list")
+    for i in range(3):
+        v = g.shot("tom_listed%d" % i, until=lambda v: word_on_screen(s, v) is not None)
+        word = word_on_screen(s, v)
+        check(word in animals, "after the class's list, Tom's word %d is %s, not an animal"
+              % (i, word if word is None else name_of(s, word)))
+        finish_word(s, g, "tom_listed%d" % i)
+
+
+def case_school_teacher_notebook(s, d):
+    """Léa and Tom play on a computer of the class; the teacher logs in on another and sees
+    both in the class page, on 1024 x 768 and on 1920 x 1080, and gives the class the
+    animals: the game, still running, draws Tom's next words among them."""
+    school = School(s, "cp_a", SCHOOL_CLASS[:2])
+    for name in ("Léa", "Tom"):
+        school.sql("UPDATE vistalou.eleves SET partie = convert_to(%s, 'SQL_ASCII') WHERE id = %d"
+                   % (quoted(saved_game(exercise=4, maxi=6, accents=False)), school.ids[name]))
+    password = os.urandom(12).hex()
+    school.sql("CREATE ROLE %s LOGIN PASSWORD %s IN ROLE vistalou_maitres;"
+               " INSERT INTO vistalou.maitres (role, classe) SELECT %s, id FROM vistalou.classes"
+               " WHERE code = 'cp_a'" % (TEACHER, quoted(password), quoted(TEACHER)))
+    env, teacher = school.computer("salle-1"), school.computer("bureau")
+    in_chooser = lambda v: chooser_page(v, 2, (12, 40))
+    g = proc = None
+    try:
+        g = school_game(s, d, env)
+        g.expect("chooser", in_chooser, "no chooser")
+        choose_tile(g, 2, 0)
+        finish_word(s, g, "lea0")
+        finish_word(s, g, "lea1")
+        g.click(20, 20)
+        g.expect("chooser_again", in_chooser, "the small picture brings no chooser")
+        choose_tile(g, 2, 1)
+        finish_word(s, g, "tom0")
+        # Found whole (1); a word left for the chooser ends otherwise.
+        finished = ("SELECT string_agg(e.prenom || ':' || (SELECT count(*) FROM vistalou.mots m"
+                    " WHERE m.eleve = e.id AND m.issue = 1), ',' ORDER BY e.prenom)"
+                    " FROM vistalou.eleves e")
+        check(school.holds("SELECT (%s) = 'Léa:2,Tom:1'" % finished),
+              "words finished on the server: %s" % school.sql(finished))
+        folder = make_folder(s.source)
+        for display, name in ((big_display(s), "class_page_1920x1080"),
+                              (d, "class_page_1024x768")):
+            proc, wid, shot, (x, y, w, h) = class_page(s, display, teacher, folder, password,
+                                                      name, (12, 40))
+            sw, sh = display.size
+            check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
+                  "%s: the class page (%d,%d %dx%d) is not all on the screen" % (name, x, y, w, h))
+            if display is d:
+                give_theme(d)
+                check(school.holds("SELECT count(*) = 2 FROM vistalou.listes WHERE NOT tous"
+                                   " AND themes::jsonb = '[\"animaux\"]' AND mots::jsonb = '[]'"),
+                      "the class's list on the server: %s" % school.sql(
+                          "SELECT eleve, tous, themes, propres, mots FROM vistalou.listes"))
+            close_class_page(display, proc, wid)
+            proc = None
+        play_until_listed(s, g, school, env, theme_words(s.source, "animaux"))
+        g.click(*QUIT)
+        g.wait_end()
+    finally:
+        if proc is not None:
+            proc.kill()
+            proc.wait(5)
+        if g is not None:
+            g.stop()
+        school.close()
+
+
 CASES = [
     case_first_start,
     case_no_library_taken_from_the_folder,
@@ -3355,6 +3525,7 @@ CASES = [
     case_school_chooser_thirty,
     case_school_server_away,
     case_school_server_frozen,
+    case_school_teacher_notebook,
 ]
 
 
