@@ -17,8 +17,6 @@
 #include <QtDebug>
 
 
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -596,13 +594,9 @@ void Journal::Ecrivain::fermeBase()
 
 void Journal::Ecrivain::boucle()
 {
-    // Every turn's call wakes this thread; on a busy machine the kernel would often run it at
-    // once on the caller's processor, holding the window's thread for a whole batch (some
-    // milliseconds). A batch thread never takes the processor of the thread that woke it.
-#ifdef SCHED_BATCH
-    sched_param normal{};
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
-#endif
+    // The writer keeps the normal policy: as a batch thread it could wait behind a busy
+    // machine's other programs for tens of milliseconds after a word ended, and a kill then
+    // would lose the word the child had seen ended.
     // A school's pupils are the server's: nobody plays the folder's file there.
     m_disponible = ouvreBase() && prepare() && (m_journal.ecole() || premierEnfant());
     if (!m_disponible)

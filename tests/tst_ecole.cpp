@@ -132,8 +132,9 @@ void TestEcole::leServeurArreteEnPleinJeu()
     for (int i = 0; i < 5; ++i)
         joueMot(*j, m_lea, QStringLiteral("loup"), kDebut.addSecs(60 * (i + 1)));
     j->attends();
-    QTRY_VERIFY_WITH_TIMEOUT(!j->synchro()->etat().connecte, 10000);
-    QVERIFY(j->synchro()->etat().enAttente > 0);
+    // A count made before the last words reached the cache may be the one seen first.
+    QTRY_VERIFY_WITH_TIMEOUT(!j->synchro()->etat().connecte && j->synchro()->etat().enAttente > 0,
+                             10000);
     QVERIFY(j->probleme().has_value());
     QVERIFY(j->probleme()->message.startsWith(QStringLiteral("École : ")));
     QVERIFY(m_ecole->serveur().demarre());
