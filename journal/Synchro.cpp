@@ -58,6 +58,13 @@ public:
     }
     static void arrete(std::shared_ptr<Fil> fil);
     Prise prends(IdEnfant id);
+    // The game is ending: the journal told of changes may be gone (a thread left to the
+    // process's end tells nothing more).
+    bool finDemandee()
+    {
+        std::lock_guard v(m_mutex);
+        return m_fin;
+    }
     void reveille()
     {
         {
@@ -493,7 +500,7 @@ void Synchro::Fil::tire()
         m_derniereCopie = copie;
         if (mots)
             m_signatureMots = signature.texte(0, 0);
-        if ((laClasse != m_derniereClasse || mots) && m_enfantsChanges)
+        if ((laClasse != m_derniereClasse || mots) && m_enfantsChanges && !finDemandee())
             m_enfantsChanges();
         m_derniereClasse = laClasse;
     }
